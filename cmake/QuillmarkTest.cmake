@@ -1,0 +1,37 @@
+# quillmark_add_test(NAME SOURCES... [LIBS ...] [QT])
+# Builds one test executable and registers it in CTest with the environment every test runs in:
+# offscreen Qt, a UTF-8 locale and a fresh program folder of its own.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(quillmark_add_test name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quillmark_test_support ${ARG_LIBS})
+    set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+    set(env QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 QUILLMARK_HOME=${home}
+            QUILLMARK_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            QUILLMARK_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE Qt6::Test quillmark_qt_options)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+endfunction()
+
+# Every folder below tests/core becomes one GoogleTest executable test_core_<folder>.
+function(quillmark_add_core_test_folders root)
+    file(GLOB areas LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
+    foreach(area ${areas})
+        if(IS_DIRECTORY ${root}/${area})
+            file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/${area}/*.cpp)
+            if(sources)
+                quillmark_add_test(test_core_${area} SOURCES ${sources} LIBS quillmark_core)
+            endif()
+        endif()
+    endforeach()
+endfunction()

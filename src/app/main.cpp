@@ -1,0 +1,22 @@
+// Quillmark: builds the process-wide state, shows the main window, runs until it closes.
+#include <QApplication>
+#include <QTimer>
+
+#include "core/platform/program_folder.h"
+#include "gui/app_state.h"
+#include "gui/main_window.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    qm::AppState state(qm::programFolder(), std::move(arguments), qm::makeSystemStreamStore(),
+                       qm::makeSystemFileIo());
+    qm::MainWindow window(state);
+    window.show();
+    // A smoke run asks the program to start and leave at once.
+    if (qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_START")) {
+        QTimer::singleShot(0, &window, &QWidget::close);
+    }
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// What every quillmark-cli command shares: the program folder, the platform services, the
+// output options and the exit status the command leaves.
+#pragma once
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/platform/error.h"
+#include "core/platform/file_io.h"
+#include "core/platform/stream_store.h"
+
+namespace qm::cli {
+
+enum ExitStatus : int {
+    kDone = 0,
+    kNothingFound = 1,
+    kUsage = 2,
+    kSomeFailed = 3,
+};
+
+struct Context {
+    std::string home;  // --home; empty: the usual program folder
+    bool json = false;
+    bool quiet = false;
+    int exitStatus = kDone;
+    std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
+    std::unique_ptr<FileIo> files = makeSystemFileIo();
+
+    std::filesystem::path programFolder() const;
+    // Reports one failed object as "PATH: reason" and marks the run as partly failed.
+    void reportFailure(const std::string& path, const Error& error);
+    // Reports an error that ends the command.
+    void reportError(const Error& error, int status = kSomeFailed);
+    // Prints a JSON document when --json was given.
+    void printJson(const nlohmann::json& document) const;
+};
+
+// A path as given on the command line, made absolute.
+std::filesystem::path absolutePath(const std::string& given);
+
+}  // namespace qm::cli

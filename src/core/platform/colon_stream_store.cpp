@@ -1,0 +1,172 @@
+#include "core/platform/colon_stream_store.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kListAttribute = "ntfs.streams.list";
+
+std::string streamPath(const std::filesystem::path& object, std::string_view name) {
+    return object.string() + ":" + std::string(name);
+}
+
+Error streamError(int e, const std::filesystem::path& object, std::string_view name) {
+    return errorFromErrno(e, fmt::format("{} (stream {})", object.string(), name));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    // Closing can report a deferred write error; the caller must see it.
+    int release() {
+        int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes all of `value` to `path`, replacing what was there. Returns errno or 0.
+int writeWhole(const std::string& path, std::string_view value) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) {
+        return errno;
+    }
+    for (size_t done = 0; done < value.size();) {
+        ssize_t n = ::write(fd.get(), value.data() + done, value.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return fd.release() == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool ColonStreamStore::volumeSpeaksColon(const std::filesystem::path& object) {
+    return getxattr(object.c_str(), kListAttribute, nullptr, 0) >= 0;
+}
+
+Result<std::string> ColonStreamStore::read(const std::filesystem::path& object,
+                                           std::string_view name) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return std::unexpected(ok.error());
+    }
+    Fd fd(::open(streamPath(object, name).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return std::unexpected(streamError(errno, object, name));
+    }
+    std::string value;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::unexpected(streamError(errno, object, name));
+        }
+        if (n == 0) {
+            return value;
+        }
+        value.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+Result<void> ColonStreamStore::write(const std::filesystem::path& object, std::string_view name,
+                                     std::string_view value) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return ok;
+    }
+    // A stream cannot be replaced by a rename, so keep the old value to put back when the new
+    // one does not fit: the object keeps its old data.
+    auto old = read(object, name);
+    const std::string path = streamPath(object, name);
+    int e = writeWhole(path, value);
+    if (e == 0) {
+        return {};
+    }
+    if (old) {
+        writeWhole(path, *old);
+    } else {
+        ::unlink(path.c_str());
+    }
+    return std::unexpected(streamError(e, object, name));
+}
+
+Result<void> ColonStreamStore::remove(const std::filesystem::path& object, std::string_view name) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return ok;
+    }
+    if (::unlink(streamPath(object, name).c_str()) == 0 || errno == ENOENT) {
+        return {};
+    }
+    return std::unexpected(streamError(errno, object, name));
+}
+
+Result<std::vector<std::string>> ColonStreamStore::list(const std::filesystem::path& object) {
+    std::string buffer;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = getxattr(object.c_str(), kListAttribute, nullptr, 0);
+        if (size < 0) {
+            return std::unexpected(streamError(errno, object, ""));
+        }
+        buffer.assign(static_cast<size_t>(size), '\0');
+        ssize_t got = getxattr(object.c_str(), kListAttribute, buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) {
+            return std::unexpected(streamError(errno, object, ""));
+        }
+    }
+    std::vector<std::string> names;
+    for (size_t start = 0; start < buffer.size();) {
+        size_t end = buffer.find('\0', start);
+        if (end == std::string::npos) {
+            end = buffer.size();
+        }
+        if (end > start) {
+            names.emplace_back(buffer.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+Result<std::uint64_t> ColonStreamStore::size(const std::filesystem::path& object,
+                                             std::string_view name) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return std::unexpected(ok.error());
+    }
+    struct stat st {};
+    if (::stat(streamPath(object, name).c_str(), &st) != 0) {
+        return std::unexpected(streamError(errno, object, name));
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace qm

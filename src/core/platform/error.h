@@ -1,0 +1,40 @@
+// Typed errors that every fallible core operation returns; the message is for the user.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+
+namespace qm {
+
+enum class ErrorCode {
+    NotFound,         // the object, stream, file or key does not exist
+    NoStreams,        // the volume keeps no named streams
+    TooLarge,         // the volume cannot hold a value that large
+    AccessDenied,     // the system refused the access
+    VolumeFull,       // no space left
+    InvalidArgument,  // the caller passed something unusable (a bad name, a bad text)
+    InvalidData,      // stored data that does not parse
+    Busy,             // another job holds what this one needs
+    Cancelled,        // stopped through a stop token
+    WrongPassword,    // the password does not open the data
+    NotOpen,          // the resource was never opened
+    Io,               // any other system failure
+};
+
+struct Error {
+    ErrorCode code = ErrorCode::Io;
+    std::string message;
+};
+
+template <typename T>
+using Result = std::expected<T, Error>;
+
+inline std::unexpected<Error> fail(ErrorCode code, std::string message) {
+    return std::unexpected<Error>(Error{code, std::move(message)});
+}
+
+// Maps an errno value to an error code and a readable message naming `what`.
+Error errorFromErrno(int errnoValue, const std::string& what);
+
+}  // namespace qm

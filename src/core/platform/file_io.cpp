@@ -1,0 +1,122 @@
+#include "core/platform/file_io.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace qm {
+
+namespace {
+
+Error ioError(int e, const std::filesystem::path& file) { return errorFromErrno(e, file.string()); }
+
+std::string temporarySibling(const std::filesystem::path& file) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    return (file.parent_path() / fmt::format(".{}.{:016x}.tmp", file.filename().string(), rng()))
+        .string();
+}
+
+int writeAllAndSync(int fd, std::string_view bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+class SystemFileIo final : public FileIo {
+public:
+    Result<std::string> readFile(const std::filesystem::path& file) override {
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return std::unexpected(ioError(errno, file));
+        }
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                int e = errno;
+                ::close(fd);
+                if (n < 0) {
+                    return std::unexpected(ioError(e, file));
+                }
+                return bytes;
+            }
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+    }
+
+    Result<void> writeFile(const std::filesystem::path& file, std::string_view bytes) override {
+        std::error_code ec;
+        if (file.has_parent_path()) {
+            std::filesystem::create_directories(file.parent_path(), ec);
+            if (ec) {
+                return std::unexpected(ioError(ec.value(), file.parent_path()));
+            }
+        }
+        struct stat old {};
+        mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+        const std::string temp = temporarySibling(file);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            return std::unexpected(ioError(errno, file));
+        }
+        int e = writeAllAndSync(fd, bytes);
+        if (::close(fd) != 0 && e == 0) {
+            e = errno;
+        }
+        if (e == 0 && std::rename(temp.c_str(), file.c_str()) != 0) {
+            e = errno;
+        }
+        if (e != 0) {
+            ::unlink(temp.c_str());
+            return std::unexpected(ioError(e, file));
+        }
+        return {};
+    }
+
+    Result<void> removeFile(const std::filesystem::path& file) override {
+        if (::unlink(file.c_str()) == 0 || errno == ENOENT) {
+            return {};
+        }
+        return std::unexpected(ioError(errno, file));
+    }
+
+    Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        // renameat2(RENAME_NOREPLACE) is not offered by every FUSE volume, so check first; a
+        // change of case only is the same object on a case-insensitive volume.
+        struct stat target {};
+        struct stat source {};
+        bool sameObject = ::lstat(from.c_str(), &source) == 0 &&
+                          ::lstat(to.c_str(), &target) == 0 && source.st_dev == target.st_dev &&
+                          source.st_ino == target.st_ino;
+        if (!sameObject && ::lstat(to.c_str(), &target) == 0) {
+            return fail(ErrorCode::InvalidArgument, to.string() + ": already exists");
+        }
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            return std::unexpected(ioError(errno, from));
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FileIo> makeSystemFileIo() { return std::make_unique<SystemFileIo>(); }
+
+}  // namespace qm

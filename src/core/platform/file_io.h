@@ -1,0 +1,31 @@
+// Whole-file reads and writes of the small text files the store keeps (desktop.ini, descript.ion,
+// config.ini, export and list files). An interface so tests can make writes fail on demand.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/platform/error.h"
+
+namespace qm {
+
+class FileIo {
+public:
+    virtual ~FileIo() = default;
+
+    // The whole file; NotFound when it does not exist.
+    virtual Result<std::string> readFile(const std::filesystem::path& file) = 0;
+    // Replaces the file atomically (a sibling temporary renamed over it), creating missing
+    // folders. A crash leaves the old file or the new one, never half of one.
+    virtual Result<void> writeFile(const std::filesystem::path& file, std::string_view bytes) = 0;
+    // Removing a file that does not exist succeeds.
+    virtual Result<void> removeFile(const std::filesystem::path& file) = 0;
+    // Renames an object; fails (without replacing) when `to` exists.
+    virtual Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+};
+
+std::unique_ptr<FileIo> makeSystemFileIo();
+
+}  // namespace qm

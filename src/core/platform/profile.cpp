@@ -1,0 +1,258 @@
+#include "core/platform/profile.h"
+
+#include "core/platform/codepage.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view kNewLine = "\r\n";
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+}  // namespace
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+ProfileText::ProfileText(std::string_view stored) {
+    // Splitting the stored bytes at LF is safe: no GBK or GB18030 trail byte is 0x0A.
+    size_t start = 0;
+    while (start < stored.size()) {
+        size_t lf = stored.find('\n', start);
+        if (lf == std::string_view::npos) {
+            m_lines.push_back({std::string(stored.substr(start)), ""});
+            break;
+        }
+        size_t end = lf > start && stored[lf - 1] == '\r' ? lf - 1 : lf;
+        m_lines.push_back({std::string(stored.substr(start, end - start)),
+                           std::string(stored.substr(end, lf + 1 - end))});
+        start = lf + 1;
+    }
+}
+
+ProfileText::Parsed ProfileText::parse(const Line& line) {
+    std::string text = codepage::decode(line.raw);
+    std::string_view trimmed = trimBlanks(text);
+    Parsed parsed;
+    if (trimmed.starts_with('[')) {
+        size_t close = trimmed.find(']');
+        parsed.kind = Parsed::Section;
+        parsed.name = trimBlanks(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos
+                                                                                     : close - 1));
+        return parsed;
+    }
+    size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos || trimmed.starts_with(';')) {
+        return parsed;
+    }
+    parsed.kind = Parsed::Entry;
+    parsed.name = trimBlanks(trimmed.substr(0, eq));
+    parsed.value = unquote(trimBlanks(trimmed.substr(eq + 1)));
+    return parsed;
+}
+
+size_t ProfileText::findSection(std::string_view section) const {
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        Parsed p = parse(m_lines[i]);
+        if (p.kind == Parsed::Section && equalsIgnoringAsciiCase(p.name, section)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+size_t ProfileText::sectionEnd(size_t header) const {
+    size_t i = header + 1;
+    while (i < m_lines.size() && parse(m_lines[i]).kind != Parsed::Section) {
+        ++i;
+    }
+    return i;
+}
+
+size_t ProfileText::findKey(size_t header, std::string_view key) const {
+    for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
+        Parsed p = parse(m_lines[i]);
+        if (p.kind == Parsed::Entry && equalsIgnoringAsciiCase(p.name, key)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+std::optional<std::string> ProfileText::value(std::string_view section, std::string_view key) const {
+    size_t header = findSection(section);
+    if (header == std::string::npos) {
+        return std::nullopt;
+    }
+    size_t line = findKey(header, key);
+    if (line == std::string::npos) {
+        return std::nullopt;
+    }
+    return parse(m_lines[line]).value;
+}
+
+std::vector<std::string> ProfileText::sectionKeys(std::string_view section) const {
+    std::vector<std::string> keys;
+    size_t header = findSection(section);
+    if (header == std::string::npos) {
+        return keys;
+    }
+    for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
+        Parsed p = parse(m_lines[i]);
+        if (p.kind != Parsed::Entry || p.name.empty()) {
+            continue;
+        }
+        bool seen = false;
+        for (const auto& k : keys) {
+            seen = seen || equalsIgnoringAsciiCase(k, p.name);
+        }
+        if (!seen) {
+            keys.push_back(p.name);
+        }
+    }
+    return keys;
+}
+
+void ProfileText::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    Line entry{codepage::encode(std::string(key) + "=" + std::string(value)), std::string(kNewLine)};
+    size_t header = findSection(section);
+    if (header == std::string::npos) {
+        if (!m_lines.empty() && m_lines.back().end.empty()) {
+            m_lines.back().end = kNewLine;
+        }
+        m_lines.push_back({codepage::encode("[" + std::string(section) + "]"), std::string(kNewLine)});
+        m_lines.push_back(std::move(entry));
+        return;
+    }
+    if (size_t line = findKey(header, key); line != std::string::npos) {
+        entry.end = m_lines[line].end.empty() ? std::string() : m_lines[line].end;
+        m_lines[line] = std::move(entry);
+        return;
+    }
+    // After the section's last non-blank line, so blank separators stay between sections.
+    size_t insertAt = sectionEnd(header);
+    while (insertAt > header + 1 && trimBlanks(m_lines[insertAt - 1].raw).empty()) {
+        --insertAt;
+    }
+    if (m_lines[insertAt - 1].end.empty()) {
+        m_lines[insertAt - 1].end = kNewLine;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(entry));
+}
+
+bool ProfileText::removeKey(std::string_view section, std::string_view key) {
+    size_t header = findSection(section);
+    if (header == std::string::npos) {
+        return false;
+    }
+    size_t line = findKey(header, key);
+    if (line == std::string::npos) {
+        return false;
+    }
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(line));
+    return true;
+}
+
+bool ProfileText::removeSection(std::string_view section) {
+    size_t header = findSection(section);
+    if (header == std::string::npos) {
+        return false;
+    }
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
+                  m_lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd(header)));
+    return true;
+}
+
+std::string ProfileText::storedBytes() const {
+    std::string bytes;
+    for (const auto& line : m_lines) {
+        bytes += line.raw;
+        bytes += line.end;
+    }
+    return bytes;
+}
+
+ProfileText Profile::load() const {
+    auto text = loadStrict();
+    return text ? std::move(*text) : ProfileText();
+}
+
+Result<ProfileText> Profile::loadStrict() const {
+    auto bytes = m_io.readFile(m_file);
+    if (!bytes) {
+        if (bytes.error().code == ErrorCode::NotFound) {
+            return ProfileText();
+        }
+        return std::unexpected(bytes.error());
+    }
+    return ProfileText(*bytes);
+}
+
+Result<void> Profile::save(const ProfileText& text) { return m_io.writeFile(m_file, text.storedBytes()); }
+
+std::string Profile::read(std::string_view section, std::string_view key,
+                          std::string_view defaultValue) const {
+    return find(section, key).value_or(std::string(defaultValue));
+}
+
+std::optional<std::string> Profile::find(std::string_view section, std::string_view key) const {
+    return load().value(section, key);
+}
+
+std::vector<std::string> Profile::sectionKeys(std::string_view section) const {
+    return load().sectionKeys(section);
+}
+
+Result<void> Profile::write(std::string_view section, std::string_view key, std::string_view value) {
+    auto text = loadStrict();
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    text->setValue(section, key, value);
+    return save(*text);
+}
+
+Result<void> Profile::removeKey(std::string_view section, std::string_view key) {
+    auto text = loadStrict();
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    return text->removeKey(section, key) ? save(*text) : Result<void>{};
+}
+
+Result<void> Profile::removeSection(std::string_view section) {
+    auto text = loadStrict();
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    return text->removeSection(section) ? save(*text) : Result<void>{};
+}
+
+}  // namespace qm

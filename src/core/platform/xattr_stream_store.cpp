@@ -1,0 +1,149 @@
+#include "core/platform/xattr_stream_store.h"
+
+#include <fmt/format.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view kPrefix = "user.";
+constexpr long kExt4Magic = 0xEF53;
+constexpr size_t kXattrValueMax = 65536;  // the kernel's limit for any one attribute value
+
+std::string attributeName(std::string_view name) { return std::string(kPrefix) + std::string(name); }
+
+std::string limitText(const std::filesystem::path& object) {
+    struct statfs fs {};
+    if (statfs(object.c_str(), &fs) == 0 && fs.f_type == kExt4Magic) {
+        return "about 4 KB for all streams of one file on this ext4 volume";
+    }
+    return "65,536 bytes per stream on this volume";
+}
+
+Error tooLarge(const std::filesystem::path& object, size_t size) {
+    return Error{ErrorCode::TooLarge,
+                 fmt::format("{}: a value of {} bytes is larger than this volume can keep ({})",
+                             object.string(), size, limitText(object))};
+}
+
+// ext4 answers ENOSPC when the attribute block is full although the disk has room; tell that
+// apart from a full volume.
+bool volumeHasRoomFor(const std::filesystem::path& object, size_t size) {
+    struct statvfs vfs {};
+    return statvfs(object.c_str(), &vfs) == 0 &&
+           static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize > size + (1u << 20);
+}
+
+Error streamError(int e, const std::filesystem::path& object, std::string_view name) {
+    if (e == ENOTSUP) {
+        return Error{ErrorCode::NoStreams,
+                     fmt::format("{}: this volume keeps no named streams", object.string())};
+    }
+    return errorFromErrno(e, fmt::format("{} (stream {})", object.string(), name));
+}
+
+}  // namespace
+
+Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
+                                           std::string_view name) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return std::unexpected(ok.error());
+    }
+    const std::string attr = attributeName(name);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = getxattr(object.c_str(), attr.c_str(), nullptr, 0);
+        if (size < 0) {
+            return std::unexpected(streamError(errno, object, name));
+        }
+        std::string value(static_cast<size_t>(size), '\0');
+        ssize_t got = getxattr(object.c_str(), attr.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) {
+            return std::unexpected(streamError(errno, object, name));
+        }
+    }
+    return fail(ErrorCode::Io, object.string() + ": stream keeps changing while read");
+}
+
+Result<void> XattrStreamStore::write(const std::filesystem::path& object, std::string_view name,
+                                     std::string_view value) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return ok;
+    }
+    if (value.size() > kXattrValueMax) {
+        return std::unexpected(tooLarge(object, value.size()));
+    }
+    const std::string attr = attributeName(name);
+    if (setxattr(object.c_str(), attr.c_str(), value.data(), value.size(), 0) == 0) {
+        return {};
+    }
+    int e = errno;
+    if (e == E2BIG || e == ERANGE || (e == ENOSPC && volumeHasRoomFor(object, value.size()))) {
+        return std::unexpected(tooLarge(object, value.size()));
+    }
+    return std::unexpected(streamError(e, object, name));
+}
+
+Result<void> XattrStreamStore::remove(const std::filesystem::path& object, std::string_view name) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return ok;
+    }
+    if (removexattr(object.c_str(), attributeName(name).c_str()) == 0 || errno == ENODATA) {
+        return {};
+    }
+    return std::unexpected(streamError(errno, object, name));
+}
+
+Result<std::vector<std::string>> XattrStreamStore::list(const std::filesystem::path& object) {
+    std::string buffer;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = listxattr(object.c_str(), nullptr, 0);
+        if (size < 0) {
+            return std::unexpected(streamError(errno, object, ""));
+        }
+        buffer.assign(static_cast<size_t>(size), '\0');
+        ssize_t got = listxattr(object.c_str(), buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) {
+            return std::unexpected(streamError(errno, object, ""));
+        }
+    }
+    std::vector<std::string> names;
+    for (size_t start = 0; start < buffer.size();) {
+        size_t end = buffer.find('\0', start);
+        if (end == std::string::npos) {
+            end = buffer.size();
+        }
+        std::string_view attr(buffer.data() + start, end - start);
+        if (attr.starts_with(kPrefix) && attr.size() > kPrefix.size()) {
+            names.emplace_back(attr.substr(kPrefix.size()));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+Result<std::uint64_t> XattrStreamStore::size(const std::filesystem::path& object,
+                                             std::string_view name) {
+    if (auto ok = checkStreamName(name); !ok) {
+        return std::unexpected(ok.error());
+    }
+    ssize_t size = getxattr(object.c_str(), attributeName(name).c_str(), nullptr, 0);
+    if (size < 0) {
+        return std::unexpected(streamError(errno, object, name));
+    }
+    return static_cast<std::uint64_t>(size);
+}
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+// The state the whole program shares from start-up to exit, owned by one object that main()
+// creates before the main window and destroys after it.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/platform/file_io.h"
+#include "core/platform/stream_store.h"
+
+namespace qm {
+
+class AppState {
+public:
+    AppState(std::filesystem::path programFolder, std::vector<std::string> arguments,
+             std::unique_ptr<StreamStore> streams, std::unique_ptr<FileIo> files)
+        : m_programFolder(std::move(programFolder)),
+          m_arguments(std::move(arguments)),
+          m_streams(std::move(streams)),
+          m_files(std::move(files)) {}
+
+    const std::filesystem::path& programFolder() const { return m_programFolder; }
+    const std::vector<std::string>& arguments() const { return m_arguments; }
+    StreamStore& streams() { return *m_streams; }
+    FileIo& files() { return *m_files; }
+
+    // Texts of the included and excluded tags a tag search takes.
+    std::vector<std::string> includedTags;
+    std::vector<std::string> excludedTags;
+    // Paths a search found to carry tags.
+    std::vector<std::string> taggedFiles;
+    // Folders of the default search paths and the drives of the whole-disk jobs.
+    std::vector<std::string> defaultSearchPaths;
+    std::vector<std::string> drives;
+    // Rows a memo save writes to.
+    std::vector<int> memoTargets;
+    // In memory from start-up on: the add-parent-tags flag and the font size.
+    bool addParentTags = true;
+    int fontSize = 9;
+
+    // Only one folder walk and one whole-disk job may run at a time.
+    std::atomic<bool> walkRunning{false};
+    std::atomic<bool> diskJobRunning{false};
+
+private:
+    std::filesystem::path m_programFolder;
+    std::vector<std::string> m_arguments;
+    std::unique_ptr<StreamStore> m_streams;
+    std::unique_ptr<FileIo> m_files;
+};
+
+}  // namespace qm

@@ -1,0 +1,79 @@
+#include "support/failing_platform.h"
+
+namespace qm::test {
+
+FaultRule failOn(Op op, std::string pathPart, ErrorCode code) {
+    return [op, pathPart = std::move(pathPart), code](Op called, const std::filesystem::path& path,
+                                                      std::string_view) -> std::optional<Error> {
+        if (called == op && path.string().find(pathPart) != std::string::npos) {
+            return Error{code, path.string() + ": refused by the test"};
+        }
+        return std::nullopt;
+    };
+}
+
+Result<std::string> FailingStreamStore::read(const std::filesystem::path& o, std::string_view n) {
+    if (auto e = fault(Op::Read, o, n)) {
+        return std::unexpected(*e);
+    }
+    return m_real.read(o, n);
+}
+
+Result<void> FailingStreamStore::write(const std::filesystem::path& o, std::string_view n,
+                                       std::string_view v) {
+    if (auto e = fault(Op::Write, o, n)) {
+        return std::unexpected(*e);
+    }
+    return m_real.write(o, n, v);
+}
+
+Result<void> FailingStreamStore::remove(const std::filesystem::path& o, std::string_view n) {
+    if (auto e = fault(Op::Remove, o, n)) {
+        return std::unexpected(*e);
+    }
+    return m_real.remove(o, n);
+}
+
+Result<std::vector<std::string>> FailingStreamStore::list(const std::filesystem::path& o) {
+    if (auto e = fault(Op::List, o, {})) {
+        return std::unexpected(*e);
+    }
+    return m_real.list(o);
+}
+
+Result<std::uint64_t> FailingStreamStore::size(const std::filesystem::path& o, std::string_view n) {
+    if (auto e = fault(Op::Size, o, n)) {
+        return std::unexpected(*e);
+    }
+    return m_real.size(o, n);
+}
+
+Result<std::string> FailingFileIo::readFile(const std::filesystem::path& f) {
+    if (auto e = fault(Op::Read, f)) {
+        return std::unexpected(*e);
+    }
+    return m_real.readFile(f);
+}
+
+Result<void> FailingFileIo::writeFile(const std::filesystem::path& f, std::string_view bytes) {
+    if (auto e = fault(Op::Write, f)) {
+        return std::unexpected(*e);
+    }
+    return m_real.writeFile(f, bytes);
+}
+
+Result<void> FailingFileIo::removeFile(const std::filesystem::path& f) {
+    if (auto e = fault(Op::Remove, f)) {
+        return std::unexpected(*e);
+    }
+    return m_real.removeFile(f);
+}
+
+Result<void> FailingFileIo::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto e = fault(Op::Rename, from)) {
+        return std::unexpected(*e);
+    }
+    return m_real.rename(from, to);
+}
+
+}  // namespace qm::test

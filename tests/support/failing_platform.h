@@ -1,0 +1,62 @@
+// Platform seams that fail on demand, since tests run as root and the disk refuses nothing.
+// Each wraps the real service and lets a test say which calls fail and with what error.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/platform/file_io.h"
+#include "core/platform/stream_store.h"
+
+namespace qm::test {
+
+enum class Op { Read, Write, Remove, List, Size, Rename };
+
+// Decides per call: an error to return instead of doing it, or nullopt to pass it through.
+using FaultRule =
+    std::function<std::optional<Error>(Op op, const std::filesystem::path& path, std::string_view name)>;
+
+// A rule that fails every call of `op` on paths containing `pathPart` with `code`.
+FaultRule failOn(Op op, std::string pathPart, ErrorCode code = ErrorCode::AccessDenied);
+
+class FailingStreamStore final : public StreamStore {
+public:
+    explicit FailingStreamStore(StreamStore& real, FaultRule rule = {}) : m_real(real), m_rule(std::move(rule)) {}
+    void setRule(FaultRule rule) { m_rule = std::move(rule); }
+
+    Result<std::string> read(const std::filesystem::path& object, std::string_view name) override;
+    Result<void> write(const std::filesystem::path& object, std::string_view name,
+                       std::string_view value) override;
+    Result<void> remove(const std::filesystem::path& object, std::string_view name) override;
+    Result<std::vector<std::string>> list(const std::filesystem::path& object) override;
+    Result<std::uint64_t> size(const std::filesystem::path& object, std::string_view name) override;
+
+private:
+    std::optional<Error> fault(Op op, const std::filesystem::path& p, std::string_view name) const {
+        return m_rule ? m_rule(op, p, name) : std::nullopt;
+    }
+    StreamStore& m_real;
+    FaultRule m_rule;
+};
+
+class FailingFileIo final : public FileIo {
+public:
+    explicit FailingFileIo(FileIo& real, FaultRule rule = {}) : m_real(real), m_rule(std::move(rule)) {}
+    void setRule(FaultRule rule) { m_rule = std::move(rule); }
+
+    Result<std::string> readFile(const std::filesystem::path& file) override;
+    Result<void> writeFile(const std::filesystem::path& file, std::string_view bytes) override;
+    Result<void> removeFile(const std::filesystem::path& file) override;
+    Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+
+private:
+    std::optional<Error> fault(Op op, const std::filesystem::path& p) const {
+        return m_rule ? m_rule(op, p, {}) : std::nullopt;
+    }
+    FileIo& m_real;
+    FaultRule m_rule;
+};
+
+}  // namespace qm::test
