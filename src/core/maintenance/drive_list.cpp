@@ -105,7 +105,10 @@ DriveType classifyMount(const MountEntry& entry, const RemovableQuery& isRemovab
     if (kRamTypes.contains(entry.fsType)) {
         return inSystemArea(entry.mountPoint) ? DriveType::Unknown : DriveType::RamDisk;
     }
-    if (!kBlockTypes.contains(entry.fsType)) {
+    // A plain FUSE mount whose source is a device or an image file (ntfs-3g on an image) is a
+    // disk; other FUSE sources are services, not drives.
+    bool fuseOnFile = entry.fsType == "fuse" && entry.source.starts_with('/');
+    if (!kBlockTypes.contains(entry.fsType) && !fuseOnFile) {
         return DriveType::Unknown;  // proc, sysfs, cgroup, squashfs, other FUSE: not drives
     }
     return isRemovable && isRemovable(entry.device) ? DriveType::Removable : DriveType::Fixed;

@@ -30,14 +30,15 @@ TEST(DriveList, ClassifiesAndDeduplicatesMounts) {
         "9 1 254:0 /home /srv/home rw - ext4 /dev/vda rw\n"
         "10 1 0:60 / /mnt/win rw - fuseblk /dev/sdc1 rw\n"
         "11 1 7:1 / /snap/core/1 ro - squashfs /dev/loop1 ro\n"
-        "12 1 0:70 / /run/user/0/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n";
+        "12 1 0:70 / /run/user/0/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
+        "13 1 0:71 / /mnt/image rw - fuse /tmp/disk.img rw\n";
     auto removable = [](const std::string& device) { return device == "8:17"; };
     auto mounts = parseMountInfo(mountInfo);
     const std::pair<size_t, DriveType> types[] = {
         {0, DriveType::Fixed},   {1, DriveType::Unknown}, {3, DriveType::Unknown},
         {4, DriveType::RamDisk}, {5, DriveType::Removable}, {6, DriveType::Optical},
         {7, DriveType::Network}, {9, DriveType::Fixed},   {10, DriveType::Unknown},
-        {11, DriveType::Unknown}};
+        {11, DriveType::Unknown}, {12, DriveType::Fixed}};
     for (auto [index, type] : types) {
         EXPECT_EQ(classifyMount(mounts[index], removable), type) << mounts[index].mountPoint;
     }
@@ -47,7 +48,8 @@ TEST(DriveList, ClassifiesAndDeduplicatesMounts) {
         points.push_back(d.mountPoint);
     }
     // The bind mount /srv/home repeats / and is left out.
-    EXPECT_EQ(points, (std::vector<std::filesystem::path>{"/", "/mnt/ram", "/media/stick", "/mnt/win"}));
+    EXPECT_EQ(points, (std::vector<std::filesystem::path>{"/", "/mnt/ram", "/media/stick", "/mnt/win",
+                                                          "/mnt/image"}));
 }
 
 TEST(DriveList, ThisMachineHasARootDrive) {
