@@ -1,0 +1,155 @@
+#include "core/dictionary/tag_dictionary.h"
+
+#include "core/dictionary/taglist_text.h"
+
+namespace qm {
+
+TagDictionary::TagDictionary(FileIo& io, std::filesystem::path databaseFile,
+                             TagDatabaseOptions options)
+    : m_io(io), m_database(io, std::move(databaseFile), std::move(options)) {}
+
+Result<void> TagDictionary::open(std::string_view password) {
+    m_tree.replaceWith(TagTree());
+    if (!m_database.exists()) {
+        if (auto created = m_database.create(); !created) {
+            return created;
+        }
+    }
+    if (auto opened = m_database.open(password); !opened) {
+        return opened;
+    }
+    auto records = m_database.loadAll();
+    auto tree = records ? TagTree::fromRecords(*records)
+                        : Result<TagTree>(std::unexpected(records.error()));
+    if (!tree) {
+        m_database.close();
+        return std::unexpected(tree.error());
+    }
+    m_tree.replaceWith(std::move(*tree));
+    return {};
+}
+
+void TagDictionary::close() {
+    m_database.close();
+}
+
+template <typename Edit>
+Result<void> TagDictionary::store(const Edit& edit) {
+    if (!m_database.isOpen()) {
+        return fail(ErrorCode::NotOpen,
+                    "the tag dictionary is not open (wrong or missing password): the change was "
+                    "not stored");
+    }
+    // The same edit, by ids, first on a copy whose records are written, then on the shown tree.
+    TagTree next = m_tree;
+    edit(next);
+    if (auto written = m_database.replaceAll(next.records()); !written) {
+        return written;
+    }
+    edit(m_tree);
+    return {};
+}
+
+Result<const TagNode*> TagDictionary::addUnder(const TagNode* parent, std::string text) {
+    const int parentId = parent == nullptr ? -1 : parent->id();
+    const TagNode* added = nullptr;
+    auto stored = store([&](TagTree& tree) {
+        added = &tree.addTag(parentId < 0 ? nullptr : tree.nodeAt(parentId), text);
+    });
+    if (!stored) {
+        return std::unexpected(stored.error());
+    }
+    return added;
+}
+
+Result<const TagNode*> TagDictionary::addTopLevelTag(std::string text) {
+    return addUnder(nullptr, std::move(text));
+}
+
+Result<const TagNode*> TagDictionary::addSiblingTag(const TagNode& tag, std::string text) {
+    return addUnder(tag.parent(), std::move(text));
+}
+
+Result<const TagNode*> TagDictionary::addChildTag(const TagNode& tag, std::string text) {
+    return addUnder(&tag, std::move(text));
+}
+
+Result<void> TagDictionary::setTagText(const TagNode& tag, std::string text) {
+    if (auto problem = dictionary::tagTextProblem(text);
+        problem != dictionary::TagTextProblem::None) {
+        return fail(ErrorCode::InvalidArgument, std::string(dictionary::tagTextMessage(problem)));
+    }
+    const int id = tag.id();
+    return store([&](TagTree& tree) { tree.setText(*tree.nodeAt(id), text); });
+}
+
+Result<void> TagDictionary::removeTag(const TagNode& tag) {
+    const int id = tag.id();
+    return store([&](TagTree& tree) { tree.removeTag(*tree.nodeAt(id)); });
+}
+
+Result<bool> TagDictionary::moveTag(const TagNode& dragged, const TagNode* target,
+                                    DropPosition position) {
+    if (!m_tree.planMove(dragged, target, position)) {
+        return false;
+    }
+    const int draggedId = dragged.id();
+    const int targetId = target->id();
+    auto stored = store([&](TagTree& tree) {
+        tree.applyMove(*tree.planMove(*tree.nodeAt(draggedId), tree.nodeAt(targetId), position));
+    });
+    if (!stored) {
+        return std::unexpected(stored.error());
+    }
+    return true;
+}
+
+Result<void> TagDictionary::clearAllTags() {
+    return store([](TagTree& tree) { tree.clear(); });
+}
+
+Result<void> TagDictionary::clearDatabase() {
+    if (auto cleared = clearAllTags(); !cleared) {
+        return cleared;
+    }
+    // The table is empty and stored; compacting only gives space back.
+    (void)m_database.compact();
+    return {};
+}
+
+Result<void> TagDictionary::exportTextFile(const std::filesystem::path& textFile) const {
+    auto records = m_database.loadAll();
+    if (!records) {
+        return std::unexpected(records.error());
+    }
+    return m_io.writeFile(textFile, dictionary::formatTagListText(*records));
+}
+
+Result<std::size_t> TagDictionary::importTextFile(const std::filesystem::path& textFile) {
+    if (!m_database.isOpen()) {
+        return fail(ErrorCode::NotOpen,
+                    "the tag dictionary is not open (wrong or missing password): nothing was "
+                    "imported");
+    }
+    auto bytes = m_io.readFile(textFile);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    auto records = dictionary::parseTagListText(*bytes);
+    if (!records) {
+        return std::unexpected(records.error());
+    }
+    auto tree = TagTree::fromRecords(*records);
+    if (!tree) {
+        return std::unexpected(tree.error());
+    }
+    if (auto written = m_database.replaceAll(*records); !written) {
+        return std::unexpected(written.error());
+    }
+    m_tree.replaceWith(std::move(*tree));
+    // The records are stored; compacting only gives space back, so its failure changes nothing.
+    (void)m_database.compact();
+    return records->size();
+}
+
+}  // namespace qm

@@ -1,0 +1,68 @@
+// Reading one folder's entries: the seam every walker reads the disk through, so tests can make
+// a folder unreadable or hold a walk at a chosen folder. The system reader lists with getdents64
+// and the entry types the volume reports, looking at an entry itself only when the volume gives
+// no type or the entry is a symbolic link.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+enum class EntryKind : std::uint8_t {
+    File,          // anything that is not a folder (regular files, links to files, devices, …)
+    Folder,        // a real folder
+    LinkedFolder,  // a symbolic link to a folder: listed as a folder, never walked into
+};
+
+// The entries of one folder, "." and ".." left out, in the order the volume returned them.
+// While a listing is alive it may keep the folder open (fd()), so per-entry work can address
+// entries relative to it.
+class DirectoryListing {
+public:
+    struct Entry {
+        std::uint32_t nameOffset;
+        std::uint32_t nameSize;
+        EntryKind kind;
+    };
+
+    DirectoryListing() = default;
+    ~DirectoryListing() { reset(); }
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    std::size_t size() const { return m_entries.size(); }
+    const Entry& entry(std::size_t i) const { return m_entries[i]; }
+    EntryKind kind(std::size_t i) const { return m_entries[i].kind; }
+    // The name; NUL-terminated in memory, so name(i).data() may be passed to system calls.
+    std::string_view name(std::size_t i) const {
+        return std::string_view(m_names.data() + m_entries[i].nameOffset, m_entries[i].nameSize);
+    }
+    // The open folder, or -1 when the reader keeps none.
+    int fd() const { return m_fd; }
+
+    // Closes the folder and forgets the entries (keeping the memory for the next folder).
+    void reset();
+    void add(std::string_view name, EntryKind kind);
+    void adoptFd(int fd);
+
+private:
+    std::vector<Entry> m_entries;
+    std::string m_names;
+    int m_fd = -1;
+};
+
+class DirectoryReader {
+public:
+    virtual ~DirectoryReader() = default;
+    // Fills `listing` with the entries of `folder` (a path with or without a trailing "/").
+    // False, with an empty listing, when the folder cannot be read; walkers then go on.
+    virtual bool list(const std::string& folder, DirectoryListing& listing) = 0;
+};
+
+// The reader of the real disk; stateless and safe to share between threads.
+DirectoryReader& systemDirectoryReader();
+
+}  // namespace qm

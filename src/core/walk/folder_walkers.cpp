@@ -1,0 +1,192 @@
+#include "core/walk/folder_walkers.h"
+
+#include <vector>
+
+#include "core/walk/item_queue.h"
+#include "core/walk/wildcard.h"
+
+namespace qm {
+
+namespace {
+
+DirectoryReader& readerOf(const WalkContext& context) {
+    return context.reader != nullptr ? *context.reader : systemDirectoryReader();
+}
+
+void pump(const WalkContext& context) {
+    if (context.pump) {
+        context.pump();
+    }
+}
+
+bool isFolder(EntryKind kind) { return kind != EntryKind::File; }
+
+std::vector<std::string_view> splitPatterns(std::string_view patterns) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t bar = patterns.find('|', start);
+        parts.push_back(patterns.substr(start, bar - start));
+        if (bar == std::string_view::npos) {
+            return parts;
+        }
+        start = bar + 1;
+    }
+}
+
+// The names of the sub-folders a recursive walk enters (links to folders are not entered).
+std::vector<std::string> enterableFolders(const DirectoryListing& listing) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        if (listing.kind(i) == EntryKind::Folder) {
+            names.emplace_back(listing.name(i));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string withTrailingSeparator(std::string_view folder) {
+    std::string result(folder);
+    if (result.empty() || result.back() != '/') {
+        result.push_back('/');
+    }
+    return result;
+}
+
+bool HasSubfolder(const std::string& folder, const WalkContext& context) {
+    if (folder.empty()) {
+        return false;
+    }
+    DirectoryListing listing;
+    readerOf(context).list(withTrailingSeparator(folder), listing);
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        if (isFolder(listing.kind(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int FindSubfolders(const std::string& folder, TextList& list, bool fullPaths, bool recursive,
+                   const WalkContext& context) {
+    if (folder.empty() || context.stop.stop_requested()) {
+        return 0;
+    }
+    const std::string base = withTrailingSeparator(folder);
+    std::vector<std::string> found;
+    {
+        DirectoryListing listing;
+        readerOf(context).list(base, listing);
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            if (isFolder(listing.kind(i))) {
+                std::string name(listing.name(i));
+                list.push_back(fullPaths ? base + name : name);
+                found.push_back(listing.kind(i) == EntryKind::Folder ? std::move(name)
+                                                                     : std::string());
+            }
+            pump(context);
+        }
+    }
+    int count = static_cast<int>(found.size());
+    if (!recursive) {
+        return count;
+    }
+    for (const auto& name : found) {
+        if (context.stop.stop_requested()) {
+            break;
+        }
+        if (!name.empty() && HasSubfolder(base + name, context)) {
+            count += FindSubfolders(base + name, list, fullPaths, recursive, context);
+        }
+    }
+    return count;
+}
+
+std::size_t FindFiles(const std::string& folder, std::string_view patterns, TextList& list,
+                      bool fullPaths, bool sorted, bool recursive, const WalkContext& context) {
+    if (!recursive) {
+        list.clear();
+    }
+    if (folder.empty() || context.stop.stop_requested()) {
+        return list.size();
+    }
+    const std::string base = withTrailingSeparator(folder);
+    std::vector<std::string> children;
+    {
+        DirectoryListing listing;
+        readerOf(context).list(base, listing);
+        for (std::string_view pattern : splitPatterns(patterns)) {
+            for (std::size_t i = 0; i < listing.size(); ++i) {
+                if (listing.kind(i) == EntryKind::File && matchesWildcard(pattern, listing.name(i))) {
+                    list.push_back(fullPaths ? base + std::string(listing.name(i))
+                                             : std::string(listing.name(i)));
+                    pump(context);
+                }
+            }
+        }
+        if (recursive) {
+            children = enterableFolders(listing);  // the folder is closed before going down
+        }
+    }
+    if (sorted) {
+        SortTextList(list);
+    }
+    for (const auto& child : children) {
+        if (context.stop.stop_requested()) {
+            break;
+        }
+        FindFiles(base + child, patterns, list, fullPaths, sorted, recursive, context);
+        pump(context);
+    }
+    return list.size();
+}
+
+std::size_t ListChildFolders(const std::string& folder, TextList& list, bool fullPaths,
+                             bool sorted, const WalkContext& context) {
+    if (folder.empty()) {
+        return list.size();
+    }
+    const std::string base = withTrailingSeparator(folder);
+    DirectoryListing listing;
+    readerOf(context).list(base, listing);
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        if (isFolder(listing.kind(i))) {
+            list.push_back(fullPaths ? base + std::string(listing.name(i))
+                                     : std::string(listing.name(i)));
+        }
+    }
+    if (sorted) {
+        SortTextList(list);
+    }
+    return list.size();
+}
+
+void WalkFiles(const std::string& folder, std::string_view pattern, bool recursive,
+               const WalkFilesCallback& callback, const WalkContext& context) {
+    if (folder.empty()) {
+        return;
+    }
+    ItemQueue queue;
+    queue.pushText(withTrailingSeparator(folder));
+    DirectoryListing listing;
+    std::string current;
+    while (!context.stop.stop_requested() && queue.popText(current)) {
+        readerOf(context).list(current, listing);
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            if (listing.kind(i) == EntryKind::File && matchesWildcard(pattern, listing.name(i))) {
+                callback(current, std::string(listing.name(i)));
+            }
+        }
+        if (recursive) {
+            for (std::size_t i = 0; i < listing.size(); ++i) {
+                if (listing.kind(i) == EntryKind::Folder) {
+                    queue.pushText(current + std::string(listing.name(i)) + '/');
+                }
+            }
+        }
+        listing.reset();
+    }
+}
+
+}  // namespace qm

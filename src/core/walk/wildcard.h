@@ -1,0 +1,12 @@
+// File-name patterns as the walkers take them: "*" any run of characters, "?" one character,
+// letters compared without regard to ASCII case, and a trailing ".*" that also matches a name
+// without any extension (so "*.*" lists every file, as callers expect).
+#pragma once
+
+#include <string_view>
+
+namespace qm {
+
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace qm
