@@ -1,0 +1,146 @@
+#include "core/maintenance/rewrite_jobs.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "core/maintenance/job_gate.h"
+#include "core/maintenance/object_records.h"
+#include "core/maintenance/record_rewrite.h"
+#include "core/maintenance/same_device_reader.h"
+#include "core/walk/folder_walkers.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view kFileMarker = "<文件>";
+constexpr std::string_view kFolderMarker = "<目录>";
+
+// How one job changes records: the new record, or nullopt to leave the object alone.
+struct RecordTransform {
+    std::function<std::optional<std::string>(const std::string& record, std::string_view marker)> change;
+    bool skipDollarPaths = false;
+    std::string name;        // for the job gate's message
+    bool announce = false;   // whether the worker writes its progress lines
+};
+
+bool skipped(const RecordTransform& transform, const std::string& path) {
+    return transform.skipDollarPaths && path.find('$') != std::string::npos;
+}
+
+void say(const MaintenanceContext& context, const std::string& text) {
+    if (context.appendText) {
+        context.appendText(text);
+    }
+}
+
+void rewriteFiles(const MaintenanceContext& context, const RecordTransform& transform,
+                  const std::string& root, const WalkContext& walk, SharedJobReport& report) {
+    WalkFiles(root, "*.*", true, [&](const std::string& folder, const std::string& name) {
+        std::string path = folder + name;
+        if (skipped(transform, path)) {
+            return;
+        }
+        std::string record = maintenance::readFileRecordOrEmpty(context.streams, path);
+        if (record.empty()) {
+            return;
+        }
+        if (auto changed = transform.change(record, kFileMarker); changed && *changed != record) {
+            report.noteResult(path, maintenance::writeFileRecord(context.streams, path, *changed));
+        }
+    }, walk);
+}
+
+void rewriteFolders(const MaintenanceContext& context, const RecordTransform& transform,
+                    const std::string& root, const WalkContext& walk, SharedJobReport& report) {
+    TextList folders;
+    FindSubfolders(root, folders, true, true, walk);
+    if (transform.announce) {
+        say(context, root + ":" + std::to_string(folders.size()) + "个目录等待处理");
+    }
+    for (const auto& folder : folders) {
+        if (context.stop.stop_requested()) {
+            return;
+        }
+        if (skipped(transform, folder)) {
+            continue;
+        }
+        std::string record = maintenance::readFolderValues(context.files, folder).tag;
+        if (record.empty()) {
+            continue;
+        }
+        if (auto changed = transform.change(record, kFolderMarker); changed && *changed != record) {
+            report.noteResult(folder, maintenance::writeFolderRecord(context.files, folder, *changed));
+        }
+    }
+}
+
+void rewriteRoot(const MaintenanceContext& context, const RecordTransform& transform,
+                 const RewriteRoot& root, SharedJobReport& report) {
+    DirectoryReader& base = context.reader ? *context.reader : systemDirectoryReader();
+    std::optional<SameDeviceReader> sameDevice;
+    struct stat st {};
+    if (root.stayOnFilesystem && ::stat(root.folder.c_str(), &st) == 0) {
+        sameDevice.emplace(base, st.st_dev);
+    }
+    WalkContext walk{sameDevice ? &*sameDevice : &base, {}, context.stop};
+    const std::string folder = root.folder.string();
+    if (transform.announce) {
+        say(context, "正在搜索并替换" + folder + "盘的文件标签，请耐心等待...\r\n");
+    }
+    rewriteFiles(context, transform, folder, walk, report);
+    if (transform.announce) {
+        say(context, "正在搜索并替换" + folder + "盘的文件夹标签，请耐心等待...\r\n");
+    }
+    rewriteFolders(context, transform, folder, walk, report);
+}
+
+Result<JobReport> runRewrite(const MaintenanceContext& context,
+                             const std::filesystem::path& programFolder,
+                             const std::vector<RewriteRoot>& roots, const RecordTransform& transform) {
+    auto ticket = diskJobGate(programFolder).tryEnter(transform.name);
+    if (!ticket) {
+        return std::unexpected(ticket.error());
+    }
+    SharedJobReport report;
+    {
+        std::vector<std::jthread> workers;
+        for (const auto& root : roots) {
+            workers.emplace_back([&context, &transform, &report, root] {
+                rewriteRoot(context, transform, root, report);
+            });
+        }
+    }
+    return report.take(context.stop.stop_requested());
+}
+
+}  // namespace
+
+Result<JobReport> reorganiseRecords(const MaintenanceContext& context,
+                                    const std::filesystem::path& programFolder,
+                                    const std::vector<RewriteRoot>& roots) {
+    RecordTransform transform{
+        [](const std::string& record, std::string_view marker) -> std::optional<std::string> {
+            std::string tidy = reorganisedRecord(record, marker);
+            return tidy.empty() ? std::nullopt : std::optional<std::string>(tidy);
+        },
+        true, "reorganise", false};
+    return runRewrite(context, programFolder, roots, transform);
+}
+
+Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
+                                      const std::filesystem::path& programFolder,
+                                      const std::vector<RewriteRoot>& roots,
+                                      const std::string& oldTag, const std::string& newTag) {
+    RecordTransform transform{
+        [&](const std::string& record, std::string_view) {
+            return replacedTagRecord(record, oldTag, newTag);
+        },
+        false, "rename-tag", true};
+    return runRewrite(context, programFolder, roots, transform);
+}
+
+}  // namespace qm

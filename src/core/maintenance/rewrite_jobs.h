@@ -1,0 +1,31 @@
+// The two whole-disk rewrites of tag records: reorganising every record (no repeats, kind marker
+// present) and replacing one tag by another everywhere. One worker per root folder; only
+// records that change are written; memos, mirror lines and file-name tags are never touched.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/maintenance/maintenance_job.h"
+
+namespace qm {
+
+struct RewriteRoot {
+    std::filesystem::path folder;
+    // True for a drive: the walk stays on the folder's filesystem.
+    bool stayOnFilesystem = false;
+};
+
+// Objects whose path holds "$" are left alone. Refused while another whole-disk job runs.
+Result<JobReport> reorganiseRecords(const MaintenanceContext& context,
+                                    const std::filesystem::path& programFolder,
+                                    const std::vector<RewriteRoot>& roots);
+
+// Every record element equal to oldTag becomes newTag (paths with "$" included).
+Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
+                                      const std::filesystem::path& programFolder,
+                                      const std::vector<RewriteRoot>& roots,
+                                      const std::string& oldTag, const std::string& newTag);
+
+}  // namespace qm
