@@ -64,7 +64,8 @@ TEST(TagDatabase, CreatesAPlainSqliteFileWithTheTagTable) {
     while (*columns->step()) {
         seen.push_back(columns->columnText(0) + " " + columns->columnText(1));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"父ID INTEGER", "本ID INTEGER", "标签内容 VARCHAR(20)"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"父ID INTEGER", "本ID INTEGER", "标签内容 VARCHAR(20)"}));
 
     ASSERT_TRUE(f.db.open(""));
     EXPECT_EQ(ok(f.db.count()), 0);

@@ -73,14 +73,15 @@ TEST(TagDictionary, EveryEditIsStoredAndARestartShowsTheSameTree) {
     EXPECT_EQ(f.restart(), "A(A1 A3(A31) A4) B(B1) C");
     EXPECT_EQ(tagNamed(dict.tree(), "C").id(), 7);
 
-    EXPECT_TRUE(ok(
-        dict.moveTag(tagNamed(dict.tree(), "C"), &tagNamed(dict.tree(), "A3"), DropPosition::Onto)));
+    EXPECT_TRUE(ok(dict.moveTag(tagNamed(dict.tree(), "C"), &tagNamed(dict.tree(), "A3"),
+                                DropPosition::Onto)));
     EXPECT_EQ(f.restart(), "A(A1 A3(C A31) A4) B(B1)");
     // A drop onto a descendant moves and writes nothing.
-    EXPECT_FALSE(ok(
-        dict.moveTag(tagNamed(dict.tree(), "A"), &tagNamed(dict.tree(), "C"), DropPosition::After)));
+    EXPECT_FALSE(ok(dict.moveTag(tagNamed(dict.tree(), "A"), &tagNamed(dict.tree(), "C"),
+                                 DropPosition::After)));
 
-    auto child = dict.addChildTag(tagNamed(dict.tree(), "B1"), "一个超过二十个字节的很长很长的标签内容");
+    auto child =
+        dict.addChildTag(tagNamed(dict.tree(), "B1"), "一个超过二十个字节的很长很长的标签内容");
     ASSERT_TRUE(child);
     EXPECT_EQ(f.restart(), "A(A1 A3(C A31) A4) B(B1(一个超过二十个字节的很长很长的标签内容))");
 
@@ -99,7 +100,8 @@ TEST(TagDictionary, RefusedTextsWriteNothing) {
         ASSERT_FALSE(edited) << text;
         EXPECT_EQ(edited.error().code, ErrorCode::InvalidArgument);
     }
-    EXPECT_EQ(dict.setTagText(tagNamed(dict.tree(), "合同"), "").error().message, "标签内容不能为空！");
+    EXPECT_EQ(dict.setTagText(tagNamed(dict.tree(), "合同"), "").error().message,
+              "标签内容不能为空！");
     EXPECT_EQ(test::readBytes(f.file), before);
     EXPECT_EQ(outlineOf(dict.tree()), "合同");
     ASSERT_TRUE(dict.setTagText(tagNamed(dict.tree(), "合同"), "a+b"));  // "+" is allowed here
@@ -190,7 +192,8 @@ TEST(TagDictionary, ExportThenImportGivesTheSameRecords) {
     EXPECT_EQ(*imported, 5u);
     EXPECT_EQ(ok(dict.database().loadAll()), before);
     // The tree shows the imported tags at once, so the next edit cannot write the old ones back.
-    EXPECT_EQ(outlineOf(dict.tree()), "项目(合同(a,b) 一个超过二十个字节的很长很长的标签内容) 其他");
+    EXPECT_EQ(outlineOf(dict.tree()),
+              "项目(合同(a,b) 一个超过二十个字节的很长很长的标签内容) 其他");
 }
 
 TEST(TagDictionary, ABadOrMissingImportFileChangesNothing) {
@@ -201,7 +204,8 @@ TEST(TagDictionary, ABadOrMissingImportFileChangesNothing) {
     const std::string bytes = test::readBytes(f.file);
 
     EXPECT_EQ(dict.importTextFile(f.text).error().code, ErrorCode::NotFound);
-    const std::string badFiles[] = {"-1,0,X\r\n0,1\r\n", "-1,0,X\r\n-1,5,Y\r\n", "-1,0,X\r\n0,1,[Y]\r\n"};
+    const std::string badFiles[] = {"-1,0,X\r\n0,1\r\n", "-1,0,X\r\n-1,5,Y\r\n",
+                                    "-1,0,X\r\n0,1,[Y]\r\n"};
     for (const std::string& bad : badFiles) {
         test::writeBytes(f.text, bad);
         auto imported = dict.importTextFile(f.text);

@@ -30,9 +30,8 @@ void expectTreeOrder(const TagTree& tree) {
 
 TEST(TagTree, RecordsAreInTreeOrderWithParentIds) {
     TagTree tree = treeFromOutline(kStart);
-    const std::vector<TagRecord> expected{{-1, 0, "A"}, {0, 1, "A1"}, {0, 2, "A2"},
-                                          {0, 3, "A3"}, {3, 4, "A31"}, {-1, 5, "B"},
-                                          {5, 6, "B1"}, {-1, 7, "C"}};
+    const std::vector<TagRecord> expected{{-1, 0, "A"},  {0, 1, "A1"}, {0, 2, "A2"}, {0, 3, "A3"},
+                                          {3, 4, "A31"}, {-1, 5, "B"}, {5, 6, "B1"}, {-1, 7, "C"}};
     EXPECT_EQ(tree.records(), expected);
     auto filled = TagTree::fromRecords(expected);
     ASSERT_TRUE(filled);
@@ -62,21 +61,34 @@ TEST(TagTree, IdsAfterInsertAndDelete) {
         std::vector<int> ids;  // 本ID of A, B, C, in that order
     };
     const Case cases[] = {
-        {"child of A3", [](TagTree& t) { t.addTag(&tagNamed(t, "A3"), "N"); },
-         "A(A1 A2 A3(A31 N)) B(B1) C", {0, 6, 8}},
-        {"sibling of B1", [](TagTree& t) { t.addTag(tagNamed(t, "B1").parent(), "N"); },
-         "A(A1 A2 A3(A31)) B(B1 N) C", {0, 5, 8}},
+        {"child of A3",
+         [](TagTree& t) { t.addTag(&tagNamed(t, "A3"), "N"); },
+         "A(A1 A2 A3(A31 N)) B(B1) C",
+         {0, 6, 8}},
+        {"sibling of B1",
+         [](TagTree& t) { t.addTag(tagNamed(t, "B1").parent(), "N"); },
+         "A(A1 A2 A3(A31)) B(B1 N) C",
+         {0, 5, 8}},
         {"sibling of a top-level tag",
          [](TagTree& t) { t.addTag(tagNamed(t, "B").parent(), "N"); },
-         "A(A1 A2 A3(A31)) B(B1) C N", {0, 5, 7}},
-        {"top level", [](TagTree& t) { t.addTag(nullptr, "N"); }, "A(A1 A2 A3(A31)) B(B1) C N",
+         "A(A1 A2 A3(A31)) B(B1) C N",
          {0, 5, 7}},
-        {"delete a middle tag with descendants", [](TagTree& t) { t.removeTag(tagNamed(t, "A3")); },
-         "A(A1 A2) B(B1) C", {0, 3, 5}},
-        {"delete a leaf", [](TagTree& t) { t.removeTag(tagNamed(t, "A1")); },
-         "A(A2 A3(A31)) B(B1) C", {0, 4, 6}},
-        {"delete the first top-level tag", [](TagTree& t) { t.removeTag(tagNamed(t, "A")); },
-         "B(B1) C", {-1, 0, 2}},
+        {"top level",
+         [](TagTree& t) { t.addTag(nullptr, "N"); },
+         "A(A1 A2 A3(A31)) B(B1) C N",
+         {0, 5, 7}},
+        {"delete a middle tag with descendants",
+         [](TagTree& t) { t.removeTag(tagNamed(t, "A3")); },
+         "A(A1 A2) B(B1) C",
+         {0, 3, 5}},
+        {"delete a leaf",
+         [](TagTree& t) { t.removeTag(tagNamed(t, "A1")); },
+         "A(A2 A3(A31)) B(B1) C",
+         {0, 4, 6}},
+        {"delete the first top-level tag",
+         [](TagTree& t) { t.removeTag(tagNamed(t, "A")); },
+         "B(B1) C",
+         {-1, 0, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +145,8 @@ TEST(TagTree, EveryKindOfDrop) {
                      std::to_string(static_cast<int>(c.position)));
         TagTree tree = treeFromOutline(kStart);
         const TagNode& dragged = tagNamed(tree, c.dragged);
-        auto plan = tree.planMove(dragged, c.target ? &tagNamed(tree, c.target) : nullptr,
-                                  c.position);
+        auto plan =
+            tree.planMove(dragged, c.target ? &tagNamed(tree, c.target) : nullptr, c.position);
         if (c.outline == nullptr) {
             EXPECT_FALSE(plan);
             continue;
@@ -152,9 +164,8 @@ TEST(TagTree, MovedTagsKeepCheckStatesAndIdsFollowTheMove) {
     TagTree tree = treeFromOutline(kStart);
     tree.setCheckState(tagNamed(tree, "A31"), CheckState::Included);
     tree.applyMove(*tree.planMove(tagNamed(tree, "A3"), &tagNamed(tree, "B"), DropPosition::Onto));
-    const std::vector<TagRecord> expected{{-1, 0, "A"}, {0, 1, "A1"}, {0, 2, "A2"},
-                                          {-1, 3, "B"}, {3, 4, "A3"}, {4, 5, "A31"},
-                                          {3, 6, "B1"}, {-1, 7, "C"}};
+    const std::vector<TagRecord> expected{{-1, 0, "A"}, {0, 1, "A1"},  {0, 2, "A2"}, {-1, 3, "B"},
+                                          {3, 4, "A3"}, {4, 5, "A31"}, {3, 6, "B1"}, {-1, 7, "C"}};
     EXPECT_EQ(tree.records(), expected);
     EXPECT_EQ(tagNamed(tree, "A31").checkState(), CheckState::Included);
     EXPECT_EQ(tree.barText(), "+A31");
@@ -166,7 +177,9 @@ struct Recorder : TagTreeObserver {
     void changed(const TreeChange& c) override { events.push_back("after " + describe(c)); }
     void barChanged(const std::string& text) override { events.push_back("bar " + text); }
     static std::string describe(const TreeChange& c) {
-        auto name = [](const TagNode* n) { return n == nullptr ? "-" : n->isRoot() ? "root" : n->text(); };
+        auto name = [](const TagNode* n) {
+            return n == nullptr ? "-" : n->isRoot() ? "root" : n->text();
+        };
         switch (c.kind) {
             case TreeChange::Kind::Insert:
                 return "insert " + name(c.node) + " at " + name(c.parent) + ":" +
@@ -193,15 +206,16 @@ TEST(TagTree, ObserverHearsChangesInViewModelTerms) {
     tree.setObserver(&recorder);
     tree.addTag(&tagNamed(tree, "B"), "N");
     // Moving down among siblings: the destination row counts the rows before the node leaves.
-    tree.applyMove(*tree.planMove(tagNamed(tree, "A1"), &tagNamed(tree, "A2"), DropPosition::After));
+    tree.applyMove(
+        *tree.planMove(tagNamed(tree, "A1"), &tagNamed(tree, "A2"), DropPosition::After));
     tree.setText(tagNamed(tree, "C"), "D");
     tree.setCheckState(tagNamed(tree, "D"), CheckState::Excluded);
     tree.removeTag(tagNamed(tree, "D"));
     const std::vector<std::string> expected{
-        "before insert - at B:1", "after insert N at B:1",  "before move A:0 to A:2",
-        "after move A:0 to A:2",  "before text C",          "after text D",
-        "before check D",         "after check D",          "bar -D",
-        "before remove root:2",   "after remove root:2",    "bar "};
+        "before insert - at B:1", "after insert N at B:1", "before move A:0 to A:2",
+        "after move A:0 to A:2",  "before text C",         "after text D",
+        "before check D",         "after check D",         "bar -D",
+        "before remove root:2",   "after remove root:2",   "bar "};
     EXPECT_EQ(recorder.events, expected);
 }
 

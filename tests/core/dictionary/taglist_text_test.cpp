@@ -7,7 +7,9 @@
 namespace qm::dictionary {
 namespace {
 
-std::string gbk(std::string_view utf8) { return codepage::encode(utf8); }
+std::string gbk(std::string_view utf8) {
+    return codepage::encode(utf8);
+}
 
 const std::vector<TagRecord> kRecords{{-1, 0, "项目"},
                                       {0, 1, "合同"},
@@ -76,8 +78,8 @@ TEST(TagListText, RefusesBadLinesNamingThem) {
 
 TEST(TreeOrder, AcceptsEveryPlaceATagCanFollow) {
     // A(A1(A11) A2) B: A2 follows A11 under A, B returns to the top level.
-    const std::vector<TagRecord> records{{-1, 0, "A"}, {0, 1, "A1"}, {1, 2, "A11"},
-                                         {0, 3, "A2"}, {-1, 4, "B"}};
+    const std::vector<TagRecord> records{
+        {-1, 0, "A"}, {0, 1, "A1"}, {1, 2, "A11"}, {0, 3, "A2"}, {-1, 4, "B"}};
     EXPECT_EQ(firstOutOfTreeOrder(records), std::nullopt);
 }
 
