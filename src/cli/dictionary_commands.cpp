@@ -56,14 +56,15 @@ Result<Secret> askHidden(const char* prompt) {
                     "the tag dictionary needs a password: run on a terminal or name a password "
                     "file in QUILLMARK_PASSWORD_FILE");
     }
-    (void)!::write(fd, prompt, std::char_traits<char>::length(prompt));
+    // Echo goes off before the prompt appears, so nothing typed after it can be shown.
     termios saved{};
     const bool isTerminal = ::tcgetattr(fd, &saved) == 0;
     if (isTerminal) {
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(fd, TCSAFLUSH, &quiet);
+        ::tcsetattr(fd, TCSANOW, &quiet);
     }
+    (void)!::write(fd, prompt, std::char_traits<char>::length(prompt));
     Secret secret;
     char c = 0;
     while (::read(fd, &c, 1) == 1 && c != '\n') {
@@ -73,7 +74,7 @@ Result<Secret> askHidden(const char* prompt) {
     }
     c = 0;
     if (isTerminal) {
-        ::tcsetattr(fd, TCSAFLUSH, &saved);
+        ::tcsetattr(fd, TCSANOW, &saved);
     }
     (void)!::write(fd, "\n", 1);
     ::close(fd);

@@ -3,8 +3,17 @@
 and the import asks before it replaces the tags."""
 import os
 import pty
+import select
 import sys
 import tempfile
+
+
+def read_some(fd, shown):
+    """The next output of the terminal; fails the test when the program shows nothing for long."""
+    ready, _, _ = select.select([fd], [], [], 30)
+    if not ready:
+        sys.exit(f"FAIL: the program stopped answering\n{shown.decode(errors='replace')}")
+    return os.read(fd, 1024)
 
 
 def run(cli, home, args, answers):
@@ -18,14 +27,14 @@ def run(cli, home, args, answers):
     shown = b""
     for answer in answers:
         while not shown.rstrip().endswith((b":", b"]")):
-            chunk = os.read(fd, 1024)
+            chunk = read_some(fd, shown)
             if not chunk:
                 break
             shown += chunk
         os.write(fd, answer)
         shown += b"|"
     try:
-        while chunk := os.read(fd, 1024):
+        while chunk := read_some(fd, shown):
             shown += chunk
     except OSError:  # the terminal closes with the program
         pass
