@@ -19,7 +19,8 @@ constexpr size_t kNonceAt = 36;
 constexpr size_t kHeaderSize = 60;
 constexpr unsigned char kVersion = 1;
 constexpr std::uint32_t kMaxOps = 64;
-constexpr std::uint32_t kMaxMemKiB = 1024 * 1024;  // refuse files that would ask for more than 1 GiB
+constexpr std::uint32_t kMaxMemKiB =
+    1024 * 1024;  // refuse files that would ask for more than 1 GiB
 
 static_assert(crypto_pwhash_argon2id_SALTBYTES == 16);
 static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == kHeaderSize - kNonceAt);
@@ -39,8 +40,9 @@ void putU32(std::string& out, size_t at, std::uint32_t value) {
 std::uint32_t getU32(std::string_view in, size_t at) {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + static_cast<size_t>(i)]))
-                 << (8 * i);
+        value |=
+            static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + static_cast<size_t>(i)]))
+            << (8 * i);
     }
     return value;
 }
@@ -74,7 +76,14 @@ KdfLimits KdfLimits::minimum() {
             static_cast<std::uint32_t>(crypto_pwhash_argon2id_MEMLIMIT_MIN / 1024)};
 }
 
-bool isSealed(std::string_view fileBytes) { return fileBytes.starts_with(kMagic); }
+void wipe(std::string& secret) {
+    sodium_memzero(secret.data(), secret.size());
+    secret.clear();
+}
+
+bool isSealed(std::string_view fileBytes) {
+    return fileBytes.starts_with(kMagic);
+}
 
 Key::~Key() {
     sodium_memzero(m_key.data(), m_key.size());

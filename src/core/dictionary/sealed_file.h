@@ -50,6 +50,9 @@ private:
     KdfLimits m_limits;
 };
 
+// Overwrites a password or other secret held in a string before it is freed.
+void wipe(std::string& secret);
+
 // The file bytes for `plain` under `key`, with a fresh random nonce.
 std::string seal(std::string_view plain, const Key& key);
 // The plain bytes of a sealed file; WrongPassword when the key does not open it.

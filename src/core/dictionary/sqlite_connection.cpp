@@ -55,7 +55,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
 
 Result<void> Statement::bind(int index, std::int64_t value) {
     int rc = sqlite3_bind_int64(m_stmt, index, value);
@@ -66,8 +68,8 @@ Result<void> Statement::bind(int index, std::int64_t value) {
 }
 
 Result<void> Statement::bind(int index, std::string_view text) {
-    int rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+    int rc =
+        sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK) {
         return std::unexpected(errorFromSqlite(rc, "tag database", sqlite3_errmsg(m_db)));
     }
@@ -111,7 +113,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() {
     if (m_db != nullptr) {
@@ -122,8 +126,8 @@ void Connection::close() {
 
 Result<Connection> Connection::openFile(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) {
         return std::unexpected(errorFromSqlite(rc, file.string()));
@@ -177,7 +181,9 @@ Result<Statement> Connection::prepare(const char* sql) {
     return Statement(m_db, stmt);
 }
 
-int Connection::changes() const { return sqlite3_changes(m_db); }
+int Connection::changes() const {
+    return sqlite3_changes(m_db);
+}
 
 Result<std::string> Connection::serialize() const {
     sqlite3_int64 size = 0;

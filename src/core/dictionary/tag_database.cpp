@@ -37,9 +37,9 @@ Result<void> checkSchema(sqlite::Connection& db, const std::filesystem::path& fi
     for (;;) {
         auto row = columns->step();
         if (!row) {
-            return std::unexpected(Error{ErrorCode::InvalidData,
-                                         file.string() + ": not a tag database (" +
-                                             row.error().message + ")"});
+            return std::unexpected(
+                Error{ErrorCode::InvalidData,
+                      file.string() + ": not a tag database (" + row.error().message + ")"});
         }
         if (!*row) {
             break;
@@ -56,8 +56,8 @@ Result<void> checkSchema(sqlite::Connection& db, const std::filesystem::path& fi
 
 Result<int> toId(std::int64_t value, size_t row) {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        return fail(ErrorCode::InvalidData, fmt::format("tag record {}: id {} out of range", row,
-                                                        value));
+        return fail(ErrorCode::InvalidData,
+                    fmt::format("tag record {}: id {} out of range", row, value));
     }
     return static_cast<int>(value);
 }
@@ -125,7 +125,8 @@ Result<void> TagDatabase::open(std::string_view password) {
         return openPlain();
     }
     if (password.empty()) {
-        return fail(ErrorCode::WrongPassword, "the tag database is encrypted: a password is needed");
+        return fail(ErrorCode::WrongPassword,
+                    "the tag database is encrypted: a password is needed");
     }
     auto key = sealed::Key::forFile(*bytes, password);
     if (!key) {
@@ -166,11 +167,17 @@ Result<void> TagDatabase::openSealed(std::string_view bytes, sealed::Key key) {
     return {};
 }
 
-bool TagDatabase::isOpen() const { return m_state != nullptr; }
+bool TagDatabase::isOpen() const {
+    return m_state != nullptr;
+}
 
-bool TagDatabase::isEncryptedOpen() const { return m_state != nullptr && m_state->key; }
+bool TagDatabase::isEncryptedOpen() const {
+    return m_state != nullptr && m_state->key;
+}
 
-void TagDatabase::close() { m_state.reset(); }
+void TagDatabase::close() {
+    m_state.reset();
+}
 
 Result<void> TagDatabase::checkPassword(std::string_view password) const {
     auto bytes = m_io.readFile(m_file);

@@ -51,6 +51,10 @@ Result<void> TagDictionary::store(const Edit& edit) {
 }
 
 Result<const TagNode*> TagDictionary::addUnder(const TagNode* parent, std::string text) {
+    if (auto problem = dictionary::tagTextProblem(text);
+        problem != dictionary::TagTextProblem::None) {
+        return fail(ErrorCode::InvalidArgument, std::string(dictionary::tagTextMessage(problem)));
+    }
     const int parentId = parent == nullptr ? -1 : parent->id();
     const TagNode* added = nullptr;
     auto stored = store([&](TagTree& tree) {

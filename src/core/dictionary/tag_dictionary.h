@@ -35,7 +35,7 @@ public:
     void close();
 
     // New tags, each added as the last child and returned: top level, beside `tag` (under its
-    // parent), under `tag`.
+    // parent), under `tag`. A text the editor would refuse is InvalidArgument.
     Result<const TagNode*> addTopLevelTag(std::string text = std::string(dictionary::kNewTagText));
     Result<const TagNode*> addSiblingTag(const TagNode& tag,
                                          std::string text = std::string(dictionary::kNewTagText));

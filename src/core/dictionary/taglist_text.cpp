@@ -64,8 +64,8 @@ Result<TagRecord> parseLine(std::string_view line, size_t lineNumber) {
     }
     std::string text = codepage::decode(line.substr(second + 1));
     if (TagTextProblem problem = tagTextProblem(text); problem != TagTextProblem::None) {
-        return fail(ErrorCode::InvalidData, fmt::format("taglist.txt line {}: {}", lineNumber,
-                                                        tagTextMessage(problem)));
+        return fail(ErrorCode::InvalidData,
+                    fmt::format("taglist.txt line {}: {}", lineNumber, tagTextMessage(problem)));
     }
     return TagRecord{*parentId, *id, std::move(text)};
 }
