@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/store/store_names.h"
+#include "core/store/text_routines.h"
+
 namespace qm {
 
 namespace {
@@ -36,6 +39,11 @@ Result<Listing> listFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+bool isStoreFile(const std::filesystem::path& file) {
+    const std::string name = lowerCase(file.filename().string());
+    return name == store::kDesktopIni || name == store::kMirrorFile;
+}
 
 bool forEachFolderBelow(const std::filesystem::path& root, const FolderVisitor& visit,
                         const FolderError& onError, std::stop_token stop) {

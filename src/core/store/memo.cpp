@@ -172,6 +172,9 @@ BelowSummary clearMemosBelow(StreamStore& streams, FileIo& files,
             if (stopRequested(options)) {
                 return;
             }
+            if (isStoreFile(file)) {
+                continue;
+            }
             if (options.progress) {
                 options.progress(file);
             }

@@ -54,7 +54,8 @@ std::vector<ObjectResult> deleteMemos(StreamStore& streams, FileIo& files,
                                       const std::vector<std::filesystem::path>& objects,
                                       const BatchOptions& options = {});
 
-// Deletes the memo stream of every file in `folder` and below (folder memos stay).
+// Deletes the memo stream of every file in `folder` and below (folder memos stay; the store's
+// own desktop.ini and descript.ion files are skipped).
 BelowSummary clearMemosBelow(StreamStore& streams, FileIo& files,
                              const std::filesystem::path& folder, const BatchOptions& options = {});
 

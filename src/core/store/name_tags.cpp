@@ -39,11 +39,6 @@ Result<void> checkNewName(std::string_view name) {
     return {};
 }
 
-bool isStoreFile(const std::filesystem::path& file) {
-    const std::string name = lowerCase(file.filename().string());
-    return name == store::kDesktopIni || name == store::kMirrorFile;
-}
-
 Result<RecordUpdate> requireFile(const std::filesystem::path& object, ObjectKind kind) {
     if (kind != ObjectKind::File) {
         return fail(ErrorCode::InvalidArgument,
