@@ -35,7 +35,30 @@ void finish(ObjectResult& result, StreamStore& streams, FileIo& files,
     }
 }
 
+// Characters of a UTF-8 text as the memo box counts them: continuation bytes and the LF of a
+// CR LF pair add nothing.
+size_t characterCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool continuation = (byte & 0xC0) == 0x80;
+        const bool pairedLf = byte == '\n' && i > 0 && text[i - 1] == '\r';
+        if (!continuation && !pairedLf) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
+
+std::optional<MemoHit> findInMemo(std::string_view memo, std::string_view keyword) {
+    size_t at = keyword.empty() ? std::string_view::npos : memo.find(keyword);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return MemoHit{characterCount(memo.substr(0, at)), characterCount(keyword)};
+}
 
 std::string escapeFolderMemo(std::string_view memo) {
     std::string escaped;

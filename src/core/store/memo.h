@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,16 @@ inline constexpr std::string_view kMemoLineBreakEscape = "[\\r\\n]";
 std::string escapeFolderMemo(std::string_view memo);
 // Every escape becomes CR LF.
 std::string unescapeFolderMemo(std::string_view stored);
+
+// Where a keyword first occurs in a memo (exact case): start and length counted in characters as
+// the memo box counts them, a CR LF pair being one position. UTF-8 text is searched, so a hit can
+// never start in the middle of a character. nullopt when absent or when the keyword is empty.
+struct MemoHit {
+    size_t start = 0;
+    size_t length = 0;
+    bool operator==(const MemoHit&) const = default;
+};
+std::optional<MemoHit> findInMemo(std::string_view memo, std::string_view keyword);
 
 class MemoStore {
 public:

@@ -160,3 +160,26 @@ INSTANTIATE_TEST_SUITE_P(Volumes, MemoTest, kAllVolumes, VolumeKindName());
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(FindInMemoTest, PositionsCountCharactersAndLineBreaksAsOne) {
+    struct Case {
+        std::string memo, keyword;
+        std::optional<MemoHit> hit;
+    } cases[] = {
+        {"甲乙丙", "乙", MemoHit{1, 1}},            // a double-byte character after another one
+        {"first\r\nsecond", "sec", MemoHit{6, 3}},  // CR LF of the first line is one position
+        {"Word word", "word", MemoHit{5, 4}},       // exact case
+        {"word", "WORD", std::nullopt},
+        {"abc", "", std::nullopt},
+        {"a\r\nb", "\r\nb", MemoHit{1, 2}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findInMemo(c.memo, c.keyword), c.hit) << c.memo << " / " << c.keyword;
+    }
+}
+
+}  // namespace
+}  // namespace qm
