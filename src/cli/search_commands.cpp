@@ -24,11 +24,9 @@ struct TagOptions {
 
 void addTagOptions(CLI::App* command, TagOptions& options) {
     command->add_option("-i,--include", options.included, "a tag the record must hold (repeatable)")
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->allow_extra_args(false);
     command->add_option("-x,--exclude", options.excluded, "a tag the record must not hold (repeatable)")
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->allow_extra_args(false);
     command->add_flag("--files", options.files, "list files (the default)");
     command->add_flag("--folders", options.folders, "list folders too");
 }
