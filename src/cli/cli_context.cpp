@@ -21,7 +21,11 @@ void Context::reportError(const Error& error, int status) {
     exitStatus = status;
 }
 
-void Context::printJson(const nlohmann::json& document) const { std::cout << document.dump(2) << '\n'; }
+void Context::printJson(const nlohmann::json& document) const {
+    // Stored bytes that are not text reach memory as escapes that are not valid UTF-8; replace
+    // them rather than throw half-way through the output.
+    std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
 
 std::filesystem::path absolutePath(const std::string& given) {
     return std::filesystem::absolute(given).lexically_normal();

@@ -142,6 +142,34 @@ std::size_t FindFiles(const std::string& folder, std::string_view patterns, Text
     return list.size();
 }
 
+void forEachFilePreOrder(const std::string& folder,
+                         const std::function<void(const std::string& path)>& visit,
+                         const WalkContext& context) {
+    if (folder.empty() || context.stop.stop_requested()) {
+        return;
+    }
+    const std::string base = withTrailingSeparator(folder);
+    std::vector<std::string> children;
+    {
+        DirectoryListing listing;
+        readerOf(context).list(base, listing);
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            if (listing.kind(i) == EntryKind::File) {
+                visit(base + std::string(listing.name(i)));
+                pump(context);
+            }
+        }
+        children = enterableFolders(listing);
+    }
+    for (const auto& child : children) {
+        if (context.stop.stop_requested()) {
+            break;
+        }
+        forEachFilePreOrder(base + child, visit, context);
+        pump(context);
+    }
+}
+
 std::size_t ListChildFolders(const std::string& folder, TextList& list, bool fullPaths,
                              bool sorted, const WalkContext& context) {
     if (folder.empty()) {

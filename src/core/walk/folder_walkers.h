@@ -46,6 +46,12 @@ std::size_t FindFiles(const std::string& folder, std::string_view patterns, Text
                       bool fullPaths = false, bool sorted = false, bool recursive = false,
                       const WalkContext& context = {});
 
+// Every file below `folder` at every depth as a full path, in the order FindFiles(folder, "*.*",
+// list, true, false, true) lists them, without keeping a list: for walks over large trees.
+void forEachFilePreOrder(const std::string& folder,
+                         const std::function<void(const std::string& path)>& visit,
+                         const WalkContext& context = {});
+
 // Appends the direct sub-folders of `folder`; does not empty the list first. Returns its size.
 std::size_t ListChildFolders(const std::string& folder, TextList& list, bool fullPaths = false,
                              bool sorted = false, const WalkContext& context = {});

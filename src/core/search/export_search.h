@@ -1,0 +1,47 @@
+// The search in an export data file: reads a file the export wrote (path line, tag line, memo
+// lines, separators per object) instead of walking the disks, and makes a row of every tag line
+// that matches. Lines are told apart by their start: empty and "******" lines and path lines
+// are passed over, "文件Tag" starts a file tag line and "目录Tag" a folder tag line, whose
+// object is the path on the line just before; every other line is tested but makes no row.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/file_io.h"
+#include "core/search/result_row.h"
+#include "core/search/tag_matcher.h"
+#include "core/search/tag_search.h"
+#include "core/walk/folder_walkers.h"
+
+namespace qm {
+
+inline constexpr std::string_view kExportNameMarker = "tag_memo_output_";
+
+// The candidate files in the program folder itself (not below it): "*.txt" whose name holds
+// "tag_memo_output_", as bare names in the order the folder lists them.
+TextList listExportCandidates(const std::filesystem::path& programFolder,
+                              const WalkContext& context = {});
+// The candidate with the latest last-write time (the first listed of equals); refused with
+// search_text::kNoExportFile (NotFound) when there is none.
+Result<std::filesystem::path> newestExportCandidate(const std::filesystem::path& programFolder,
+                                                    const WalkContext& context = {});
+
+enum class ExportLine { PassedOver, Path, FileTag, FolderTag, Other };
+// What a line of the decoded text is. A path line is an absolute path ("/…") or a drive path
+// whose second character is ":" (an export made on Windows).
+ExportLine classifyExportLine(std::string_view line);
+
+// The lines of an export data file: the whole file decoded from GBK and cut at CR LF.
+Result<std::vector<std::string>> readExportLines(FileIo& files, const std::filesystem::path& file);
+
+// File rows (when chosen) for the matching file tag lines in file order, then folder rows (when
+// chosen) for the matching folder tag lines; newest first. Column 3 is the whole tag line, the
+// times are read from the disk now (empty for objects that are gone) and rows carry no mark.
+// TagMatcher{} lists every tag line (the export listing of all tagged objects).
+std::vector<ResultRow> searchExportLines(const std::vector<std::string>& lines,
+                                         const TagMatcher& matcher, const ResultKinds& kinds);
+
+}  // namespace qm

@@ -1,0 +1,24 @@
+// The memo search: the files at every depth below the current folder whose memo contains the
+// keyword, and the direct sub-folders of the current folder whose memo (as stored, line breaks
+// still escaped) contains it; a case-sensitive substring test. Rows newest first, marked, with
+// an empty tags column.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/platform/file_io.h"
+#include "core/platform/stream_store.h"
+#include "core/search/result_row.h"
+#include "core/search/search_control.h"
+
+namespace qm {
+
+// An empty keyword, or My Computer as the current folder, searches nothing (no rows, no error);
+// an empty current folder is refused with search_text::kChooseFolder.
+Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
+                                           std::string_view currentFolder,
+                                           std::string_view keyword,
+                                           const SearchControl& control = {});
+
+}  // namespace qm

@@ -1,0 +1,165 @@
+#include "core/search/tag_scan.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "core/platform/codepage.h"
+#include "core/search/record_reading.h"
+#include "core/walk/folder_walkers.h"
+
+namespace qm {
+
+namespace {
+
+using search_detail::FastStreamReader;
+
+std::optional<std::time_t> entryTime(int folderFd, const char* name, const std::string& path) {
+    struct stat st {};
+    int rc = folderFd >= 0 ? ::fstatat(folderFd, name, &st, 0) : ::stat(path.c_str(), &st);
+    if (rc != 0) {
+        return std::nullopt;
+    }
+    return st.st_mtime;
+}
+
+std::optional<std::time_t> folderTime(int folderFd, const std::string& path) {
+    struct stat st {};
+    int rc = folderFd >= 0 ? ::fstat(folderFd, &st) : ::stat(path.c_str(), &st);
+    if (rc != 0) {
+        return std::nullopt;
+    }
+    return st.st_mtime;
+}
+
+std::string withoutTrailingSeparator(std::string_view folder) {
+    if (folder.size() > 1 && folder.ends_with('/')) {
+        folder.remove_suffix(1);
+    }
+    return std::string(folder);
+}
+
+class TagScanVisitor final : public FolderVisitor {
+public:
+    TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,
+                   std::string startFolder, int workers)
+        : m_files(files), m_request(request), m_control(control),
+          m_start(std::move(startFolder)), m_workers(static_cast<std::size_t>(workers)) {}
+
+    void visitFolder(int worker, std::string_view folder, const DirectoryListing& listing) override {
+        Worker& state = m_workers[static_cast<std::size_t>(worker)];
+        const std::string folderPath(folder);
+        state.counts.folders++;
+        state.streams.enterFolder(listing.fd(), folderPath);
+        const bool below = folderPath != m_start;
+        for (std::size_t i = 0; i < listing.size(); ++i) {
+            const std::string_view name = listing.name(i);
+            if (listing.kind(i) == EntryKind::File) {
+                state.counts.files++;
+                state.path.assign(folderPath).append(name);
+                testFile(state, listing.fd(), name.data());
+                if (below && m_request.folderMatcher != nullptr &&
+                    name == search_detail::kDesktopIni) {
+                    testFolder(state, withoutTrailingSeparator(folderPath), listing.fd());
+                }
+            } else if (listing.kind(i) == EntryKind::LinkedFolder &&
+                       m_request.folderMatcher != nullptr) {
+                // Listed as a folder but never walked into: its own record still counts.
+                testFolder(state, folderPath + std::string(name), -1);
+            }
+        }
+    }
+
+    TagScanResult collect() {
+        TagScanResult result;
+        for (auto& state : m_workers) {
+            result.counts.folders += state.counts.folders;
+            result.counts.files += state.counts.files;
+            result.counts.taggedFiles += state.counts.taggedFiles;
+            result.counts.folderRecords += state.counts.folderRecords;
+            moveAppend(result.taggedFiles, state.tagged);
+            moveAppend(result.fileRows, state.fileRows);
+            moveAppend(result.folderRows, state.folderRows);
+        }
+        return result;
+    }
+
+private:
+    struct Worker {
+        FastStreamReader streams;
+        std::string path;
+        std::string stored;
+        TextList tagged;
+        std::vector<ResultRow> fileRows;
+        std::vector<ResultRow> folderRows;
+        TagScanCounts counts;
+    };
+
+    template <typename T>
+    static void moveAppend(std::vector<T>& to, std::vector<T>& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        from.clear();
+    }
+
+    bool readTagStream(Worker& state, int folderFd, const char* name) {
+        if (m_control.streams != nullptr) {
+            auto value = m_control.streams->read(state.path, search_detail::kTagStream);
+            state.stored = value ? std::move(*value) : std::string();
+            return !state.stored.empty();
+        }
+        return state.streams.read(folderFd, name, state.path, search_detail::kTagStream,
+                                  state.stored);
+    }
+
+    void testFile(Worker& state, int folderFd, const char* name) {
+        if (!readTagStream(state, folderFd, name)) {
+            return;
+        }
+        state.counts.taggedFiles++;
+        if (m_request.collectTagged) {
+            state.tagged.push_back(state.path);
+        }
+        if (m_request.fileMatcher == nullptr) {
+            return;
+        }
+        std::string record = codepage::decode(state.stored);
+        if (m_request.fileMatcher->matches(record)) {
+            state.fileRows.push_back(fileRow(state.path, search_detail::tidyRecord(record),
+                                             entryTime(folderFd, name, state.path)));
+        }
+    }
+
+    void testFolder(Worker& state, const std::string& folder, int folderFd) {
+        std::string record = search_detail::readFolderRecord(m_files, folder);
+        if (record.empty()) {
+            return;
+        }
+        state.counts.folderRecords++;
+        if (m_request.folderMatcher->matches(record)) {
+            state.folderRows.push_back(
+                folderRow(folder, search_detail::tidyRecord(record), folderTime(folderFd, folder)));
+        }
+    }
+
+    FileIo& m_files;
+    const TagScanRequest& m_request;
+    const SearchControl& m_control;
+    std::string m_start;
+    std::vector<Worker> m_workers;
+};
+
+}  // namespace
+
+Result<TagScanResult> scanTags(ParallelWalker& walker, FileIo& files, const std::string& folder,
+                               const TagScanRequest& request, const SearchControl& control) {
+    const std::string start = folder.empty() ? std::string() : withTrailingSeparator(folder);
+    TagScanVisitor visitor(files, request, control, start, walker.workers());
+    ParallelWalkControl walkControl{control.stop, control.progress, control.reader};
+    auto walked = walker.walk(folder, &visitor, walkControl);
+    if (!walked) {
+        return std::unexpected(walked.error());
+    }
+    return visitor.collect();
+}
+
+}  // namespace qm

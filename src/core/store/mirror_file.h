@@ -1,0 +1,89 @@
+// The mirror lines kept in a folder's descript.ion for file managers that show descriptions:
+// "\"<name>\" [QMK标签]:<tidy record>", lines separated by CR LF, a new line appended at the end
+// (so a new file starts with an empty line and never ends with a break). The line of an object is
+// the first that begins with its quoted name, or with its bare name and a blank, compared without
+// regard to case. A MirrorFile loads a descript.ion once, takes any number of changes in memory
+// and writes the whole text once; every other line stays byte for byte.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/error.h"
+#include "core/platform/file_io.h"
+
+namespace qm {
+
+// Pure rules on a descript.ion text (UTF-8 in memory).
+std::string mirrorLine(std::string_view name, std::string_view tidy);
+// 1-based number of the object's line, 0 when it has none.
+size_t findMirrorLine(std::string_view text, std::string_view name);
+// Deletes the object's line if there is one, then appends "\r\n" and the new line.
+std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy);
+// The text without the object's line; nullopt when it has none.
+std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name);
+
+class MirrorFile {
+public:
+    MirrorFile(FileIo& files, std::filesystem::path folder)
+        : m_files(files), m_folder(std::move(folder)) {}
+
+    const std::filesystem::path& folder() const { return m_folder; }
+    std::filesystem::path file() const;
+
+    // Reads the file whole; a missing file is an empty text. Only the first call reads.
+    Result<void> load();
+    bool loaded() const { return m_loaded; }
+    const std::string& text() const { return m_text; }
+    bool dirty() const { return m_dirty; }
+
+    // The changes, in memory. A name or record holding a line break is refused: it would add
+    // lines that belong to no object.
+    Result<void> setLine(std::string_view name, std::string_view tidy);
+    bool removeLine(std::string_view name);
+    // Moves an object's line to its new name, keeping the rest of the line; false when the old
+    // name has no line.
+    bool renameLine(std::string_view oldName, std::string_view newName);
+
+    // Clears the read-only and hidden attributes where the volume has them and writes the whole
+    // text (creating the file and its folder). Does nothing when nothing changed.
+    Result<void> save();
+
+private:
+    FileIo& m_files;
+    std::filesystem::path m_folder;
+    std::string m_text;
+    bool m_loaded = false;
+    bool m_dirty = false;
+};
+
+// The descript.ion files touched by one operation, each read at most once. Objects are named by
+// their full paths; their lines go to the descript.ion of the folder that holds them.
+class MirrorBatch {
+public:
+    explicit MirrorBatch(FileIo& files) : m_files(files) {}
+
+    FileIo& files() { return m_files; }
+
+    Result<MirrorFile*> file(const std::filesystem::path& folder);
+
+    Result<void> setLine(const std::filesystem::path& object, std::string_view tidy);
+    Result<void> removeLine(const std::filesystem::path& object);
+    Result<void> renameLine(const std::filesystem::path& oldObject, std::string_view newName);
+
+    Result<void> save(const std::filesystem::path& folder);
+    // Drops a folder's file from memory (after it was saved); a later use reads it again.
+    void release(const std::filesystem::path& folder) { m_byFolder.erase(folder); }
+    // Writes every changed file; the folders whose file could not be written, with the reason.
+    std::vector<std::pair<std::filesystem::path, Error>> saveAll();
+
+private:
+    FileIo& m_files;
+    std::map<std::filesystem::path, MirrorFile> m_byFolder;
+};
+
+}  // namespace qm

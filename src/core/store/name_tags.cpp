@@ -1,0 +1,312 @@
+#include "core/store/name_tags.h"
+
+#include <fmt/format.h>
+
+#include <thread>
+
+#include "core/store/files_below.h"
+#include "core/store/path_routines.h"
+#include "core/store/record_update.h"
+#include "core/store/store_names.h"
+#include "core/store/text_routines.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view kBlockStart = "-QM[";
+constexpr std::string_view kBlockMark = "-QM";
+constexpr char kTagLead = '#';
+constexpr char kBlockEnd = ']';
+
+Result<void> checkNameTags(const std::vector<std::string>& tags) {
+    if (tags.empty()) {
+        return fail(ErrorCode::InvalidArgument, "give at least one tag");
+    }
+    for (const auto& tag : tags) {
+        if (auto ok = checkNameTag(tag); !ok) {
+            return ok;
+        }
+    }
+    return {};
+}
+
+Result<void> checkNewName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return fail(ErrorCode::InvalidArgument,
+                    "removing the tag block would leave the name \"" + std::string(name) + "\"");
+    }
+    return {};
+}
+
+Result<RecordUpdate> requireFile(const std::filesystem::path& object, ObjectKind kind) {
+    if (kind != ObjectKind::File) {
+        return fail(ErrorCode::InvalidArgument,
+                    object.string() + ": is a folder; only files carry name tags");
+    }
+    return RecordUpdate::keep();
+}
+
+// Renames the current object of the updater to `newName` in its folder and moves its mirror
+// line along; on failure the result says why and the line stays under the old name. Callers
+// call it only for objects whose record step went through.
+void renameCurrent(RecordUpdater& updater, ObjectResult& result, const std::string& newName,
+                   const RenameOptions& options) {
+    if (newName == result.path.filename().string()) {
+        return;
+    }
+    if (auto ok = checkNewName(newName); !ok) {
+        result.addError(Error{ok.error().code, result.path.string() + ": " + ok.error().message});
+        return;
+    }
+    const std::filesystem::path target = result.path.parent_path() / newName;
+    if (auto renamed = renameWithRetry(updater.mirrors().files(), result.path, target, options);
+        !renamed) {
+        result.addError(renamed.error());
+        return;
+    }
+    if (auto moved = updater.mirrors().renameLine(result.path, newName); !moved) {
+        result.addError(moved.error());
+    }
+    updater.noteMirrorChange();
+    result.path = target;
+    result.changed = true;
+}
+
+// Writes the tag record of a file and renames it by the tags (apply and set-below).
+void tagByName(RecordUpdater& updater, const std::filesystem::path& file,
+               const std::vector<std::string>& tags, bool trailing, const RenameOptions& rename) {
+    const std::string record = buildRecord(kFileMarker, tags, trailing);
+    ObjectResult& result = updater.apply(file,
+                                         [&](const std::filesystem::path& object, ObjectKind kind,
+                                             const std::string&) -> Result<RecordUpdate> {
+                                             if (auto ok = requireFile(object, kind); !ok) {
+                                                 return ok;
+                                             }
+                                             return RecordUpdate::write(record);
+                                         });
+    if (result.changed) {  // a file whose record was refused keeps its old name too
+        renameCurrent(updater, result, nameWithTags(file.filename().string(), tags), rename);
+    }
+}
+
+}  // namespace
+
+std::string tagBlock(const std::vector<std::string>& tags) {
+    std::string block(kBlockStart);
+    for (const auto& tag : tags) {
+        block += kTagLead;
+        block += tag;
+    }
+    block += kBlockEnd;
+    return block;
+}
+
+std::optional<std::string> tagBlockContent(std::string_view fileName) {
+    size_t start = fileName.find(kBlockStart);
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    start += kBlockStart.size();
+    size_t end = fileName.find(kBlockEnd, start);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(fileName.substr(start, end - start));
+}
+
+std::optional<std::vector<std::string>> readTagBlock(std::string_view fileName) {
+    auto content = tagBlockContent(fileName);
+    if (!content) {
+        return std::nullopt;
+    }
+    std::vector<std::string> tags;
+    size_t hash = content->find(kTagLead);
+    while (hash != std::string::npos) {
+        size_t next = content->find(kTagLead, hash + 1);
+        tags.push_back(content->substr(
+            hash + 1, next == std::string::npos ? std::string::npos : next - hash - 1));
+        hash = next;
+    }
+    return tags;
+}
+
+std::pair<std::string, std::string> splitBaseAndExtension(std::string_view fileName) {
+    size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || fileName.find(kBlockEnd, dot) != std::string_view::npos) {
+        return {std::string(fileName), {}};
+    }
+    return {std::string(fileName.substr(0, dot)), std::string(fileName.substr(dot))};
+}
+
+std::string removeOldBlock(std::string_view baseName) {
+    size_t mark = findIgnoringCase(baseName, kBlockMark);
+    if (mark == std::string::npos || baseName.find(kBlockEnd, mark) == std::string_view::npos) {
+        return std::string(baseName);
+    }
+    size_t lastEnd = baseName.rfind(kBlockEnd);
+    return std::string(baseName.substr(0, mark)) + std::string(baseName.substr(lastEnd + 1));
+}
+
+std::string nameWithTags(std::string_view fileName, const std::vector<std::string>& tags) {
+    auto [base, ext] = splitBaseAndExtension(fileName);
+    return removeOldBlock(base) + tagBlock(tags) + ext;
+}
+
+std::optional<std::string> nameWithoutTags(std::string_view fileName) {
+    if (fileName.find(kBlockMark) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    size_t start = findIgnoringCase(fileName, kBlockStart);
+    if (start == std::string::npos) {
+        return std::nullopt;
+    }
+    size_t lastEnd = fileName.rfind(kBlockEnd);
+    if (lastEnd == std::string_view::npos || lastEnd < start) {
+        return std::nullopt;
+    }
+    return std::string(fileName.substr(0, start)) + std::string(fileName.substr(lastEnd + 1));
+}
+
+Result<void> checkNameTag(std::string_view tag) {
+    if (tag.empty()) {
+        return fail(ErrorCode::InvalidArgument, "a tag cannot be empty");
+    }
+    if (tag.find_first_of(std::string_view("#[]/\r\n\0", 8)) != std::string_view::npos) {
+        return fail(ErrorCode::InvalidArgument,
+                    "the tag \"" + std::string(tag) +
+                        "\" cannot go into a file name: it holds \"#\", \"[\", \"]\", \"/\", a "
+                        "line break or NUL");
+    }
+    return {};
+}
+
+Result<void> renameWithRetry(FileIo& files, const std::filesystem::path& from,
+                             const std::filesystem::path& to, const RenameOptions& options) {
+    const int attempts = std::max(1, options.attempts);
+    Error last;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        auto renamed = files.rename(from, to);
+        if (renamed) {
+            return {};
+        }
+        last = renamed.error();
+        // An existing target, a refused name or a vanished file will not change by waiting.
+        if (last.code == ErrorCode::InvalidArgument || last.code == ErrorCode::NotFound ||
+            attempt == attempts) {
+            return fail(last.code, fmt::format("could not rename {} to {} ({} attempt{}): {}",
+                                               from.string(), to.filename().string(), attempt,
+                                               attempt == 1 ? "" : "s", last.message));
+        }
+        std::this_thread::sleep_for(options.retryDelay);
+    }
+    return std::unexpected(last);
+}
+
+Result<std::vector<ObjectResult>> applyNameTags(TagStore& store,
+                                                const std::vector<std::filesystem::path>& files,
+                                                const std::vector<std::string>& tags,
+                                                const BatchOptions& options,
+                                                const RenameOptions& rename) {
+    if (auto ok = checkNameTags(tags); !ok) {
+        return std::unexpected(ok.error());
+    }
+    std::vector<ObjectResult> results;
+    RecordUpdater updater(store, options,
+                          [&](ObjectResult&& r) { results.push_back(std::move(r)); });
+    for (const auto& file : files) {
+        if (stopRequested(options)) {
+            break;
+        }
+        tagByName(updater, file, tags, true, rename);
+    }
+    updater.finish();
+    return results;
+}
+
+std::vector<ObjectResult> restoreFromNames(TagStore& store,
+                                           const std::vector<std::filesystem::path>& files,
+                                           const BatchOptions& options, bool stopAtMissingBlock) {
+    std::vector<ObjectResult> results;
+    RecordUpdater updater(store, options,
+                          [&](ObjectResult&& r) { results.push_back(std::move(r)); });
+    for (const auto& file : files) {
+        if (stopRequested(options)) {
+            break;
+        }
+        const auto tags = readTagBlock(file.filename().string());
+        updater.apply(file,
+                      [&](const std::filesystem::path& object, ObjectKind kind,
+                          const std::string&) -> Result<RecordUpdate> {
+                          if (auto ok = requireFile(object, kind); !ok) {
+                              return ok;
+                          }
+                          if (!tags) {
+                              return fail(ErrorCode::NotFound,
+                                          object.string() +
+                                              ": the name carries no tag block to restore from");
+                          }
+                          return RecordUpdate::write(buildRecord(kFileMarker, *tags, false));
+                      });
+        if (!tags && stopAtMissingBlock) {
+            break;
+        }
+    }
+    updater.finish();
+    return results;
+}
+
+std::vector<ObjectResult> stripNameTags(TagStore& store,
+                                        const std::vector<std::filesystem::path>& files,
+                                        const BatchOptions& options, const RenameOptions& rename) {
+    std::vector<ObjectResult> results;
+    RecordUpdater updater(store, options,
+                          [&](ObjectResult&& r) { results.push_back(std::move(r)); });
+    for (const auto& file : files) {
+        if (stopRequested(options)) {
+            break;
+        }
+        ObjectResult& result =
+            updater.apply(file, [](const std::filesystem::path& object, ObjectKind kind,
+                                   const std::string&) { return requireFile(object, kind); });
+        if (auto newName = nameWithoutTags(file.filename().string()); newName && result.ok()) {
+            renameCurrent(updater, result, *newName, rename);
+        }
+    }
+    updater.finish();
+    return results;
+}
+
+Result<BelowSummary> setNameTagsBelow(TagStore& store, const std::filesystem::path& folder,
+                                      const std::vector<std::string>& tags,
+                                      const BatchOptions& options, const RenameOptions& rename) {
+    if (auto ok = checkNameTags(tags); !ok) {
+        return std::unexpected(ok.error());
+    }
+    if (auto ok = requireKind(folder, ObjectKind::Folder); !ok) {
+        return std::unexpected(ok.error());
+    }
+    BelowSummary summary;
+    RecordUpdater updater(store, options, [&](ObjectResult&& r) { summary.add(r); });
+    updater.releaseSavedFolders(true);
+    auto visit = [&](const std::filesystem::path&,
+                     const std::vector<std::filesystem::path>& files) {
+        for (const auto& file : files) {
+            if (stopRequested(options)) {
+                return;
+            }
+            if (!isStoreFile(file)) {
+                tagByName(updater, file, tags, false, rename);
+            }
+        }
+    };
+    auto onError = [&](const std::filesystem::path& path, const Error& error) {
+        summary.add(failedResult(path, ObjectKind::Folder, error));
+    };
+    bool finished = forEachFolderBelow(folder, visit, onError, options.stop);
+    updater.finish();
+    summary.cancelled = !finished || stopRequested(options);
+    return summary;
+}
+
+}  // namespace qm

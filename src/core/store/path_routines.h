@@ -1,0 +1,58 @@
+// Path routines on native paths ("/" separates elements): the text forms the callers build rows
+// and mirror lines from, plus the few file-system helpers the store needs (object kind, empty
+// file creation, NTFS attribute bits).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/platform/error.h"
+#include "core/store/record.h"
+
+namespace qm {
+
+inline constexpr char kSeparator = '/';
+
+// Drops one trailing "/", then keeps everything up to and including the last "/":
+// "/a/b/" and "/a/b" give "/a/"; "/a" gives "/"; "/" gives "".
+std::string parentFolder(std::string_view path);
+
+// The path itself when it names an existing folder, else everything up to and including the
+// last "/".
+std::string folderOfPath(std::string_view path);
+
+// The last path element, with or without its extension; empty when the path ends with "/".
+std::string fileName(std::string_view path, bool keepExtension = true);
+
+// From the last "." of the last path element, dot included; empty when there is none.
+std::string extension(std::string_view path);
+
+// True when the path exists and is a folder (following symbolic links).
+bool isFolder(const std::filesystem::path& path);
+
+// File or folder; NotFound with a readable message when the object does not exist.
+Result<ObjectKind> objectKind(const std::filesystem::path& object);
+
+// The folder that holds an object and the object's own name, as its mirror line needs them:
+// "/a/b/" and "/a/b" give {"/a", "b"}. The root has no holder: {"", ""}.
+std::pair<std::filesystem::path, std::string> holderAndName(const std::filesystem::path& object);
+
+// Creates every missing folder along the path and a new file of `size` bytes. An existing file
+// is refused (never truncated); on failure whatever this call created is removed.
+Result<void> createEmptyFile(const std::filesystem::path& file, std::uint64_t size = 0);
+
+inline constexpr std::uint32_t kReadOnlyAttribute = 0x1;
+inline constexpr std::uint32_t kHiddenAttribute = 0x2;
+
+// Clears the given NTFS attribute bits (ntfs-3g's "system.ntfs_attrib"). Volumes without such
+// attributes (ext4) have nothing to clear: that is success.
+Result<void> clearAttributes(const std::filesystem::path& path, std::uint32_t bits);
+
+// The NTFS attribute bits of a path, or nullopt where the volume has none.
+std::optional<std::uint32_t> ntfsAttributes(const std::filesystem::path& path);
+
+}  // namespace qm

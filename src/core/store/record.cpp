@@ -1,0 +1,116 @@
+#include "core/store/record.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr char kSeparator = '+';
+
+std::vector<std::string> splitAtPlus(std::string_view text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t plus = text.find(kSeparator, start);
+        if (plus == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, plus - start));
+        start = plus + 1;
+    }
+}
+
+void stripTrailingPlus(std::string& text) {
+    while (!text.empty() && text.back() == kSeparator) {
+        text.pop_back();
+    }
+}
+
+}  // namespace
+
+bool isKindMarker(std::string_view element) {
+    return element == kFileMarker || element == kFolderMarker;
+}
+
+std::string tidyRecord(std::string_view stored) {
+    // A trailing "+" yields an empty last piece here; it can only survive as the first empty
+    // element, and then the final strip removes it, which is what "gives none" means.
+    std::vector<std::string> kept;
+    for (auto& element : splitAtPlus(stored)) {
+        if (std::find(kept.begin(), kept.end(), element) == kept.end()) {
+            kept.push_back(std::move(element));
+        }
+    }
+    std::string tidy;
+    for (const auto& element : kept) {
+        tidy += element;
+        tidy += kSeparator;
+    }
+    stripTrailingPlus(tidy);
+    return tidy;
+}
+
+std::vector<std::string> recordElements(std::string_view stored) {
+    std::string tidy = tidyRecord(stored);
+    if (tidy.empty()) {
+        return {};
+    }
+    return splitAtPlus(tidy);
+}
+
+std::string buildRecord(std::string_view marker, const std::vector<std::string>& tags,
+                        bool trailing) {
+    std::string record(marker);
+    record += kSeparator;
+    for (const auto& tag : tags) {
+        record += tag;
+        record += kSeparator;
+    }
+    if (!trailing) {
+        stripTrailingPlus(record);
+    }
+    return record;
+}
+
+std::string mergeRecord(std::string_view prefix, std::string_view stored) {
+    return std::string(prefix) + std::string(stored);
+}
+
+bool recordHoldsTags(std::string_view stored) {
+    return !recordTags(stored).empty();
+}
+
+std::vector<std::string> recordTags(std::string_view stored) {
+    std::vector<std::string> tags;
+    for (auto& element : recordElements(stored)) {
+        if (!element.empty() && !isKindMarker(element)) {
+            tags.push_back(std::move(element));
+        }
+    }
+    return tags;
+}
+
+Result<void> checkTypedTag(std::string_view tag) {
+    if (tag.empty()) {
+        return fail(ErrorCode::InvalidArgument, "a tag cannot be empty");
+    }
+    struct Refused {
+        char c;
+        const char* shown;
+    };
+    static constexpr Refused kRefused[] = {{'+', "\"+\""},         {'[', "\"[\""},
+                                           {']', "\"]\""},         {'\r', "a line break"},
+                                           {'\n', "a line break"}, {'\0', "a NUL character"}};
+    for (const auto& refused : kRefused) {
+        if (tag.find(refused.c) != std::string_view::npos) {
+            return fail(ErrorCode::InvalidArgument, "the tag \"" + std::string(tag) + "\" holds " +
+                                                        refused.shown +
+                                                        ", which a tag cannot hold");
+        }
+    }
+    return {};
+}
+
+}  // namespace qm

@@ -1,0 +1,155 @@
+#include "core/search/export_search.h"
+
+#include <gtest/gtest.h>
+
+#include "core/platform/codepage.h"
+#include "core/search/search_texts.h"
+#include "core/search/search_fixture.h"
+
+namespace qm {
+namespace {
+
+// An export as the export writes it: per object the path, the tag line, memo lines, separators.
+std::string exportText(const std::vector<std::vector<std::string>>& records) {
+    std::string text;
+    for (const auto& record : records) {
+        for (const auto& line : record) {
+            text += line + "\r\n";
+        }
+        text += " \r\n******\r\n \r\n";
+    }
+    return text;
+}
+
+TEST(ExportSearchTest, RecognisesLinesByTheirStart) {
+    struct Case {
+        const char* line;
+        ExportLine kind;
+    };
+    const Case cases[] = {
+        {"", ExportLine::PassedOver},
+        {"******", ExportLine::PassedOver},
+        {"/home/报告.doc", ExportLine::Path},
+        {"D:\\docs\\a.txt", ExportLine::Path},
+        {"文件Tag:<文件>+甲", ExportLine::FileTag},
+        {"目录Tag:<目录>+乙", ExportLine::FolderTag},
+        {"文件Memo:备注", ExportLine::Other},
+        {" ", ExportLine::Other},
+        {"文件tag:<文件>+甲", ExportLine::Other},
+        {"文:", ExportLine::Path},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(classifyExportLine(c.line), c.kind) << c.line;
+    }
+}
+
+class ExportSearchFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        const std::string root = dir.path().string();
+        test::writeBytes(dir / "docs/合同.pdf", "x");
+        test::writeBytes(dir / "docs/报告.doc", "x");
+        std::filesystem::create_directories(dir / "项目");
+        test::setLastWrite(dir / "docs/合同.pdf", 1'000'000'000);
+        test::setLastWrite(dir / "docs/报告.doc", 1'100'000'000);
+        test::setLastWrite(dir / "项目", 1'200'000'000);
+        text = exportText({
+            {root + "/docs/合同.pdf", "文件Tag:<文件>+合同+2023+", "文件Memo:第一行", "草稿 in the memo"},
+            {root + "/docs/报告.doc", "文件Tag:<文件>+报告+2023"},
+            {root + "/docs/only-memo.txt", "文件Memo:合同 2023"},
+            {root + "/gone/旧.txt", "文件Tag:<文件>+合同+2023"},
+            {root + "/项目", "目录Tag:<目录>+合同+2023", "目录Memo:a[\\r\\n]b"},
+        });
+        ASSERT_TRUE(files->writeFile(dir / "export.txt", codepage::encode(text)));
+    }
+
+    std::vector<std::string> lines() { return readExportLines(*files, dir / "export.txt").value(); }
+
+    std::unique_ptr<FileIo> files = makeSystemFileIo();
+    test::TempDir dir;
+    std::string text;
+};
+
+TEST_F(ExportSearchFileTest, MakesRowsOfTheMatchingTagLinesNewestFirst) {
+    const std::string root = dir.path().string();
+    auto rows = searchExportLines(lines(), TagMatcher({"合同", "2023"}, {"草稿"}), ResultKinds{true, true});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].kind, ObjectKind::Folder);
+    EXPECT_EQ(rows[0].name, "项目");
+    EXPECT_EQ(rows[0].folder, root + "/项目");
+    EXPECT_EQ(rows[0].type, "文件夹");
+    EXPECT_EQ(rows[0].tags, "目录Tag:<目录>+合同+2023");
+    EXPECT_EQ(rows[0].timeText, "2008-01-10 21:20:00");
+    EXPECT_FALSE(rows[0].marked);
+    EXPECT_EQ(rows[0].rowValue(), 10);
+
+    // The excluded tag only in the memo does not stop the tag line: lines are tested alone.
+    EXPECT_EQ(rows[1].name, "合同.pdf");
+    EXPECT_EQ(rows[1].folder, root + "/docs/");
+    EXPECT_EQ(rows[1].type, ".pdf");
+    EXPECT_EQ(rows[1].tags, "文件Tag:<文件>+合同+2023+");
+    EXPECT_EQ(rows[1].timeText, "2001-09-09 01:46:40");
+
+    // A path that is gone still gives a row, without a time, last.
+    EXPECT_EQ(rows[2].path(), root + "/gone/旧.txt");
+    EXPECT_EQ(rows[2].timeText, "");
+}
+
+TEST_F(ExportSearchFileTest, ChoosesRowKindsAndListsAllWithoutTags) {
+    auto files = searchExportLines(lines(), TagMatcher({"合同"}, {}), ResultKinds{true, false});
+    EXPECT_EQ(files.size(), 2u);  // the memo-only object gives none
+    auto folders = searchExportLines(lines(), TagMatcher({"合同"}, {}), ResultKinds{false, true});
+    ASSERT_EQ(folders.size(), 1u);
+    auto all = searchExportLines(lines(), TagMatcher{}, ResultKinds{true, true});
+    EXPECT_EQ(all.size(), 4u);
+    auto byPrefix = searchExportLines(lines(), TagMatcher({"Tag"}, {}), ResultKinds{true, true});
+    EXPECT_EQ(byPrefix.size(), 4u);  // the prefix is part of the line tested
+    auto memoWord = searchExportLines(lines(), TagMatcher({"第一行"}, {}), ResultKinds{true, true});
+    EXPECT_TRUE(memoWord.empty());
+}
+
+TEST_F(ExportSearchFileTest, ReadsTheFileAsGbkCutAtCrLf) {
+    auto read = lines();
+    EXPECT_EQ(read[1], "文件Tag:<文件>+合同+2023+");
+    EXPECT_EQ(read[4], " ");
+    EXPECT_EQ(read[5], "******");
+    EXPECT_EQ(read.back(), "");
+    auto missing = readExportLines(*files, dir / "none.txt");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+}
+
+TEST(ExportCandidatesTest, TheNewestCandidateOfTheProgramFolderItself) {
+    test::TempDir home;
+    const std::pair<const char*, std::time_t> files[] = {
+        {"C盘_tag_memo_output_2021年3月4日.txt", 5},
+        {"docs_tag_memo_output_2021年3月5日.txt", 9},
+        {"tag_memo_output_2021年3月6日.TXT", 7},
+        {"notes.txt", 20},
+        {"x_tag_memo_output_.csv", 30},
+    };
+    for (const auto& [name, time] : files) {
+        test::writeBytes(home / name, "x");
+        test::setLastWrite(home / name, time);
+    }
+    test::writeBytes(home / "data/tag_memo_output_2021年3月7日.txt", "all drives");
+    test::setLastWrite(home / "data/tag_memo_output_2021年3月7日.txt", 99);
+
+    auto names = listExportCandidates(home.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (TextList{"C盘_tag_memo_output_2021年3月4日.txt",
+                               "docs_tag_memo_output_2021年3月5日.txt",
+                               "tag_memo_output_2021年3月6日.TXT"}));
+    EXPECT_EQ(newestExportCandidate(home.path()).value(),
+              home / "docs_tag_memo_output_2021年3月5日.txt");
+
+    test::TempDir empty;
+    auto none = newestExportCandidate(empty.path());
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, search_text::kNoExportFile);
+}
+
+}  // namespace
+}  // namespace qm

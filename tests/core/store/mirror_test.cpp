@@ -1,0 +1,137 @@
+#include "core/store/mirror_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include "core/store/path_routines.h"
+#include "store_fixture.h"
+
+namespace qm {
+namespace {
+
+using namespace test;
+
+TEST(MirrorLineTest, UpdateRules) {
+    struct Case {
+        std::string text, name, tidy, expected;
+    } cases[] = {
+        // A new descript.ion starts with an empty line and does not end with a break.
+        {"", "a.txt", "<文件>+甲", "\r\n\"a.txt\" [QMK标签]:<文件>+甲"},
+        // Only the object's own line is replaced; the data.txt line stays.
+        {"data.txt old notes\r\n\"a.txt\" [QMK标签]:<文件>+乙", "a.txt", "<文件>+甲",
+         "data.txt old notes\r\n\"a.txt\" [QMK标签]:<文件>+甲"},
+        // The bare name followed by a blank is the object's line too, in any case.
+        {"A.TXT some description\r\nb.txt x", "a.txt", "<文件>+甲",
+         "b.txt x\r\n\"a.txt\" [QMK标签]:<文件>+甲"},
+        // A longer name that starts with the object's name is another object.
+        {"a.txt.bak x\r\n\"a.txt.bak\" y", "a.txt", "<文件>+甲",
+         "a.txt.bak x\r\n\"a.txt.bak\" y\r\n\"a.txt\" [QMK标签]:<文件>+甲"},
+        // Only the first matching line goes.
+        {"\"a\" 1\r\n\"a\" 2", "a", "<文件>", "\"a\" 2\r\n\"a\" [QMK标签]:<文件>"},
+        // A file holding only the object's line, without a break.
+        {"\"a\" 1", "a", "<文件>", "\r\n\"a\" [QMK标签]:<文件>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withMirrorLine(c.text, c.name, c.tidy), c.expected) << c.text;
+    }
+    EXPECT_EQ(withoutMirrorLine("x y\r\n\"a\" 1\r\nz", "a").value(), "x y\r\nz");
+    EXPECT_FALSE(withoutMirrorLine("x y", "a"));
+    EXPECT_EQ(findMirrorLine("\"b\" x\r\na x", "A"), 2u);
+}
+
+class MirrorFileTest : public StoreTest {};
+
+TEST_P(MirrorFileTest, WritesGbkLinesAndKeepsOtherLinesByteForByte) {
+    auto folder = makeFolder(fresh() / "d");
+    MirrorFile mirror(files, folder);
+    ASSERT_TRUE(mirror.setLine("甲.txt", "<文件>+甲+乙"));
+    ASSERT_TRUE(mirror.save());
+    const std::string line = "\"" + gbk::kJia + ".txt\"" + gbk::kMirrorMarker + gbk::kFile + "+" +
+                             gbk::kJia + "+" + gbk::kYi;
+    EXPECT_EQ(readBytes(folder / "descript.ion"), "\r\n" + line);
+
+    // Bytes that are not GBK text stay exactly as they were.
+    const std::string foreign = "odd.bin \xFF\xFE\x80 note";
+    writeBytes(folder / "descript.ion", foreign + "\r\n" + line);
+    MirrorFile again(files, folder);
+    ASSERT_TRUE(again.setLine("b.txt", "<文件>+丙"));
+    ASSERT_TRUE(again.removeLine("甲.TXT"));
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(readBytes(folder / "descript.ion"),
+              foreign + "\r\n\"b.txt\"" + gbk::kMirrorMarker + gbk::kFile + "+" + gbk::kBing);
+}
+
+TEST_P(MirrorFileTest, RemovingFromAMissingFileCreatesNothing) {
+    auto folder = makeFolder(fresh() / "d");
+    MirrorFile mirror(files, folder);
+    EXPECT_FALSE(mirror.removeLine("a.txt"));
+    ASSERT_TRUE(mirror.save());
+    EXPECT_FALSE(std::filesystem::exists(folder / "descript.ion"));
+}
+
+TEST_P(MirrorFileTest, RefusesLineBreaksInNamesAndRecords) {
+    auto folder = makeFolder(fresh() / "d");
+    MirrorFile mirror(files, folder);
+    EXPECT_EQ(mirror.setLine("a\nb", "<文件>").error().code, ErrorCode::InvalidArgument);
+    EXPECT_EQ(mirror.setLine("a", "<文件>+x\r\ny").error().code, ErrorCode::InvalidArgument);
+    EXPECT_FALSE(mirror.dirty());
+}
+
+TEST_P(MirrorFileTest, RenameMovesTheLineAndDropsAStaleOne) {
+    auto folder = makeFolder(fresh() / "d");
+    writeBytes(folder / "descript.ion", "\r\nnew.txt stale\r\nold.txt keep this");
+    MirrorFile mirror(files, folder);
+    EXPECT_TRUE(mirror.renameLine("OLD.txt", "new.txt"));
+    EXPECT_FALSE(mirror.renameLine("none.txt", "x"));
+    ASSERT_TRUE(mirror.save());
+    EXPECT_EQ(readBytes(folder / "descript.ion"), "\r\n\"new.txt\" keep this");
+}
+
+TEST_P(MirrorFileTest, HiddenReadOnlyFileLosesBothAttributes) {
+    if (GetParam() == VolumeKind::Ext4) {
+        GTEST_SKIP() << "ext4 keeps no such attributes";
+    }
+    auto folder = makeFolder(fresh() / "d");
+    auto ion = folder / "descript.ion";
+    writeBytes(ion, "x y");
+    std::uint32_t bits = *ntfsAttributes(ion) | kReadOnlyAttribute | kHiddenAttribute;
+    ASSERT_EQ(setxattr(ion.c_str(), "system.ntfs_attrib", &bits, sizeof bits, 0), 0);
+    MirrorFile mirror(files, folder);
+    ASSERT_TRUE(mirror.setLine("a", "<文件>+甲"));
+    ASSERT_TRUE(mirror.save());
+    EXPECT_EQ(*ntfsAttributes(ion) & 0x3u, 0u);
+    EXPECT_EQ(readBytes(ion), "x y\r\n\"a\"" + gbk::kMirrorMarker + gbk::kFile + "+" + gbk::kJia);
+}
+
+TEST_P(MirrorFileTest, BatchReadsEachFileOnceAndReportsRefusedWrites) {
+    auto one = makeFolder(fresh() / "one");
+    auto two = makeFolder(fresh() / "two");
+    CallCounter counter;
+    countCalls(counter);
+    MirrorBatch batch(files);
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(batch.setLine(one / name, "<文件>+甲"));
+        ASSERT_TRUE(batch.setLine(two / name, "<文件>+乙"));
+    }
+    ASSERT_TRUE(batch.removeLine(one / "b"));
+    EXPECT_TRUE(batch.saveAll().empty());
+    EXPECT_EQ(counter.count(Op::Read, "descript.ion"), 2);
+    EXPECT_EQ(counter.count(Op::Write, "descript.ion"), 2);
+    const std::string prefix = gbk::kMirrorMarker + gbk::kFile + "+";
+    EXPECT_EQ(readBytes(one / "descript.ion"),
+              "\r\n\"a\"" + prefix + gbk::kJia + "\r\n\"c\"" + prefix + gbk::kJia);
+
+    files.setRule(failOn(Op::Write, "two"));
+    MirrorBatch refused(files);
+    ASSERT_TRUE(refused.setLine(two / "d", "<文件>"));
+    auto failed = refused.saveAll();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].first, two);
+    EXPECT_NE(failed[0].second.message.find("descript.ion"), std::string::npos);
+    EXPECT_EQ(findMirrorLine(realFiles->readFile(two / "descript.ion").value(), "d"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, MirrorFileTest, kAllVolumes, VolumeKindName());
+
+}  // namespace
+}  // namespace qm
