@@ -33,16 +33,16 @@ std::optional<std::string> fileExportRecord(const ExportedFile& file) {
         (file.storedTag.empty() && file.storedMemo.empty() && !nameTags)) {
         return std::nullopt;
     }
-    std::string record = codepage::encode(path) + "\r\n";
+    std::string record = path + "\r\n";
     if (!file.storedTag.empty()) {
-        record += codepage::encode("文件Tag:") + file.storedTag + "\r\n";
+        record += "文件Tag:" + file.storedTag + "\r\n";
     } else if (nameTags) {
-        record += codepage::encode("文件Tag:" + *nameTags) + "\r\n";
+        record += "文件Tag:" + *nameTags + "\r\n";
     }
     if (!file.storedMemo.empty()) {
-        record += codepage::encode("文件Memo:") + file.storedMemo + "\r\n";
+        record += "文件Memo:" + file.storedMemo + "\r\n";
     }
-    return record += kSeparatorLines;
+    return codepage::encode(record) + std::string(kSeparatorLines);
 }
 
 std::optional<std::string> folderExportRecord(const std::filesystem::path& folder,

@@ -12,11 +12,11 @@ namespace qm {
 
 inline constexpr std::string_view kExportNameMarker = "tag_memo_output_";
 
-// What one file contributes: raw stored bytes of its streams (GBK) and its UTF-8 name.
+// What one file contributes, texts as stored (UTF-8 in memory).
 struct ExportedFile {
     std::filesystem::path path;
-    std::string storedTag;   // streamtag as stored; empty when none
-    std::string storedMemo;  // streammemo as stored; empty when none
+    std::string storedTag;   // the streamtag record; empty when none
+    std::string storedMemo;  // the streammemo text; empty when none
 };
 
 // The file's record in stored bytes, or nullopt when the file is not exported: its path holds

@@ -8,8 +8,9 @@
 
 #include "core/maintenance/export_format.h"
 #include "core/maintenance/job_gate.h"
-#include "core/maintenance/object_records.h"
 #include "core/maintenance/same_device_reader.h"
+#include "core/store/memo.h"
+#include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
 
 namespace qm {
@@ -71,13 +72,16 @@ private:
 void exportTree(const MaintenanceContext& context, const std::string& root, DirectoryReader* reader,
                 ExportWriter& writer, std::size_t& records) {
     WalkContext walk{reader, {}, context.stop};
+    TagStore store(context.streams, context.files);
+    MemoStore memos(context.streams, context.files);
     WalkFiles(root, "*.*", true, [&](const std::string& folder, const std::string& name) {
         ExportedFile file{folder + name, {}, {}};
         if (file.path.string().find('$') != std::string::npos) {
             return;
         }
-        file.storedTag = maintenance::readStoredStream(context.streams, file.path, maintenance::kTagStream);
-        file.storedMemo = maintenance::readStoredStream(context.streams, file.path, maintenance::kMemoStream);
+        // Unreadable streams count as empty: the object is simply not exported.
+        file.storedTag = store.readFileRecord(file.path).value_or("");
+        file.storedMemo = memos.readStoredMemo(file.path, ObjectKind::File).value_or("");
         if (auto record = fileExportRecord(file)) {
             writer.append(*record);
             ++records;
@@ -89,8 +93,9 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
         if (context.stop.stop_requested()) {
             return;
         }
-        auto values = maintenance::readFolderValues(context.files, folder);
-        if (auto record = folderExportRecord(folder, values.tag, values.memo)) {
+        auto tag = store.readFolderRecord(folder).value_or("");
+        auto memo = memos.readStoredMemo(folder, ObjectKind::Folder).value_or("");
+        if (auto record = folderExportRecord(folder, tag, memo)) {
             writer.append(*record);
             ++records;
         }

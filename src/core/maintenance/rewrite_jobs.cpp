@@ -7,17 +7,14 @@
 #include <thread>
 
 #include "core/maintenance/job_gate.h"
-#include "core/maintenance/object_records.h"
 #include "core/maintenance/record_rewrite.h"
 #include "core/maintenance/same_device_reader.h"
+#include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
 
 namespace qm {
 
 namespace {
-
-constexpr std::string_view kFileMarker = "<文件>";
-constexpr std::string_view kFolderMarker = "<目录>";
 
 // How one job changes records: the new record, or nullopt to leave the object alone.
 struct RecordTransform {
@@ -39,23 +36,26 @@ void say(const MaintenanceContext& context, const std::string& text) {
 
 void rewriteFiles(const MaintenanceContext& context, const RecordTransform& transform,
                   const std::string& root, const WalkContext& walk, SharedJobReport& report) {
+    TagStore store(context.streams, context.files);
     WalkFiles(root, "*.*", true, [&](const std::string& folder, const std::string& name) {
         std::string path = folder + name;
         if (skipped(transform, path)) {
             return;
         }
-        std::string record = maintenance::readFileRecordOrEmpty(context.streams, path);
+        // A record that cannot be read counts as none: the object is left alone.
+        std::string record = store.readFileRecord(path).value_or("");
         if (record.empty()) {
             return;
         }
         if (auto changed = transform.change(record, kFileMarker); changed && *changed != record) {
-            report.noteResult(path, maintenance::writeFileRecord(context.streams, path, *changed));
+            report.noteResult(path, store.writeFileRecord(path, *changed));
         }
     }, walk);
 }
 
 void rewriteFolders(const MaintenanceContext& context, const RecordTransform& transform,
                     const std::string& root, const WalkContext& walk, SharedJobReport& report) {
+    TagStore store(context.streams, context.files);
     TextList folders;
     FindSubfolders(root, folders, true, true, walk);
     if (transform.announce) {
@@ -68,12 +68,12 @@ void rewriteFolders(const MaintenanceContext& context, const RecordTransform& tr
         if (skipped(transform, folder)) {
             continue;
         }
-        std::string record = maintenance::readFolderValues(context.files, folder).tag;
+        std::string record = store.readFolderRecord(folder).value_or("");
         if (record.empty()) {
             continue;
         }
         if (auto changed = transform.change(record, kFolderMarker); changed && *changed != record) {
-            report.noteResult(folder, maintenance::writeFolderRecord(context.files, folder, *changed));
+            report.noteResult(folder, store.writeFolderRecord(folder, *changed));
         }
     }
 }

@@ -18,7 +18,7 @@ TEST(ExportFormat, FileRecords) {
     const std::string sep = " \r\n******\r\n \r\n";
     const Case cases[] = {
         {"tag and memo of three lines",
-         {"/d/报告.doc", gbk("<文件>+合同+"), gbk("一\r\n二\r\n三")},
+         {"/d/报告.doc", "<文件>+合同+", "一\r\n二\r\n三"},
          gbk("/d/报告.doc\r\n文件Tag:<文件>+合同+\r\n文件Memo:一\r\n二\r\n三\r\n") + sep},
         {"memo only", {"/d/a.txt", "", "m"}, "/d/a.txt\r\n" + gbk("文件Memo:") + "m\r\n" + sep},
         {"name tags", {"/d/report-QM[a#b].doc", "", ""},
