@@ -53,6 +53,25 @@ std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_
     return deleteLine(text, line);
 }
 
+Result<void> updateMirrorLine(FileIo& files, const std::filesystem::path& folder,
+                              std::string_view name, std::string_view tidy) {
+    MirrorFile mirror(files, folder);
+    if (auto set = mirror.setLine(name, tidy); !set) {
+        return set;
+    }
+    return mirror.save();
+}
+
+Result<void> removeMirrorLine(FileIo& files, const std::filesystem::path& folder,
+                              std::string_view name) {
+    MirrorFile mirror(files, folder);
+    if (auto loaded = mirror.load(); !loaded) {
+        return loaded;
+    }
+    mirror.removeLine(name);
+    return mirror.save();
+}
+
 std::filesystem::path MirrorFile::file() const {
     return m_folder / store::kMirrorFile;
 }

@@ -27,6 +27,14 @@ std::string withMirrorLine(std::string_view text, std::string_view name, std::st
 // The text without the object's line; nullopt when it has none.
 std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name);
 
+// One object's line in one read and one write: the line of `name` in `folder`'s descript.ion
+// replaced by (or appended as) its new line; removed when present. Several objects of one folder
+// should go through one MirrorFile or a MirrorBatch instead.
+Result<void> updateMirrorLine(FileIo& files, const std::filesystem::path& folder,
+                              std::string_view name, std::string_view tidy);
+Result<void> removeMirrorLine(FileIo& files, const std::filesystem::path& folder,
+                              std::string_view name);
+
 class MirrorFile {
 public:
     MirrorFile(FileIo& files, std::filesystem::path folder)

@@ -66,7 +66,10 @@ Result<ObjectKind> objectKind(const std::filesystem::path& object) {
 }
 
 std::pair<std::filesystem::path, std::string> holderAndName(const std::filesystem::path& object) {
-    std::string text = object.lexically_normal().string();
+    std::error_code ec;
+    const std::filesystem::path full =
+        object.is_absolute() ? object : std::filesystem::absolute(object, ec);
+    std::string text = full.lexically_normal().string();
     while (text.size() > 1 && text.back() == kSeparator) {
         text.pop_back();
     }

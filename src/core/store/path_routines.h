@@ -38,7 +38,8 @@ bool isFolder(const std::filesystem::path& path);
 Result<ObjectKind> objectKind(const std::filesystem::path& object);
 
 // The folder that holds an object and the object's own name, as its mirror line needs them:
-// "/a/b/" and "/a/b" give {"/a", "b"}. The root has no holder: {"", ""}.
+// "/a/b/" and "/a/b" give {"/a", "b"}; a relative path is taken from the current folder. The
+// root has no holder: {"", ""}.
 std::pair<std::filesystem::path, std::string> holderAndName(const std::filesystem::path& object);
 
 // Creates every missing folder along the path and a new file of `size` bytes. An existing file

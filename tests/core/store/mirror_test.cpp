@@ -61,6 +61,23 @@ TEST_P(MirrorFileTest, WritesGbkLinesAndKeepsOtherLinesByteForByte) {
               foreign + "\r\n\"b.txt\"" + gbk::kMirrorMarker + gbk::kFile + "+" + gbk::kBing);
 }
 
+TEST_P(MirrorFileTest, SingleObjectUpdateAndRemoval) {
+    auto folder = makeFolder(fresh() / "d");
+    ASSERT_TRUE(updateMirrorLine(files, folder, "a.txt", "<文件>+甲"));
+    ASSERT_TRUE(updateMirrorLine(files, folder, "b.txt", "<文件>+乙"));
+    ASSERT_TRUE(updateMirrorLine(files, folder, "A.TXT", "<文件>+丙"));
+    const std::string prefix = gbk::kMirrorMarker + gbk::kFile + "+";
+    EXPECT_EQ(readBytes(folder / "descript.ion"),
+              "\r\n\"b.txt\"" + prefix + gbk::kYi + "\r\n\"A.TXT\"" + prefix + gbk::kBing);
+    ASSERT_TRUE(removeMirrorLine(files, folder, "b.txt"));
+    EXPECT_EQ(readBytes(folder / "descript.ion"), "\r\n\"A.TXT\"" + prefix + gbk::kBing);
+    files.setRule(failOn(Op::Read, "descript.ion", ErrorCode::Io));
+    EXPECT_FALSE(removeMirrorLine(files, folder, "A.TXT"));
+    EXPECT_FALSE(updateMirrorLine(files, folder, "c", "<文件>"));
+    files.setRule({});
+    EXPECT_EQ(readBytes(folder / "descript.ion"), "\r\n\"A.TXT\"" + prefix + gbk::kBing);
+}
+
 TEST_P(MirrorFileTest, RemovingFromAMissingFileCreatesNothing) {
     auto folder = makeFolder(fresh() / "d");
     MirrorFile mirror(files, folder);
