@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "core/platform/xattr_io.h"
+
 namespace qm {
 
 namespace {
@@ -128,31 +130,15 @@ Result<void> ColonStreamStore::remove(const std::filesystem::path& object, std::
 
 Result<std::vector<std::string>> ColonStreamStore::list(const std::filesystem::path& object) {
     std::string buffer;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        ssize_t size = getxattr(object.c_str(), kListAttribute, nullptr, 0);
-        if (size < 0) {
-            return std::unexpected(streamError(errno, object, ""));
-        }
-        buffer.assign(static_cast<size_t>(size), '\0');
-        ssize_t got = getxattr(object.c_str(), kListAttribute, buffer.data(), buffer.size());
-        if (got >= 0) {
-            buffer.resize(static_cast<size_t>(got));
-            break;
-        }
-        if (errno != ERANGE) {
-            return std::unexpected(streamError(errno, object, ""));
-        }
+    int e = readSizedAttribute(
+        [&](char* out, size_t size) { return getxattr(object.c_str(), kListAttribute, out, size); },
+        buffer);
+    if (e != 0) {
+        return std::unexpected(streamError(e, object, ""));
     }
     std::vector<std::string> names;
-    for (size_t start = 0; start < buffer.size();) {
-        size_t end = buffer.find('\0', start);
-        if (end == std::string::npos) {
-            end = buffer.size();
-        }
-        if (end > start) {
-            names.emplace_back(buffer.substr(start, end - start));
-        }
-        start = end + 1;
+    for (auto name : splitNulSeparated(buffer)) {
+        names.emplace_back(name);
     }
     return names;
 }

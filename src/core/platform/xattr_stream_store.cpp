@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "core/platform/xattr_io.h"
+
 namespace qm {
 
 namespace {
@@ -55,22 +57,14 @@ Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
         return std::unexpected(ok.error());
     }
     const std::string attr = attributeName(name);
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        ssize_t size = getxattr(object.c_str(), attr.c_str(), nullptr, 0);
-        if (size < 0) {
-            return std::unexpected(streamError(errno, object, name));
-        }
-        std::string value(static_cast<size_t>(size), '\0');
-        ssize_t got = getxattr(object.c_str(), attr.c_str(), value.data(), value.size());
-        if (got >= 0) {
-            value.resize(static_cast<size_t>(got));
-            return value;
-        }
-        if (errno != ERANGE) {
-            return std::unexpected(streamError(errno, object, name));
-        }
+    std::string value;
+    int e = readSizedAttribute(
+        [&](char* buffer, size_t size) { return getxattr(object.c_str(), attr.c_str(), buffer, size); },
+        value);
+    if (e != 0) {
+        return std::unexpected(streamError(e, object, name));
     }
-    return fail(ErrorCode::Io, object.string() + ": stream keeps changing while read");
+    return value;
 }
 
 Result<void> XattrStreamStore::write(const std::filesystem::path& object, std::string_view name,
@@ -104,32 +98,16 @@ Result<void> XattrStreamStore::remove(const std::filesystem::path& object, std::
 
 Result<std::vector<std::string>> XattrStreamStore::list(const std::filesystem::path& object) {
     std::string buffer;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        ssize_t size = listxattr(object.c_str(), nullptr, 0);
-        if (size < 0) {
-            return std::unexpected(streamError(errno, object, ""));
-        }
-        buffer.assign(static_cast<size_t>(size), '\0');
-        ssize_t got = listxattr(object.c_str(), buffer.data(), buffer.size());
-        if (got >= 0) {
-            buffer.resize(static_cast<size_t>(got));
-            break;
-        }
-        if (errno != ERANGE) {
-            return std::unexpected(streamError(errno, object, ""));
-        }
+    int e = readSizedAttribute(
+        [&](char* out, size_t size) { return listxattr(object.c_str(), out, size); }, buffer);
+    if (e != 0) {
+        return std::unexpected(streamError(e, object, ""));
     }
     std::vector<std::string> names;
-    for (size_t start = 0; start < buffer.size();) {
-        size_t end = buffer.find('\0', start);
-        if (end == std::string::npos) {
-            end = buffer.size();
-        }
-        std::string_view attr(buffer.data() + start, end - start);
+    for (auto attr : splitNulSeparated(buffer)) {
         if (attr.starts_with(kPrefix) && attr.size() > kPrefix.size()) {
             names.emplace_back(attr.substr(kPrefix.size()));
         }
-        start = end + 1;
     }
     return names;
 }
