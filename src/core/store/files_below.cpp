@@ -1,9 +1,9 @@
 #include "core/store/files_below.h"
 
-#include <algorithm>
 
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
+#include "core/walk/directory_reader.h"
 
 namespace qm {
 
@@ -14,27 +14,23 @@ struct Listing {
     std::vector<std::filesystem::path> folders;
 };
 
+// Through the walkers' directory reader, so this walk reads the disk as every other walk does.
+// Links to folders are neither listed nor entered.
 Result<Listing> listFolder(const std::filesystem::path& folder) {
+    thread_local DirectoryListing entries;
+    if (!systemDirectoryReader().list(folder.string(), entries)) {
+        return fail(ErrorCode::Io, folder.string() + ": the folder cannot be read");
+    }
     Listing listing;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec);
-    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        std::error_code statError;
-        auto status = it->symlink_status(statError);
-        if (statError) {
-            continue;  // vanished while listed
-        }
-        if (std::filesystem::is_directory(status)) {
-            listing.folders.push_back(it->path());
-        } else if (std::filesystem::is_regular_file(status)) {
-            listing.files.push_back(it->path());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto path = folder / std::string(entries.name(i));
+        if (entries.kind(i) == EntryKind::Folder) {
+            listing.folders.push_back(std::move(path));
+        } else if (entries.kind(i) == EntryKind::File) {
+            listing.files.push_back(std::move(path));
         }
     }
-    if (ec) {
-        return std::unexpected(errorFromErrno(ec.value(), folder.string()));
-    }
-    std::sort(listing.files.begin(), listing.files.end());
-    std::sort(listing.folders.begin(), listing.folders.end());
+    entries.reset();
     return listing;
 }
 

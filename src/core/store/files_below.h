@@ -1,7 +1,7 @@
 // The walk that the operations on "every file below a folder" share: each folder at and below the
-// root in turn, its own files before those of its sub-folders, depth first, names in byte order.
-// Symbolic links are neither followed nor listed, so a link can neither loop the walk nor lead it
-// out of the tree.
+// root in turn, its own files before those of its sub-folders, depth first, in the order the
+// volume lists them (the order of FindFiles). Links to folders are not entered, so a link can
+// neither loop the walk nor lead it out of the tree.
 #pragma once
 
 #include <filesystem>
