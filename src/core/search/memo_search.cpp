@@ -19,8 +19,7 @@ bool isMyComputer(std::string_view folder) {
 }  // namespace
 
 Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
-                                           std::string_view currentFolder,
-                                           std::string_view keyword,
+                                           std::string_view currentFolder, std::string_view keyword,
                                            const SearchControl& control) {
     std::vector<ResultRow> rows;
     if (keyword.empty()) {
@@ -34,12 +33,15 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     }
     const std::string folder(currentFolder);
     const WalkContext context{control.reader, {}, control.stop};
-    forEachFilePreOrder(folder, [&](const std::string& path) {
-        const std::string memo = search_detail::readFileMemo(streams, path);
-        if (!memo.empty() && containsText(memo, keyword)) {
-            rows.push_back(fileRow(path, {}, lastWriteTime(path)));
-        }
-    }, context);
+    forEachFilePreOrder(
+        folder,
+        [&](const std::string& path) {
+            const std::string memo = search_detail::readFileMemo(streams, path);
+            if (!memo.empty() && containsText(memo, keyword)) {
+                rows.push_back(fileRow(path, {}, lastWriteTime(path)));
+            }
+        },
+        context);
     TextList children;
     ListChildFolders(folder, children, true, false, context);
     for (const auto& child : children) {

@@ -73,8 +73,8 @@ Result<std::vector<std::string>> defaultSearchFolders(std::string_view value) {
     std::vector<std::string> folders;
     for (std::size_t start = 0; start <= value.size();) {
         std::size_t colon = value.find(':', start);
-        std::string_view item = value.substr(start, colon == std::string_view::npos ? std::string_view::npos
-                                                                                   : colon - start);
+        std::string_view item = value.substr(
+            start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
         if (item.size() > 1 && item.ends_with('/')) {
             item.remove_suffix(1);
         }
@@ -134,9 +134,8 @@ Result<TagSearchResult> searchCurrentFolder(ParallelWalker& walker, FileIo& file
 }
 
 Result<TagSearchResult> searchDefaultPaths(ParallelWalker& walker, FileIo& files,
-                                           std::string_view configValue,
-                                           const TagMatcher& matcher, const ResultKinds& kinds,
-                                           const SearchControl& control) {
+                                           std::string_view configValue, const TagMatcher& matcher,
+                                           const ResultKinds& kinds, const SearchControl& control) {
     auto folders = defaultSearchFolders(configValue);
     if (!folders) {
         return std::unexpected(folders.error());

@@ -70,7 +70,8 @@ public:
         std::filesystem::create_directories(file.parent_path(), ec);
         m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (m_fd < 0) {
-            return std::unexpected(errorFromErrno(errno, "cannot create the path file " + file.string()));
+            return std::unexpected(
+                errorFromErrno(errno, "cannot create the path file " + file.string()));
         }
         m_file = file;
         return {};
@@ -94,7 +95,8 @@ public:
             m_errno = errno;
         }
         if (m_errno != 0) {
-            return std::unexpected(errorFromErrno(m_errno, "cannot write the path file " + m_file.string()));
+            return std::unexpected(
+                errorFromErrno(m_errno, "cannot write the path file " + m_file.string()));
         }
         return {};
     }
@@ -242,7 +244,9 @@ private:
 ParallelWalker::ParallelWalker(std::filesystem::path pathFile, int workers)
     : m_pathFile(std::move(pathFile)), m_workers(workers < 1 ? 1 : workers) {}
 
-bool ParallelWalker::walkRunning() { return g_walkRunning.load(); }
+bool ParallelWalker::walkRunning() {
+    return g_walkRunning.load();
+}
 
 Result<WalkStats> ParallelWalker::WalkFilesParallel(const std::string& folder,
                                                     const ParallelWalkControl& control) {

@@ -97,7 +97,8 @@ protected:
         test::tagFolder(dir / "sub/deep", "<目录>+合同+2023");
         test::tagFolder(dir / "other", "<目录>+2023");
     }
-    std::vector<std::string> run(std::vector<std::string> arguments, std::vector<double>* progress = nullptr) {
+    std::vector<std::string> run(std::vector<std::string> arguments,
+                                 std::vector<double>* progress = nullptr) {
         auto search = parseCommandLineSearch(arguments, dir.path());
         CommandLineControl control;
         if (progress != nullptr) {
@@ -119,9 +120,11 @@ protected:
 
 TEST_F(CommandLineRunTest, SearchesFileTagsFolderTagsAndMemos) {
     const std::string folder = dir.path().string() + "/";
-    EXPECT_EQ(run({"/f", folder, "合同", "2023"}),
-              (std::vector<std::string>{"/a.txt <文件>+合同+2023", "/sub/deep/b.txt <文件>+合同+2023"}));
-    EXPECT_EQ(run({"/c", folder, "合同", "2023"}), (std::vector<std::string>{"/sub <目录>+合同+2023"}));
+    EXPECT_EQ(
+        run({"/f", folder, "合同", "2023"}),
+        (std::vector<std::string>{"/a.txt <文件>+合同+2023", "/sub/deep/b.txt <文件>+合同+2023"}));
+    EXPECT_EQ(run({"/c", folder, "合同", "2023"}),
+              (std::vector<std::string>{"/sub <目录>+合同+2023"}));
     EXPECT_EQ(run({"/m", folder, "关键字", "ignored"}), (std::vector<std::string>{"/sub/m.txt "}));
     EXPECT_TRUE(run({"/F", folder, "合同"}).empty());
     EXPECT_TRUE(run({"/f", folder + "missing/", "合同"}).empty());

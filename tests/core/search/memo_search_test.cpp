@@ -72,7 +72,8 @@ TEST(MemoSearchChecksTest, EmptyKeywordOrMyComputerSearchNothingAndAnEmptyFolder
     test::memoFile(*streams, dir / "a.txt", "备注");
     EXPECT_TRUE(searchMemos(*streams, *files, dir.path().string(), "")->empty());
     EXPECT_TRUE(searchMemos(*streams, *files, search_text::kMyComputer, "备注")->empty());
-    EXPECT_TRUE(searchMemos(*streams, *files, std::string(search_text::kMyComputer) + "/", "备注")->empty());
+    EXPECT_TRUE(searchMemos(*streams, *files, std::string(search_text::kMyComputer) + "/", "备注")
+                    ->empty());
     auto refused = searchMemos(*streams, *files, "", "备注");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, search_text::kChooseFolder);

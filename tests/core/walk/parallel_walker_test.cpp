@@ -9,9 +9,9 @@
 #include <set>
 
 #include "core/platform/codepage.h"
+#include "core/walk/fake_tree.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
-#include "core/walk/fake_tree.h"
 
 namespace qm {
 namespace {
@@ -172,7 +172,8 @@ TEST_F(ParallelWalkerFakeTest, ASecondWalkWhileOneRunsIsRefused) {
     HoldingReader holding(tree);
     ParallelWalkControl control;
     control.reader = &holding;
-    auto first = std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
+    auto first =
+        std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
     holding.waitUntilEntered();
     EXPECT_TRUE(ParallelWalker::walkRunning());
 
@@ -196,7 +197,8 @@ TEST_F(ParallelWalkerFakeTest, AStopRequestEndsTheWalkAsCancelled) {
     HoldingReader holding(tree);
     std::stop_source stop;
     ParallelWalkControl control{stop.get_token(), {}, &holding};
-    auto walk = std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
+    auto walk =
+        std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
     holding.waitUntilEntered();
     stop.request_stop();
     holding.release();
@@ -220,7 +222,8 @@ TEST_F(ParallelWalkerFakeTest, ProgressIsReportedOnTheCallingThread) {
     const auto caller = std::this_thread::get_id();
     WalkStats last;
     int calls = 0;
-    ParallelWalkControl control{{}, [&](const WalkStats& s) {
+    ParallelWalkControl control{{},
+                                [&](const WalkStats& s) {
                                     EXPECT_TRUE(std::this_thread::get_id() == caller);
                                     last = s;
                                     ++calls;
