@@ -1,6 +1,7 @@
 #include "core/walk/parallel_walker.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,10 +69,21 @@ public:
     Result<void> open(const std::filesystem::path& file) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0) {
             return std::unexpected(
                 errorFromErrno(errno, "cannot create the path file " + file.string()));
+        }
+        // Another program sharing the program folder (Quillmark and quillmark-cli) may be
+        // walking into the same file: refuse rather than interleave. The lock goes with the
+        // descriptor; volumes without locks are written all the same.
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            return fail(ErrorCode::Busy, "another program is walking folders into " +
+                                             file.string() + "; wait until it has ended");
+        }
+        if (::ftruncate(m_fd, 0) != 0) {
+            return std::unexpected(
+                errorFromErrno(errno, "cannot empty the path file " + file.string()));
         }
         m_file = file;
         return {};

@@ -1,6 +1,9 @@
 #include "core/walk/parallel_walker.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -190,6 +193,21 @@ TEST_F(ParallelWalkerFakeTest, ASecondWalkWhileOneRunsIsRefused) {
     EXPECT_EQ(done->files, 2u);
     EXPECT_FALSE(ParallelWalker::walkRunning());
     EXPECT_TRUE(other.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree}));
+}
+
+TEST_F(ParallelWalkerFakeTest, APathFileAnotherProgramIsWalkingIntoIsLeftAlone) {
+    test::writeBytes(walker.pathFile(), "/theirs\r\n");
+    int theirs = ::open(walker.pathFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX), 0);
+    test::FakeTree tree({"a"});
+    auto refused = walker.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::Busy);
+    EXPECT_EQ(test::readBytes(walker.pathFile()), "/theirs\r\n");
+    ::close(theirs);
+    ASSERT_TRUE(walker.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree}));
+    EXPECT_EQ(test::readBytes(walker.pathFile()), "/r/a\r\n");
 }
 
 TEST_F(ParallelWalkerFakeTest, AStopRequestEndsTheWalkAsCancelled) {
