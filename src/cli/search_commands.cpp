@@ -178,7 +178,10 @@ void runMemoSearch(Context& context, const std::string& keyword, const std::stri
         context.reportFailure(folder.string(), Error{ErrorCode::NotFound, "not a folder"});
         return;
     }
-    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword);
+    SearchControl control;
+    control.progress = walkProgress(context);
+    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword, control);
+    endProgressLine(context);
     if (!rows) {
         context.reportError(rows.error());
         return;

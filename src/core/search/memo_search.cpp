@@ -1,5 +1,6 @@
 #include "core/search/memo_search.h"
 
+#include "core/search/progress_throttle.h"
 #include "core/search/record_reading.h"
 #include "core/search/search_texts.h"
 #include "core/search/tag_matcher.h"
@@ -32,10 +33,12 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
         return rows;
     }
     const std::string folder(currentFolder);
+    ProgressThrottle progress(control.progress);
     const WalkContext context{control.reader, {}, control.stop};
     forEachFilePreOrder(
         folder,
         [&](const std::string& path) {
+            progress.file();
             const std::string memo = search_detail::readFileMemo(streams, path);
             if (!memo.empty() && containsText(memo, keyword)) {
                 rows.push_back(fileRow(path, {}, lastWriteTime(path)));
@@ -45,11 +48,13 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     TextList children;
     ListChildFolders(folder, children, true, false, context);
     for (const auto& child : children) {
+        progress.folder();
         const std::string memo = search_detail::readFolderMemoStored(files, child);
         if (!memo.empty() && containsText(memo, keyword)) {
             rows.push_back(folderRow(child, {}, lastWriteTime(child)));
         }
     }
+    progress.finish();
     if (control.stop.stop_requested()) {
         return fail(ErrorCode::Cancelled, "the search was stopped");
     }

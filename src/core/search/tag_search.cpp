@@ -1,5 +1,6 @@
 #include "core/search/tag_search.h"
 
+#include "core/search/progress_throttle.h"
 #include "core/search/record_reading.h"
 #include "core/search/search_texts.h"
 #include "core/walk/folder_walkers.h"
@@ -25,7 +26,9 @@ Result<void> scanFolderRecords(FileIo& files, const std::string& folder, const T
                                const SearchControl& control, std::vector<ResultRow>& rows,
                                TagScanCounts& counts) {
     TextList folders;
-    WalkContext context{control.reader, {}, control.stop};
+    ProgressThrottle progress(control.progress);
+    WalkContext context{control.reader, [&] { progress.foldersFound(folders.size()); },
+                        control.stop};
     FindSubfolders(withTrailingSeparator(folder), folders, true, true, context);
     counts.folders += folders.size();
     for (const auto& path : folders) {
@@ -41,6 +44,7 @@ Result<void> scanFolderRecords(FileIo& files, const std::string& folder, const T
             rows.push_back(folderRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
         }
     }
+    progress.finish();
     if (control.stop.stop_requested()) {
         return fail(ErrorCode::Cancelled, "the search was stopped");
     }
