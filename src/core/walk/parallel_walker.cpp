@@ -142,14 +142,15 @@ public:
         for (int i = 0; i < workers; ++i) {
             threads.emplace_back([this, i] { work(i); });
         }
-        std::unique_lock lock(m_mutex);
-        while (m_exited < workers) {
-            m_finished.wait_for(lock, kProgressInterval, [&] { return m_exited == workers; });
-            lock.unlock();
+        // Progress about every 100 ms, and once more when the workers are done.
+        for (bool done = false; !done;) {
+            {
+                std::unique_lock lock(m_mutex);
+                done = m_finished.wait_for(lock, kProgressInterval,
+                                           [&] { return m_exited == workers; });
+            }
             reportProgress();
-            lock.lock();
         }
-        lock.unlock();
         threads.clear();
         while (m_queue.count() > 0) {  // left over by a stopped walk: the queue starts empty
             std::string ignored;
