@@ -144,6 +144,24 @@ TEST_F(CommandLineRunTest, ReportsProgressAtEveryTwentiethAndKeepsTheWalkOrder) 
     }
     EXPECT_EQ(progress, expected);
 
+    // 40 files: 20 points, 5 % to 100 % in steps of 5.
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("f" + std::to_string(i));
+    }
+    test::FakeTree forty({}, "/forty/");
+    for (const auto& name : names) {
+        forty.addPath(name);
+    }
+    control.reader = &forty;
+    progress.clear();
+    CommandLineSearch memos{CommandLineMode::FileMemos, "/forty", {"x"}};
+    ASSERT_TRUE(runCommandLineSearch(memos, *streams, *files, control));
+    ASSERT_EQ(progress.size(), 20u);
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progressText(progress[i]), "当前进度：" + std::to_string(5 * (i + 1)) + " %");
+    }
+
     // Rows come in the walk's order, not sorted by time.
     test::setLastWrite(dir / "a.txt", 10);
     test::setLastWrite(dir / "sub/deep/b.txt", 20);
