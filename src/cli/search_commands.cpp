@@ -25,7 +25,9 @@ struct TagOptions {
 void addTagOptions(CLI::App* command, TagOptions& options) {
     command->add_option("-i,--include", options.included, "a tag the record must hold (repeatable)")
         ->allow_extra_args(false);
-    command->add_option("-x,--exclude", options.excluded, "a tag the record must not hold (repeatable)")
+    command
+        ->add_option("-x,--exclude", options.excluded,
+                     "a tag the record must not hold (repeatable)")
         ->allow_extra_args(false);
     command->add_flag("--files", options.files, "list files (the default)");
     command->add_flag("--folders", options.folders, "list folders too");
@@ -36,7 +38,8 @@ bool checkTags(const TagOptions& options, Context& context) {
     for (const auto* list : {&options.included, &options.excluded}) {
         for (const auto& tag : *list) {
             if (tag.empty()) {
-                context.reportError(Error{ErrorCode::InvalidArgument, "a tag may not be empty"}, kUsage);
+                context.reportError(Error{ErrorCode::InvalidArgument, "a tag may not be empty"},
+                                    kUsage);
                 return false;
             }
         }
@@ -54,13 +57,17 @@ TagMatcher matcherOf(const TagOptions& options) {
     return TagMatcher(options.included, options.excluded);
 }
 
-ResultKinds kindsOf(const TagOptions& options) { return ResultKinds{true, options.folders}; }
+ResultKinds kindsOf(const TagOptions& options) {
+    return ResultKinds{true, options.folders};
+}
 
-const char* kindText(const ResultRow& row) { return row.kind == ObjectKind::File ? "file" : "folder"; }
+const char* kindText(const ResultRow& row) {
+    return row.kind == ObjectKind::File ? "file" : "folder";
+}
 
 nlohmann::json rowJson(const ResultRow& row) {
-    return {{"kind", kindText(row)}, {"path", row.path()},     {"name", row.name},
-            {"folder", row.folder},  {"type", row.type},       {"tags", row.tags},
+    return {{"kind", kindText(row)}, {"path", row.path()},  {"name", row.name},
+            {"folder", row.folder},  {"type", row.type},    {"tags", row.tags},
             {"time", row.timeText},  {"marked", row.marked}};
 }
 
@@ -85,7 +92,9 @@ void printRows(Context& context, const std::vector<ResultRow>& rows, nlohmann::j
     }
 }
 
-bool showProgress(const Context& context) { return !context.quiet && ::isatty(STDERR_FILENO) == 1; }
+bool showProgress(const Context& context) {
+    return !context.quiet && ::isatty(STDERR_FILENO) == 1;
+}
 
 std::function<void(const WalkStats&)> walkProgress(const Context& context) {
     if (!showProgress(context)) {
@@ -159,7 +168,8 @@ void runSearch(Context& context, const TagOptions& options, const std::vector<st
 
 void runMemoSearch(Context& context, const std::string& keyword, const std::string& dir) {
     if (keyword.empty()) {
-        context.reportError(Error{ErrorCode::InvalidArgument, "the keyword may not be empty"}, kUsage);
+        context.reportError(Error{ErrorCode::InvalidArgument, "the keyword may not be empty"},
+                            kUsage);
         return;
     }
     auto folder = absolutePath(dir.empty() ? "." : dir);
@@ -168,7 +178,10 @@ void runMemoSearch(Context& context, const std::string& keyword, const std::stri
         context.reportFailure(folder.string(), Error{ErrorCode::NotFound, "not a folder"});
         return;
     }
-    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword);
+    SearchControl control;
+    control.progress = walkProgress(context);
+    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword, control);
+    endProgressLine(context);
     if (!rows) {
         context.reportError(rows.error());
         return;
@@ -231,7 +244,8 @@ void registerSearchCommands(CLI::App& app, Context& context) {
         "tag line holding every -i and no -x tag; without -i every tag line");
     exported->add_option("FILE", *file, "the export data file");
     addTagOptions(exported, *exportOptions);
-    exported->callback([&context, exportOptions, file] { runExportSearch(context, *exportOptions, *file); });
+    exported->callback(
+        [&context, exportOptions, file] { runExportSearch(context, *exportOptions, *file); });
 }
 
 }  // namespace qm::cli

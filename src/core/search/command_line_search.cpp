@@ -32,7 +32,8 @@ CommandLineMode modeOf(std::string_view option) {
 // as one listing, without holding every path of a whole volume in memory.
 std::size_t countFiles(const std::string& folder, const WalkContext& context) {
     std::size_t n = 0;
-    forEachFilePreOrder(folder, [&](const std::string&) { ++n; }, context);
+    forEachFilePreOrder(
+        folder, [&](const std::string&) { ++n; }, context);
     return n;
 }
 
@@ -60,26 +61,31 @@ void searchFiles(const CommandLineSearch& search, StreamStore& streams,
     const TagMatcher matcher(search.texts, {});
     const bool memos = search.mode == CommandLineMode::FileMemos;
     const std::string keyword = search.texts.empty() ? std::string() : search.texts.front();
-    forEachFilePreOrder(search.folder, [&](const std::string& path) {
-        progress.step();
-        if (memos) {
-            std::string memo = search_detail::readFileMemo(streams, path);
-            if (!memo.empty() && containsText(memo, keyword)) {
-                rows.push_back(fileRow(path, {}, lastWriteTime(path)));
+    forEachFilePreOrder(
+        search.folder,
+        [&](const std::string& path) {
+            progress.step();
+            if (memos) {
+                std::string memo = search_detail::readFileMemo(streams, path);
+                if (!memo.empty() && containsText(memo, keyword)) {
+                    rows.push_back(fileRow(path, {}, lastWriteTime(path)));
+                }
+                return;
             }
-            return;
-        }
-        std::string record = search_detail::readFileRecord(streams, path);
-        if (matcher.matches(record)) {
-            rows.push_back(fileRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
-        }
-    }, context);
+            std::string record = search_detail::readFileRecord(streams, path);
+            if (matcher.matches(record)) {
+                rows.push_back(
+                    fileRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
+            }
+        },
+        context);
 }
 
 void searchFolders(const CommandLineSearch& search, FileIo& files,
                    const CommandLineControl& control, std::vector<ResultRow>& rows) {
     TextList folders;
-    ListChildFolders(search.folder, folders, true, false, WalkContext{control.reader, {}, control.stop});
+    ListChildFolders(search.folder, folders, true, false,
+                     WalkContext{control.reader, {}, control.stop});
     Progress progress(folders.size(), control);
     const TagMatcher matcher(search.texts, {});
     for (const auto& folder : folders) {
@@ -89,15 +95,16 @@ void searchFolders(const CommandLineSearch& search, FileIo& files,
         progress.step();
         std::string record = search_detail::readFolderRecord(files, folder);
         if (matcher.matches(record)) {
-            rows.push_back(folderRow(folder, search_detail::tidyRecord(record), lastWriteTime(folder)));
+            rows.push_back(
+                folderRow(folder, search_detail::tidyRecord(record), lastWriteTime(folder)));
         }
     }
 }
 
 }  // namespace
 
-std::optional<CommandLineSearch> parseCommandLineSearch(const std::vector<std::string>& arguments,
-                                                        const std::filesystem::path& programFolder) {
+std::optional<CommandLineSearch> parseCommandLineSearch(
+    const std::vector<std::string>& arguments, const std::filesystem::path& programFolder) {
     if (arguments.size() < 3) {
         return std::nullopt;
     }

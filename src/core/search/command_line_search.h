@@ -49,7 +49,7 @@ std::string progressText(double percent);
 struct CommandLineControl {
     std::stop_token stop;  // a stop request ends the search with ErrorCode::Cancelled
     std::function<void(double percent)> progress;  // at every progress point
-    DirectoryReader* reader = nullptr;              // nullptr: the real disk
+    DirectoryReader* reader = nullptr;             // nullptr: the real disk
 };
 
 // Runs the search. An unknown switch, or a folder that does not exist, gives no rows.

@@ -67,7 +67,8 @@ void addRows(const std::vector<std::string>& lines, const TagMatcher& matcher, E
 
 }  // namespace
 
-TextList listExportCandidates(const std::filesystem::path& programFolder, const WalkContext& context) {
+TextList listExportCandidates(const std::filesystem::path& programFolder,
+                              const WalkContext& context) {
     TextList names;
     FindFiles(programFolder.string(), "*.txt", names, false, false, false, context);
     std::erase_if(names, [](const std::string& name) {
@@ -122,7 +123,8 @@ Result<std::vector<std::string>> readExportLines(FileIo& files, const std::files
     std::vector<std::string> lines;
     for (std::size_t start = 0;;) {
         std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) {
             return lines;
         }

@@ -1,5 +1,6 @@
 #include "core/search/memo_search.h"
 
+#include "core/search/progress_throttle.h"
 #include "core/search/record_reading.h"
 #include "core/search/search_texts.h"
 #include "core/search/tag_matcher.h"
@@ -19,8 +20,7 @@ bool isMyComputer(std::string_view folder) {
 }  // namespace
 
 Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
-                                           std::string_view currentFolder,
-                                           std::string_view keyword,
+                                           std::string_view currentFolder, std::string_view keyword,
                                            const SearchControl& control) {
     std::vector<ResultRow> rows;
     if (keyword.empty()) {
@@ -33,21 +33,28 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
         return rows;
     }
     const std::string folder(currentFolder);
+    ProgressThrottle progress(control.progress);
     const WalkContext context{control.reader, {}, control.stop};
-    forEachFilePreOrder(folder, [&](const std::string& path) {
-        const std::string memo = search_detail::readFileMemo(streams, path);
-        if (!memo.empty() && containsText(memo, keyword)) {
-            rows.push_back(fileRow(path, {}, lastWriteTime(path)));
-        }
-    }, context);
+    forEachFilePreOrder(
+        folder,
+        [&](const std::string& path) {
+            progress.file();
+            const std::string memo = search_detail::readFileMemo(streams, path);
+            if (!memo.empty() && containsText(memo, keyword)) {
+                rows.push_back(fileRow(path, {}, lastWriteTime(path)));
+            }
+        },
+        context);
     TextList children;
     ListChildFolders(folder, children, true, false, context);
     for (const auto& child : children) {
+        progress.folder();
         const std::string memo = search_detail::readFolderMemoStored(files, child);
         if (!memo.empty() && containsText(memo, keyword)) {
             rows.push_back(folderRow(child, {}, lastWriteTime(child)));
         }
     }
+    progress.finish();
     if (control.stop.stop_requested()) {
         return fail(ErrorCode::Cancelled, "the search was stopped");
     }

@@ -17,8 +17,7 @@ namespace qm {
 // An empty keyword, or My Computer as the current folder, searches nothing (no rows, no error);
 // an empty current folder is refused with search_text::kChooseFolder.
 Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
-                                           std::string_view currentFolder,
-                                           std::string_view keyword,
+                                           std::string_view currentFolder, std::string_view keyword,
                                            const SearchControl& control = {});
 
 }  // namespace qm

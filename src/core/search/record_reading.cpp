@@ -91,8 +91,8 @@ std::string tidyRecord(std::string_view record) {
     std::size_t start = 0;
     while (start < record.size()) {
         std::size_t plus = record.find('+', start);
-        std::string_view element =
-            record.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+        std::string_view element = record.substr(
+            start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
         bool seen = false;
         for (auto earlier : kept) {
             if (earlier == element) {

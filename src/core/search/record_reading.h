@@ -55,8 +55,8 @@ public:
 private:
     bool readAttribute(int folderFd, const char* name, const std::string& path,
                        const std::string& attribute, std::string& value);
-    bool readColon(int folderFd, const char* name, const std::string& path,
-                   std::string_view stream, std::string& value);
+    bool readColon(int folderFd, const char* name, const std::string& path, std::string_view stream,
+                   std::string& value);
 
     dev_t m_device = 0;
     bool m_known = false;

@@ -104,4 +104,3 @@ std::string parentFolderOf(std::string_view path) {
 }
 
 }  // namespace qm
-

@@ -34,11 +34,12 @@ inline constexpr std::string_view kExportFileFilter = "导出文件(*.txt)|*.txt
 // Memo search.
 inline constexpr std::string_view kSearchingMemos = "正在搜索，这可能需要一会，请耐心等待...";
 
-// "名为<NAME>的导出文件是最新的，要在其中进行搜索吗？…": the question offering the newest export file.
+// "名为<NAME>的导出文件是最新的，要在其中进行搜索吗？…": the question offering the newest export
+// file.
 std::string newestExportQuestion(std::string_view name);
-// Status bar part 2 after a tag search: "找到了 N 个文件和目录".
+// The status bar text (its third section) after a tag search: "找到了 N 个文件和目录".
 std::string tagSearchStatus(std::size_t rows);
-// Status bar part 2 after a memo search: "找到了 N 个文件和文件夹".
+// The status bar text (its third section) after a memo search: "找到了 N 个文件和文件夹".
 std::string memoSearchStatus(std::size_t rows);
 
 }  // namespace qm::search_text

@@ -43,10 +43,14 @@ class TagScanVisitor final : public FolderVisitor {
 public:
     TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,
                    std::string startFolder, int workers)
-        : m_files(files), m_request(request), m_control(control),
-          m_start(std::move(startFolder)), m_workers(static_cast<std::size_t>(workers)) {}
+        : m_files(files),
+          m_request(request),
+          m_control(control),
+          m_start(std::move(startFolder)),
+          m_workers(static_cast<std::size_t>(workers)) {}
 
-    void visitFolder(int worker, std::string_view folder, const DirectoryListing& listing) override {
+    void visitFolder(int worker, std::string_view folder,
+                     const DirectoryListing& listing) override {
         Worker& state = m_workers[static_cast<std::size_t>(worker)];
         const std::string folderPath(folder);
         state.counts.folders++;
@@ -97,7 +101,8 @@ private:
 
     template <typename T>
     static void moveAppend(std::vector<T>& to, std::vector<T>& from) {
-        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
         from.clear();
     }
 

@@ -24,9 +24,9 @@ struct TagScanCounts {
 };
 
 struct TagScanRequest {
-    bool collectTagged = false;                // keep the paths of tagged files
-    const TagMatcher* fileMatcher = nullptr;   // file rows for the records that match
-    const TagMatcher* folderMatcher = nullptr; // folder rows for the folder records that match
+    bool collectTagged = false;                 // keep the paths of tagged files
+    const TagMatcher* fileMatcher = nullptr;    // file rows for the records that match
+    const TagMatcher* folderMatcher = nullptr;  // folder rows for the folder records that match
 };
 
 struct TagScanResult {

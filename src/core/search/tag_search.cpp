@@ -1,5 +1,6 @@
 #include "core/search/tag_search.h"
 
+#include "core/search/progress_throttle.h"
 #include "core/search/record_reading.h"
 #include "core/search/search_texts.h"
 #include "core/walk/folder_walkers.h"
@@ -25,7 +26,9 @@ Result<void> scanFolderRecords(FileIo& files, const std::string& folder, const T
                                const SearchControl& control, std::vector<ResultRow>& rows,
                                TagScanCounts& counts) {
     TextList folders;
-    WalkContext context{control.reader, {}, control.stop};
+    ProgressThrottle progress(control.progress);
+    WalkContext context{control.reader, [&] { progress.foldersFound(folders.size()); },
+                        control.stop};
     FindSubfolders(withTrailingSeparator(folder), folders, true, true, context);
     counts.folders += folders.size();
     for (const auto& path : folders) {
@@ -41,6 +44,7 @@ Result<void> scanFolderRecords(FileIo& files, const std::string& folder, const T
             rows.push_back(folderRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
         }
     }
+    progress.finish();
     if (control.stop.stop_requested()) {
         return fail(ErrorCode::Cancelled, "the search was stopped");
     }
@@ -73,8 +77,8 @@ Result<std::vector<std::string>> defaultSearchFolders(std::string_view value) {
     std::vector<std::string> folders;
     for (std::size_t start = 0; start <= value.size();) {
         std::size_t colon = value.find(':', start);
-        std::string_view item = value.substr(start, colon == std::string_view::npos ? std::string_view::npos
-                                                                                   : colon - start);
+        std::string_view item = value.substr(
+            start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
         if (item.size() > 1 && item.ends_with('/')) {
             item.remove_suffix(1);
         }
@@ -134,9 +138,8 @@ Result<TagSearchResult> searchCurrentFolder(ParallelWalker& walker, FileIo& file
 }
 
 Result<TagSearchResult> searchDefaultPaths(ParallelWalker& walker, FileIo& files,
-                                           std::string_view configValue,
-                                           const TagMatcher& matcher, const ResultKinds& kinds,
-                                           const SearchControl& control) {
+                                           std::string_view configValue, const TagMatcher& matcher,
+                                           const ResultKinds& kinds, const SearchControl& control) {
     auto folders = defaultSearchFolders(configValue);
     if (!folders) {
         return std::unexpected(folders.error());

@@ -54,8 +54,8 @@ Result<TagSearchResult> searchCurrentFolder(ParallelWalker& walker, FileIo& file
                                             const SearchControl& control = {});
 // Variants C (tags) and D (TagMatcher{}): the default search paths of `configValue`.
 Result<TagSearchResult> searchDefaultPaths(ParallelWalker& walker, FileIo& files,
-                                           std::string_view configValue,
-                                           const TagMatcher& matcher, const ResultKinds& kinds,
+                                           std::string_view configValue, const TagMatcher& matcher,
+                                           const ResultKinds& kinds,
                                            const SearchControl& control = {});
 
 }  // namespace qm

@@ -19,7 +19,9 @@ void pump(const WalkContext& context) {
     }
 }
 
-bool isFolder(EntryKind kind) { return kind != EntryKind::File; }
+bool isFolder(EntryKind kind) {
+    return kind != EntryKind::File;
+}
 
 std::vector<std::string_view> splitPatterns(std::string_view patterns) {
     std::vector<std::string_view> parts;
@@ -118,7 +120,8 @@ std::size_t FindFiles(const std::string& folder, std::string_view patterns, Text
         readerOf(context).list(base, listing);
         for (std::string_view pattern : splitPatterns(patterns)) {
             for (std::size_t i = 0; i < listing.size(); ++i) {
-                if (listing.kind(i) == EntryKind::File && matchesWildcard(pattern, listing.name(i))) {
+                if (listing.kind(i) == EntryKind::File &&
+                    matchesWildcard(pattern, listing.name(i))) {
                     list.push_back(fullPaths ? base + std::string(listing.name(i))
                                              : std::string(listing.name(i)));
                     pump(context);
@@ -170,8 +173,8 @@ void forEachFilePreOrder(const std::string& folder,
     }
 }
 
-std::size_t ListChildFolders(const std::string& folder, TextList& list, bool fullPaths,
-                             bool sorted, const WalkContext& context) {
+std::size_t ListChildFolders(const std::string& folder, TextList& list, bool fullPaths, bool sorted,
+                             const WalkContext& context) {
     if (folder.empty()) {
         return list.size();
     }

@@ -29,7 +29,8 @@ public:
     // False when the queue is empty.
     bool popBytes(std::string& out);
     bool popText(std::string& out) { return popBytes(out); }
-    // Takes the 4 bytes after the length as the value; pop integers only where integers were pushed.
+    // Takes the 4 bytes after the length as the value; pop integers only where integers were
+    // pushed.
     bool popInteger(std::int32_t& value);
 
     std::uint32_t count() const { return m_count.load(std::memory_order_acquire); }

@@ -1,6 +1,7 @@
 #include "core/walk/parallel_walker.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,9 +69,21 @@ public:
     Result<void> open(const std::filesystem::path& file) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0) {
-            return std::unexpected(errorFromErrno(errno, "cannot create the path file " + file.string()));
+            return std::unexpected(
+                errorFromErrno(errno, "cannot create the path file " + file.string()));
+        }
+        // Another program sharing the program folder (Quillmark and quillmark-cli) may be
+        // walking into the same file: refuse rather than interleave. The lock goes with the
+        // descriptor; volumes without locks are written all the same.
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            return fail(ErrorCode::Busy, "another program is walking folders into " +
+                                             file.string() + "; wait until it has ended");
+        }
+        if (::ftruncate(m_fd, 0) != 0) {
+            return std::unexpected(
+                errorFromErrno(errno, "cannot empty the path file " + file.string()));
         }
         m_file = file;
         return {};
@@ -94,7 +107,8 @@ public:
             m_errno = errno;
         }
         if (m_errno != 0) {
-            return std::unexpected(errorFromErrno(m_errno, "cannot write the path file " + m_file.string()));
+            return std::unexpected(
+                errorFromErrno(m_errno, "cannot write the path file " + m_file.string()));
         }
         return {};
     }
@@ -128,14 +142,15 @@ public:
         for (int i = 0; i < workers; ++i) {
             threads.emplace_back([this, i] { work(i); });
         }
-        std::unique_lock lock(m_mutex);
-        while (m_exited < workers) {
-            m_finished.wait_for(lock, kProgressInterval, [&] { return m_exited == workers; });
-            lock.unlock();
+        // Progress about every 100 ms, and once more when the workers are done.
+        for (bool done = false; !done;) {
+            {
+                std::unique_lock lock(m_mutex);
+                done = m_finished.wait_for(lock, kProgressInterval,
+                                           [&] { return m_exited == workers; });
+            }
             reportProgress();
-            lock.lock();
         }
-        lock.unlock();
         threads.clear();
         while (m_queue.count() > 0) {  // left over by a stopped walk: the queue starts empty
             std::string ignored;
@@ -242,7 +257,9 @@ private:
 ParallelWalker::ParallelWalker(std::filesystem::path pathFile, int workers)
     : m_pathFile(std::move(pathFile)), m_workers(workers < 1 ? 1 : workers) {}
 
-bool ParallelWalker::walkRunning() { return g_walkRunning.load(); }
+bool ParallelWalker::walkRunning() {
+    return g_walkRunning.load();
+}
 
 Result<WalkStats> ParallelWalker::WalkFilesParallel(const std::string& folder,
                                                     const ParallelWalkControl& control) {

@@ -97,7 +97,8 @@ protected:
         test::tagFolder(dir / "sub/deep", "<目录>+合同+2023");
         test::tagFolder(dir / "other", "<目录>+2023");
     }
-    std::vector<std::string> run(std::vector<std::string> arguments, std::vector<double>* progress = nullptr) {
+    std::vector<std::string> run(std::vector<std::string> arguments,
+                                 std::vector<double>* progress = nullptr) {
         auto search = parseCommandLineSearch(arguments, dir.path());
         CommandLineControl control;
         if (progress != nullptr) {
@@ -119,9 +120,11 @@ protected:
 
 TEST_F(CommandLineRunTest, SearchesFileTagsFolderTagsAndMemos) {
     const std::string folder = dir.path().string() + "/";
-    EXPECT_EQ(run({"/f", folder, "合同", "2023"}),
-              (std::vector<std::string>{"/a.txt <文件>+合同+2023", "/sub/deep/b.txt <文件>+合同+2023"}));
-    EXPECT_EQ(run({"/c", folder, "合同", "2023"}), (std::vector<std::string>{"/sub <目录>+合同+2023"}));
+    EXPECT_EQ(
+        run({"/f", folder, "合同", "2023"}),
+        (std::vector<std::string>{"/a.txt <文件>+合同+2023", "/sub/deep/b.txt <文件>+合同+2023"}));
+    EXPECT_EQ(run({"/c", folder, "合同", "2023"}),
+              (std::vector<std::string>{"/sub <目录>+合同+2023"}));
     EXPECT_EQ(run({"/m", folder, "关键字", "ignored"}), (std::vector<std::string>{"/sub/m.txt "}));
     EXPECT_TRUE(run({"/F", folder, "合同"}).empty());
     EXPECT_TRUE(run({"/f", folder + "missing/", "合同"}).empty());
@@ -140,6 +143,24 @@ TEST_F(CommandLineRunTest, ReportsProgressAtEveryTwentiethAndKeepsTheWalkOrder) 
         expected.push_back(25.0 * i);  // 4 files: every file is a point
     }
     EXPECT_EQ(progress, expected);
+
+    // 40 files: 20 points, 5 % to 100 % in steps of 5.
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("f" + std::to_string(i));
+    }
+    test::FakeTree forty({}, "/forty/");
+    for (const auto& name : names) {
+        forty.addPath(name);
+    }
+    control.reader = &forty;
+    progress.clear();
+    CommandLineSearch memos{CommandLineMode::FileMemos, "/forty", {"x"}};
+    ASSERT_TRUE(runCommandLineSearch(memos, *streams, *files, control));
+    ASSERT_EQ(progress.size(), 20u);
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progressText(progress[i]), "当前进度：" + std::to_string(5 * (i + 1)) + " %");
+    }
 
     // Rows come in the walk's order, not sorted by time.
     test::setLastWrite(dir / "a.txt", 10);

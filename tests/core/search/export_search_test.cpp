@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/codepage.h"
-#include "core/search/search_texts.h"
 #include "core/search/search_fixture.h"
+#include "core/search/search_texts.h"
 
 namespace qm {
 namespace {
@@ -56,7 +56,8 @@ protected:
         test::setLastWrite(dir / "docs/报告.doc", 1'100'000'000);
         test::setLastWrite(dir / "项目", 1'200'000'000);
         text = exportText({
-            {root + "/docs/合同.pdf", "文件Tag:<文件>+合同+2023+", "文件Memo:第一行", "草稿 in the memo"},
+            {root + "/docs/合同.pdf", "文件Tag:<文件>+合同+2023+", "文件Memo:第一行",
+             "草稿 in the memo"},
             {root + "/docs/报告.doc", "文件Tag:<文件>+报告+2023"},
             {root + "/docs/only-memo.txt", "文件Memo:合同 2023"},
             {root + "/gone/旧.txt", "文件Tag:<文件>+合同+2023"},
@@ -74,7 +75,8 @@ protected:
 
 TEST_F(ExportSearchFileTest, MakesRowsOfTheMatchingTagLinesNewestFirst) {
     const std::string root = dir.path().string();
-    auto rows = searchExportLines(lines(), TagMatcher({"合同", "2023"}, {"草稿"}), ResultKinds{true, true});
+    auto rows =
+        searchExportLines(lines(), TagMatcher({"合同", "2023"}, {"草稿"}), ResultKinds{true, true});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].kind, ObjectKind::Folder);
     EXPECT_EQ(rows[0].name, "项目");

@@ -72,10 +72,19 @@ TEST(MemoSearchChecksTest, EmptyKeywordOrMyComputerSearchNothingAndAnEmptyFolder
     test::memoFile(*streams, dir / "a.txt", "备注");
     EXPECT_TRUE(searchMemos(*streams, *files, dir.path().string(), "")->empty());
     EXPECT_TRUE(searchMemos(*streams, *files, search_text::kMyComputer, "备注")->empty());
-    EXPECT_TRUE(searchMemos(*streams, *files, std::string(search_text::kMyComputer) + "/", "备注")->empty());
+    EXPECT_TRUE(searchMemos(*streams, *files, std::string(search_text::kMyComputer) + "/", "备注")
+                    ->empty());
     auto refused = searchMemos(*streams, *files, "", "备注");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, search_text::kChooseFolder);
+
+    WalkStats last;
+    SearchControl control;
+    control.progress = [&](const WalkStats& stats) { last = stats; };
+    test::memoFile(*streams, dir / "sub/b.txt", "其他");
+    ASSERT_TRUE(searchMemos(*streams, *files, dir.path().string(), "备注", control));
+    EXPECT_EQ(last.files, 2u);
+    EXPECT_EQ(last.folders, 1u);
 
     test::FailingStreamStore failing(*streams, test::failOn(test::Op::Read, "a.txt"));
     EXPECT_TRUE(searchMemos(failing, *files, dir.path().string(), "备注")->empty());

@@ -69,11 +69,12 @@ TEST_P(SearchCliTest, SearchListsHitsNewestFirst) {
     test::setLastWrite(fresh() / "合同/a.pdf", 2'000'000'000);
     test::setLastWrite(fresh() / "合同", 1'000'000'000);
 
-    auto hits = run({"search", "-i", "合同", "-i", "2023", "-x", "草稿", "--files", "--folders", root});
+    auto hits =
+        run({"search", "-i", "合同", "-i", "2023", "-x", "草稿", "--files", "--folders", root});
     EXPECT_EQ(hits.status, 0);
-    EXPECT_EQ(hits.out, "file\t" + root + "/合同/a.pdf\t<文件>+合同+2023\t" + timeText(2'000'000'000) +
-                            "\nfolder\t" + root + "/合同\t<目录>+合同+2023\t" + timeText(1'000'000'000) +
-                            "\n");
+    EXPECT_EQ(hits.out, "file\t" + root + "/合同/a.pdf\t<文件>+合同+2023\t" +
+                            timeText(2'000'000'000) + "\nfolder\t" + root +
+                            "/合同\t<目录>+合同+2023\t" + timeText(1'000'000'000) + "\n");
     auto all = run({"search", root});
     EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 3);
     EXPECT_EQ(run({"search", "-i", "没有", root}).status, 1);
@@ -89,8 +90,9 @@ TEST_P(SearchCliTest, SearchMemoAndSearchExport) {
     EXPECT_TRUE(memo.out.starts_with("file\t" + root + "/sub/m.txt\t\t")) << memo.out;
 
     EXPECT_EQ(run({"search-export"}).status, 1);  // no export file yet
-    test::writeBytes(home / "x_tag_memo_output_2024年1月1日.txt",
-                     codepage::encode(root + "/sub/m.txt\r\n文件Tag:<文件>+合同\r\n \r\n******\r\n \r\n"));
+    test::writeBytes(
+        home / "x_tag_memo_output_2024年1月1日.txt",
+        codepage::encode(root + "/sub/m.txt\r\n文件Tag:<文件>+合同\r\n \r\n******\r\n \r\n"));
     auto exported = run({"search-export", "-i", "合同"});
     EXPECT_EQ(exported.status, 0);
     EXPECT_TRUE(exported.out.starts_with("file\t" + root + "/sub/m.txt\t文件Tag:<文件>+合同\t"))

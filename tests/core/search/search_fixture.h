@@ -26,11 +26,13 @@ inline void writeStream(StreamStore& streams, const std::filesystem::path& file,
     }
 }
 
-inline void tagFile(StreamStore& streams, const std::filesystem::path& file, std::string_view record) {
+inline void tagFile(StreamStore& streams, const std::filesystem::path& file,
+                    std::string_view record) {
     writeStream(streams, file, "streamtag", record);
 }
 
-inline void memoFile(StreamStore& streams, const std::filesystem::path& file, std::string_view memo) {
+inline void memoFile(StreamStore& streams, const std::filesystem::path& file,
+                     std::string_view memo) {
     writeStream(streams, file, "streammemo", memo);
 }
 

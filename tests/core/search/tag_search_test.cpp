@@ -8,11 +8,11 @@
 
 #include "core/platform/codepage.h"
 #include "core/search/record_reading.h"
+#include "core/search/search_fixture.h"
 #include "core/search/search_texts.h"
 #include "core/search/tagged_files.h"
 #include "core/walk/fake_tree.h"
 #include "core/walk/folder_walkers.h"
-#include "core/search/search_fixture.h"
 #include "support/failing_platform.h"
 #include "support/test_volume.h"
 
@@ -51,7 +51,8 @@ std::vector<ResultRow> slowSearch(ParallelWalker& walker, StreamStore& streams, 
         for (const auto& path : tagged) {
             std::string record = search_detail::readFileRecord(streams, path);
             if (matcher.matches(record)) {
-                rows.push_back(fileRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
+                rows.push_back(
+                    fileRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
             }
         }
     }
@@ -61,7 +62,8 @@ std::vector<ResultRow> slowSearch(ParallelWalker& walker, StreamStore& streams, 
         for (const auto& path : folders) {
             std::string record = search_detail::readFolderRecord(files, path);
             if (!record.empty() && matcher.matches(record)) {
-                rows.push_back(folderRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
+                rows.push_back(
+                    folderRow(path, search_detail::tidyRecord(record), lastWriteTime(path)));
             }
         }
     }
@@ -152,7 +154,8 @@ TEST_P(TagSearchTest, FindsTheRowsOfTheCheckedTags) {
     for (const auto& row : result->rows) {
         names.insert(row.name);
     }
-    std::set<std::string> expected{"合同 2023.pdf", "a", "深 层.txt", ".hidden", "dup1.md", "dup2.md"};
+    std::set<std::string> expected{"合同 2023.pdf", "a",       "深 层.txt",
+                                   ".hidden",       "dup1.md", "dup2.md"};
     if (GetParam() == VolumeKind::Ext4) {
         expected.insert("link");  // listed as a folder, never walked into
         expected.insert("target");
@@ -204,8 +207,8 @@ TEST_P(TagSearchTest, CollectTaggedFilesListsEveryFileWithARecord) {
     ASSERT_TRUE(tagged) << tagged.error().message;
     std::sort(tagged->begin(), tagged->end());
     std::vector<std::string> expected;
-    for (const char* path : {"合同 2023.pdf", "a/b/草稿.doc", "a/b/c/深 层.txt", "a/XABY", "a/.hidden",
-                             "e/空/marker-only", "e/dup1.md", "e/dup2.md"}) {
+    for (const char* path : {"合同 2023.pdf", "a/b/草稿.doc", "a/b/c/深 层.txt", "a/XABY",
+                             "a/.hidden", "e/空/marker-only", "e/dup1.md", "e/dup2.md"}) {
         expected.push_back(root + "/" + path);
     }
     std::sort(expected.begin(), expected.end());
@@ -343,13 +346,15 @@ TEST(TagSearchChecksTest, DefaultPathsAreSearchedInOrder) {
     test::tagFile(*streams, two / "b.txt", "<文件>+甲");
     test::tagFolder(two / "sub", "<目录>+甲");
     ParallelWalker walker(home / "temp_qmk.txt");
-    auto result = searchDefaultPaths(walker, *files, one.path().string() + ":" + two.path().string() + "/",
-                                     TagMatcher({"甲"}, {}), ResultKinds{true, true});
+    auto result =
+        searchDefaultPaths(walker, *files, one.path().string() + ":" + two.path().string() + "/",
+                           TagMatcher({"甲"}, {}), ResultKinds{true, true});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->rows.size(), 3u);
     // The path file holds the walk of the last folder searched.
-    EXPECT_EQ(pathFileLines(walker.pathFile()),
-              (std::vector<std::string>{(two / "b.txt").string(), (two / "sub/desktop.ini").string()}));
+    EXPECT_EQ(
+        pathFileLines(walker.pathFile()),
+        (std::vector<std::string>{(two / "b.txt").string(), (two / "sub/desktop.ini").string()}));
 }
 
 TEST(ResultRowTest, TimeTextAndPathColumns) {

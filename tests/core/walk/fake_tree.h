@@ -26,6 +26,7 @@ public:
             add(path);
         }
     }
+    void addPath(std::string_view path) { add(path); }
     void makeUnreadable(const std::string& folder) { m_unreadable.insert(folder); }
     int reads() const { return m_reads.load(); }
 

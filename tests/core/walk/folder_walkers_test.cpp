@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/walk/fake_tree.h"
 #include "core/walk/title_of_path.h"
 #include "core/walk/wildcard.h"
 #include "support/temp_dir.h"
-#include "core/walk/fake_tree.h"
 
 namespace qm {
 namespace {
@@ -18,9 +18,9 @@ using test::FakeTree;
 
 // Entries come back in the order listed here (not sorted), as a volume returns them.
 FakeTree sampleTree() {
-    return FakeTree{"B/",         "B/B1/",     "b.txt",      "A/",           "A/a.txt",
-                    "A/A1/",      "A/A1/deep/", "A/A1/deep/d.txt", "A/A1/x.TXT", "L@/",
-                    ".hidden",    "C/",        "C/c.doc",    "C/c.txt",      "x.TXT"};
+    return FakeTree{"B/",      "B/B1/",      "b.txt",           "A/",         "A/a.txt",
+                    "A/A1/",   "A/A1/deep/", "A/A1/deep/d.txt", "A/A1/x.TXT", "L@/",
+                    ".hidden", "C/",         "C/c.doc",         "C/c.txt",    "x.TXT"};
 }
 
 struct OrderCase {
@@ -32,9 +32,9 @@ struct OrderCase {
 TextList walkFilesOf(const std::string& folder, std::string_view pattern, bool recursive,
                      const WalkContext& context) {
     TextList calls;
-    WalkFiles(folder, pattern, recursive,
-              [&](const std::string& f, const std::string& n) { calls.push_back(f + "|" + n); },
-              context);
+    WalkFiles(
+        folder, pattern, recursive,
+        [&](const std::string& f, const std::string& n) { calls.push_back(f + "|" + n); }, context);
     return calls;
 }
 
@@ -60,8 +60,8 @@ TEST(FolderWalkersTest, ReturnTheirOrdersOnAFixedTree) {
              FindFiles("/r", "*.*", l, true, false, true, c);
              return l;
          },
-         {"/r/b.txt", "/r/.hidden", "/r/x.TXT", "/r/A/a.txt", "/r/A/A1/x.TXT",
-          "/r/A/A1/deep/d.txt", "/r/C/c.doc", "/r/C/c.txt"}},
+         {"/r/b.txt", "/r/.hidden", "/r/x.TXT", "/r/A/a.txt", "/r/A/A1/x.TXT", "/r/A/A1/deep/d.txt",
+          "/r/C/c.doc", "/r/C/c.txt"}},
         {"FindFiles splits patterns at |: a file matching both is listed twice",
          [](const WalkContext& c) {
              TextList l;
@@ -187,7 +187,8 @@ TEST(FolderWalkersTest, AStopRequestEndsTheWalkEarly) {
     std::stop_source stop;
     TextList list;
     int pumps = 0;
-    WalkContext context{&tree, [&] {
+    WalkContext context{&tree,
+                        [&] {
                             if (++pumps == 2) {
                                 stop.request_stop();
                             }
@@ -251,8 +252,9 @@ TEST(SortTextListTest, MatchesInsertionWithAHalvingSearch) {
             } else if (!(key(sorted.front()) < key(e))) {
                 sorted.insert(sorted.begin(), e);
             } else {
-                auto at = std::upper_bound(sorted.begin(), sorted.end(), e,
-                                           [&](const auto& a, const auto& b) { return key(a) < key(b); });
+                auto at =
+                    std::upper_bound(sorted.begin(), sorted.end(), e,
+                                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
                 sorted.insert(at, e);
             }
         }
@@ -286,12 +288,18 @@ TEST(WildcardTest, MatchesAsTheWalkersExpect) {
         bool matches;
     };
     const Case cases[] = {
-        {"*.*", "noextension", true},       {"*.*", ".hidden", true},
-        {"*", "报告.pdf", true},             {"*.txt", "a.TXT", true},
-        {"*.txt", "a.txt.bak", false},      {"*.txt", "txt", false},
-        {"a?c", "abc", true},               {"a?c", "a报c", true},
-        {"a?c", "ac", false},               {"*tag_memo_output_*.txt", "C盘_tag_memo_output_2021年3月4日.txt", true},
-        {"a.*", "a", true},                 {"", "a", false},
+        {"*.*", "noextension", true},
+        {"*.*", ".hidden", true},
+        {"*", "报告.pdf", true},
+        {"*.txt", "a.TXT", true},
+        {"*.txt", "a.txt.bak", false},
+        {"*.txt", "txt", false},
+        {"a?c", "abc", true},
+        {"a?c", "a报c", true},
+        {"a?c", "ac", false},
+        {"*tag_memo_output_*.txt", "C盘_tag_memo_output_2021年3月4日.txt", true},
+        {"a.*", "a", true},
+        {"", "a", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;

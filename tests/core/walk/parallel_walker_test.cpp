@@ -1,6 +1,9 @@
 #include "core/walk/parallel_walker.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,9 +12,9 @@
 #include <set>
 
 #include "core/platform/codepage.h"
+#include "core/walk/fake_tree.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
-#include "core/walk/fake_tree.h"
 
 namespace qm {
 namespace {
@@ -172,7 +175,8 @@ TEST_F(ParallelWalkerFakeTest, ASecondWalkWhileOneRunsIsRefused) {
     HoldingReader holding(tree);
     ParallelWalkControl control;
     control.reader = &holding;
-    auto first = std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
+    auto first =
+        std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
     holding.waitUntilEntered();
     EXPECT_TRUE(ParallelWalker::walkRunning());
 
@@ -191,12 +195,28 @@ TEST_F(ParallelWalkerFakeTest, ASecondWalkWhileOneRunsIsRefused) {
     EXPECT_TRUE(other.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree}));
 }
 
+TEST_F(ParallelWalkerFakeTest, APathFileAnotherProgramIsWalkingIntoIsLeftAlone) {
+    test::writeBytes(walker.pathFile(), "/theirs\r\n");
+    int theirs = ::open(walker.pathFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX), 0);
+    test::FakeTree tree({"a"});
+    auto refused = walker.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ErrorCode::Busy);
+    EXPECT_EQ(test::readBytes(walker.pathFile()), "/theirs\r\n");
+    ::close(theirs);
+    ASSERT_TRUE(walker.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree}));
+    EXPECT_EQ(test::readBytes(walker.pathFile()), "/r/a\r\n");
+}
+
 TEST_F(ParallelWalkerFakeTest, AStopRequestEndsTheWalkAsCancelled) {
     test::FakeTree tree({"a", "d/", "d/b"});
     HoldingReader holding(tree);
     std::stop_source stop;
     ParallelWalkControl control{stop.get_token(), {}, &holding};
-    auto walk = std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
+    auto walk =
+        std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
     holding.waitUntilEntered();
     stop.request_stop();
     holding.release();
@@ -220,7 +240,8 @@ TEST_F(ParallelWalkerFakeTest, ProgressIsReportedOnTheCallingThread) {
     const auto caller = std::this_thread::get_id();
     WalkStats last;
     int calls = 0;
-    ParallelWalkControl control{{}, [&](const WalkStats& s) {
+    ParallelWalkControl control{{},
+                                [&](const WalkStats& s) {
                                     EXPECT_TRUE(std::this_thread::get_id() == caller);
                                     last = s;
                                     ++calls;
