@@ -16,6 +16,8 @@
 #include "core/platform/codepage.h"
 #include "core/platform/colon_stream_store.h"
 #include "core/platform/profile.h"
+#include "core/store/record.h"
+#include "core/store/tag_store.h"
 
 namespace qm::search_detail {
 
@@ -34,21 +36,6 @@ struct XattrArgs {
 std::atomic<bool> g_noGetxattrat{false};
 
 constexpr std::size_t kFirstReadSize = 1024;
-
-std::string readStream(StreamStore& streams, const std::filesystem::path& file,
-                       std::string_view name) {
-    auto value = streams.read(file, name);
-    return value ? *value : std::string();
-}
-
-std::string readIniValue(FileIo& files, const std::filesystem::path& folder,
-                         std::string_view section, std::string_view key) {
-    auto bytes = files.readFile(folder / kDesktopIni);
-    if (!bytes) {
-        return {};
-    }
-    return ProfileText(*bytes).value(section, key).value_or(std::string());
-}
 
 // Which form of streams each volume speaks, asked once per device for the whole process.
 bool volumeSpeaksColon(dev_t device, const std::string& folderPath) {
@@ -70,54 +57,29 @@ long getAttributeAt(int folderFd, const char* name, const char* attribute, void*
 
 }  // namespace
 
+// Through the tag store, so the searches read records exactly as every other command does; a
+// record that cannot be read counts as none.
 std::string readFileRecord(StreamStore& streams, const std::filesystem::path& file) {
-    return codepage::decode(readStream(streams, file, kTagStream));
+    return readStreamText(streams, file, kTagStream).value_or("");
 }
 
 std::string readFileMemo(StreamStore& streams, const std::filesystem::path& file) {
-    return codepage::decode(readStream(streams, file, kMemoStream));
+    return readStreamText(streams, file, kMemoStream).value_or("");
 }
 
 std::string readFolderRecord(FileIo& files, const std::filesystem::path& folder) {
-    return readIniValue(files, folder, kFolderTagSection, kFolderTagKey);
+    return ProfileText(files.readFile(desktopIniOf(folder)).value_or(""))
+        .value(kFolderTagSection, kFolderTagKey)
+        .value_or("");
 }
 
 std::string readFolderMemoStored(FileIo& files, const std::filesystem::path& folder) {
-    return readIniValue(files, folder, kFolderMemoSection, kFolderMemoKey);
+    return ProfileText(files.readFile(desktopIniOf(folder)).value_or(""))
+        .value(kFolderMemoSection, kFolderMemoKey)
+        .value_or("");
 }
 
-std::string tidyRecord(std::string_view record) {
-    std::vector<std::string_view> kept;
-    std::size_t start = 0;
-    while (start < record.size()) {
-        std::size_t plus = record.find('+', start);
-        std::string_view element = record.substr(
-            start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
-        bool seen = false;
-        for (auto earlier : kept) {
-            if (earlier == element) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) {
-            kept.push_back(element);
-        }
-        if (plus == std::string_view::npos) {
-            break;
-        }
-        start = plus + 1;
-    }
-    std::string tidy;
-    for (auto element : kept) {
-        tidy.append(element);
-        tidy.push_back('+');
-    }
-    while (!tidy.empty() && tidy.back() == '+') {
-        tidy.pop_back();
-    }
-    return tidy;
-}
+std::string tidyRecord(std::string_view record) { return qm::tidyRecord(record); }
 
 void FastStreamReader::enterFolder(int folderFd, const std::string& folderPath) {
     struct stat st {};

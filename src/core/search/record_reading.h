@@ -3,8 +3,7 @@
 // for the walker's workers (an extended attribute read relative to the open folder, or the
 // "path:name" file on volumes that speak that form).
 //
-// These stand in for the tag store's own record routines, which the searches will call once the
-// store module is in place; everything here reads only and treats what cannot be read as empty.
+// Everything here reads only and treats what cannot be read as empty.
 #pragma once
 
 #include <sys/types.h>
@@ -15,16 +14,17 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/store/store_names.h"
 
 namespace qm::search_detail {
 
-inline constexpr std::string_view kTagStream = "streamtag";
-inline constexpr std::string_view kMemoStream = "streammemo";
-inline constexpr std::string_view kDesktopIni = "desktop.ini";
-inline constexpr std::string_view kFolderTagSection = "文件夹标签";
-inline constexpr std::string_view kFolderTagKey = "标签内容";
-inline constexpr std::string_view kFolderMemoSection = "文件夹备注";
-inline constexpr std::string_view kFolderMemoKey = "备注内容";
+using store::kDesktopIni;
+using store::kFolderMemoKey;
+using store::kFolderMemoSection;
+using store::kFolderTagKey;
+using store::kFolderTagSection;
+using store::kMemoStream;
+using store::kTagStream;
 
 // The stored record of a file as UTF-8; empty when the stream is missing or unreadable.
 std::string readFileRecord(StreamStore& streams, const std::filesystem::path& file);
