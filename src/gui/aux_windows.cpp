@@ -87,7 +87,9 @@ QString guideText() {
         "注意：本程序仅用于NTFS格式的磁盘，其他磁盘格式无效！");
 }
 
-QString aboutTitle() { return QStringLiteral("关于"); }
+QString aboutTitle() {
+    return QStringLiteral("关于");
+}
 
 QString aboutText() {
     return QStringLiteral(

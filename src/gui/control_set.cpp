@@ -98,10 +98,33 @@ bool widensToCaption(const ControlSpec& spec) {
     return captioned && !spec.caption.isEmpty() && !spec.caption.contains(QLatin1Char('\n'));
 }
 
+// The width a caption needs. Push buttons are measured by their text, since a style may ask
+// for a minimum button width far wider than a one-character caption.
+int captionWidth(const ControlSpec& spec, const QWidget* widget) {
+    QString text = spec.caption;
+    text.remove(QLatin1Char('&'));
+    const int textWidth = widget->fontMetrics().horizontalAdvance(text);
+    const QStyle* style = widget->style();
+    switch (spec.kind) {
+        case ControlKind::Button:
+            return textWidth + 10;
+        case ControlKind::CheckBox:
+            return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) +
+                   style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget) +
+                   textWidth + 2;
+        case ControlKind::RadioButton:
+            return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget) +
+                   style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget) +
+                   textWidth + 2;
+        default:
+            return textWidth + 2;
+    }
+}
+
 void place(QWidget* widget, const ControlSpec& spec) {
     QRect geometry = spec.design;
     if (widensToCaption(spec)) {
-        geometry.setWidth(std::max(geometry.width(), widget->sizeHint().width()));
+        geometry.setWidth(std::max(geometry.width(), captionWidth(spec, widget)));
     }
     widget->setGeometry(geometry);
     if (!spec.tooltip.isEmpty()) {
@@ -141,6 +164,7 @@ void applyFormStates(const ControlSet& controls) {
     auto* bar = controls.get<QLabel>(ui::kCheckedBar);
     bar->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     bar->setTextFormat(Qt::PlainText);
+    bar->setProperty("panel", true);  // skins draw it as a sunken display
     controls.get<ReportList>(ui::kFileList)->setRowMarksShown(true);
     controls.get<ReportList>(ui::kSearchResults)->setRowMarksShown(true);
     controls.get<QPlainTextEdit>(ui::kMemoEdit)->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -14,8 +14,8 @@ namespace qm {
 enum class ControlKind {
     GroupBox,
     FolderTree,
-    ListView,       // report list with columns (file list, search results, ...)
-    QuickTagList,   // list view with a compact and a report mode
+    ListView,      // report list with columns (file list, search results, ...)
+    QuickTagList,  // list view with a compact and a report mode
     TabControl,
     Button,
     FloatingButton,  // small button shown beside a clicked row

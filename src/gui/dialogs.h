@@ -35,8 +35,7 @@ public:
     // No, or Ok for a box with only Ok).
     virtual MessageAnswer message(QWidget* parent, const MessageRequest& request) = 0;
     // A notice that closes itself after `milliseconds`.
-    virtual void timedMessage(QWidget* parent, const MessageRequest& request,
-                              int milliseconds) = 0;
+    virtual void timedMessage(QWidget* parent, const MessageRequest& request, int milliseconds) = 0;
     // An input box; nothing when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& title,
                                              const QString& prompt, const QString& initial) = 0;

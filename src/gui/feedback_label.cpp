@@ -2,6 +2,8 @@
 
 namespace qm {
 
-FeedbackLabel::FeedbackLabel(QWidget* parent) : QLabel(parent) { hide(); }
+FeedbackLabel::FeedbackLabel(QWidget* parent) : QLabel(parent) {
+    hide();
+}
 
 }  // namespace qm

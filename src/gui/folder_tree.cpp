@@ -39,6 +39,8 @@ void FolderTree::resetToMyComputer() {
     scrollTo(top);
 }
 
-QString FolderTree::currentPath() const { return m_model->pathOf(currentIndex()); }
+QString FolderTree::currentPath() const {
+    return m_model->pathOf(currentIndex());
+}
 
 }  // namespace qm

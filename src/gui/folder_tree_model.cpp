@@ -9,8 +9,7 @@
 
 namespace qm {
 
-FolderTreeModel::FolderTreeModel(QList<Root> roots, QObject* parent)
-    : QAbstractItemModel(parent) {
+FolderTreeModel::FolderTreeModel(QList<Root> roots, QObject* parent) : QAbstractItemModel(parent) {
     for (const Root& root : roots) {
         auto* source = new QFileSystemModel(this);
         source->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -46,7 +45,9 @@ QList<FolderTreeModel::Root> FolderTreeModel::systemRoots() {
     return roots;
 }
 
-QString FolderTreeModel::myComputerLabel() { return QStringLiteral("我的电脑"); }
+QString FolderTreeModel::myComputerLabel() {
+    return QStringLiteral("我的电脑");
+}
 
 int FolderTreeModel::rootOfId(quintptr id) const {
     if (id == kMyComputerId) {
@@ -58,7 +59,9 @@ int FolderTreeModel::rootOfId(quintptr id) const {
     return m_nodes[id - firstNodeId()].root;
 }
 
-QModelIndex FolderTreeModel::myComputer() const { return createIndex(0, 0, kMyComputerId); }
+QModelIndex FolderTreeModel::myComputer() const {
+    return createIndex(0, 0, kMyComputerId);
+}
 
 QModelIndex FolderTreeModel::indexForPath(const QString& path) const {
     if (path == ui::kMyComputer) {
@@ -184,7 +187,9 @@ int FolderTreeModel::rowCount(const QModelIndex& parent) const {
     return m_roots[root].source->rowCount(toSource(parent));
 }
 
-int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
+int FolderTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid() || parent.internalId() == kMyComputerId) {
@@ -286,8 +291,7 @@ void FolderTreeModel::connectSource(int r) {
         remapPersistentIndexes();
         Q_EMIT layoutChanged();
     });
-    connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { beginResetModel(); });
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         m_nodes.clear();
         m_nodeIds.clear();

@@ -72,7 +72,7 @@ private:
     mutable std::vector<Node> m_nodes;
     mutable QHash<QPair<int, quintptr>, quintptr> m_nodeIds;
     QModelIndexList m_layoutIndexes;  // indexes held by views while the source re-sorts
-    std::vector<int> m_openChange;  // per root: 1 inserting, 2 removing, 0 none
+    std::vector<int> m_openChange;    // per root: 1 inserting, 2 removing, 0 none
 };
 
 }  // namespace qm

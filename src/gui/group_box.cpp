@@ -14,7 +14,9 @@ void GroupBox::setFrame(GroupFrame frame) {
     update();
 }
 
-int GroupBox::captionHeight() const { return std::max(fontMetrics().height() + 2, 16); }
+int GroupBox::captionHeight() const {
+    return std::max(fontMetrics().height() + 2, 16);
+}
 
 void GroupBox::paintEvent(QPaintEvent* event) {
     if (m_frame == GroupFrame::Native) {

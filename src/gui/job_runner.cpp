@@ -9,16 +9,24 @@
 
 namespace qm {
 
-void JobContext::appendWaitText(const QString& text) { m_wait.appendText(text); }
+void JobContext::appendWaitText(const QString& text) {
+    m_wait.appendText(text);
+}
 
 JobRunner::JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent)
     : QObject(parent), m_state(state), m_wait(wait) {}
 
-JobRunner::~JobRunner() { stopAndWait(); }
+JobRunner::~JobRunner() {
+    stopAndWait();
+}
 
-void JobRunner::addConflicting(QAction* action) { m_actions.append(action); }
+void JobRunner::addConflicting(QAction* action) {
+    m_actions.append(action);
+}
 
-void JobRunner::addConflicting(QWidget* widget) { m_widgets.append(widget); }
+void JobRunner::addConflicting(QWidget* widget) {
+    m_widgets.append(widget);
+}
 
 bool JobRunner::start(JobKind kind, const QString& waitText, Work work, Finished finished) {
     if (m_busy) {

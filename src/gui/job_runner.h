@@ -24,7 +24,8 @@ enum class JobKind { Walk, DiskJob };
 // What a job may use from its worker thread.
 class JobContext {
 public:
-    JobContext(std::stop_token stop, WaitWindowHost& wait) : m_stop(std::move(stop)), m_wait(wait) {}
+    JobContext(std::stop_token stop, WaitWindowHost& wait)
+        : m_stop(std::move(stop)), m_wait(wait) {}
 
     std::stop_token stopToken() const { return m_stop; }
     bool stopRequested() const { return m_stop.stop_requested(); }

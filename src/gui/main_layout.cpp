@@ -42,14 +42,28 @@ private:
     std::map<QString, QRect> m_rects;
 };
 
-int right(const QRect& r) { return r.x() + r.width(); }
-int bottom(const QRect& r) { return r.y() + r.height(); }
+int right(const QRect& r) {
+    return r.x() + r.width();
+}
+int bottom(const QRect& r) {
+    return r.y() + r.height();
+}
 
-void setX(QRect& r, int x) { r.moveLeft(x); }
-void setY(QRect& r, int y) { r.moveTop(y); }
-void setW(QRect& r, int w) { r.setWidth(w); }
-void setH(QRect& r, int h) { r.setHeight(h); }
-void place(QRect& r, int x, int y) { r.moveTo(x, y); }
+void setX(QRect& r, int x) {
+    r.moveLeft(x);
+}
+void setY(QRect& r, int y) {
+    r.moveTop(y);
+}
+void setW(QRect& r, int w) {
+    r.setWidth(w);
+}
+void setH(QRect& r, int h) {
+    r.setHeight(h);
+}
+void place(QRect& r, int x, int y) {
+    r.moveTo(x, y);
+}
 
 void layoutBrowser(Sheet& s, int W, int H) {
     QRect& box = s[kFolderBox];
@@ -84,9 +98,9 @@ void layoutSearchOptions(Sheet& s) {
     QRect& include = s[kIncludeLabel];
     place(include, label.x(), bottom(label) + 2);
     // The option row: each control follows the previous one with its own gap.
-    const std::pair<const QString*, int> row[] = {
-        {&kFilesCheck, 10},  {&kFoldersCheck, 5},     {&kWhereLabel, 20},
-        {&kCurrentPathRadio, 10}, {&kDefaultPathRadio, 5}, {&kExportFileRadio, 5}};
+    const std::pair<const QString*, int> row[] = {{&kFilesCheck, 10},      {&kFoldersCheck, 5},
+                                                  {&kWhereLabel, 20},      {&kCurrentPathRadio, 10},
+                                                  {&kDefaultPathRadio, 5}, {&kExportFileRadio, 5}};
     const QRect* previous = &include;
     for (const auto& [name, gap] : row) {
         QRect& r = s[*name];

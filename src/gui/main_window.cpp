@@ -1,8 +1,10 @@
 #include "gui/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -40,6 +42,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_wait = new WaitWindowHost(this);
     m_jobs = new JobRunner(state, *m_wait, this);
     buildMenus();
+    registerConflictingCommands();
     connectTagTreeRadios();
     m_client->installEventFilter(this);
     resize(kStartSize);
@@ -66,9 +69,12 @@ void MainWindow::buildMenus() {
 
 void MainWindow::attachPopupMenus() {
     const std::pair<const QString*, const QString*> popups[] = {
-        {&ui::kFolderTree, &menus::kFolderMenu},   {&ui::kFileList, &menus::kFileMenu},
-        {&ui::kSearchResults, &menus::kFileMenu},  {&ui::kQuickFolders, &menus::kQuickFoldersMenu},
-        {&ui::kQuickTags, &menus::kQuickTagsMenu}, {&ui::kTagTree, &menus::kTagTreeMenu},
+        {&ui::kFolderTree, &menus::kFolderMenu},
+        {&ui::kFileList, &menus::kFileMenu},
+        {&ui::kSearchResults, &menus::kFileMenu},
+        {&ui::kQuickFolders, &menus::kQuickFoldersMenu},
+        {&ui::kQuickTags, &menus::kQuickTagsMenu},
+        {&ui::kTagTree, &menus::kTagTreeMenu},
         {&ui::kCurrentTags, &menus::kCurrentTagsMenu},
         {&ui::kAttachments, &menus::kAttachmentMenu},
     };
@@ -84,6 +90,23 @@ void MainWindow::bindShellCommands() {
     m_menus->bind(menus::kChatGroupEntry, this, [this] { showChatGroupWindow(); });
 }
 
+// While a walk or a whole-disk job runs, the commands that start another one or change the
+// objects it walks are unavailable.
+void MainWindow::registerConflictingCommands() {
+    for (const QString* title : {&menus::kFolderMenu, &menus::kFileMenu, &menus::kSettingsMenu,
+                                 &menus::kMaintenanceMenu}) {
+        for (QAction* action : m_menus->menu(*title)->actions()) {
+            if (!action->isSeparator()) {
+                m_jobs->addConflicting(action);
+            }
+        }
+    }
+    for (const QString* name : {&ui::kSearchButton, &ui::kSearchInPathButton, &ui::kAssignButton,
+                                &ui::kFloatAssignButton, &ui::kFloatTagButton}) {
+        m_jobs->addConflicting(m_controls.widget(*name));
+    }
+}
+
 void MainWindow::connectTagTreeRadios() {
     auto* collapse = m_controls.get<QRadioButton>(ui::kCollapseRadio);
     auto* expand = m_controls.get<QRadioButton>(ui::kExpandRadio);
@@ -95,9 +118,15 @@ void MainWindow::connectTagTreeRadios() {
     });
 }
 
-FolderTree* MainWindow::folderTree() const { return m_controls.get<FolderTree>(ui::kFolderTree); }
-TabControl* MainWindow::fileTabs() const { return m_controls.get<TabControl>(ui::kFileTabs); }
-ReportList* MainWindow::fileList() const { return m_controls.get<ReportList>(ui::kFileList); }
+FolderTree* MainWindow::folderTree() const {
+    return m_controls.get<FolderTree>(ui::kFolderTree);
+}
+TabControl* MainWindow::fileTabs() const {
+    return m_controls.get<TabControl>(ui::kFileTabs);
+}
+ReportList* MainWindow::fileList() const {
+    return m_controls.get<ReportList>(ui::kFileList);
+}
 ReportList* MainWindow::searchResults() const {
     return m_controls.get<ReportList>(ui::kSearchResults);
 }
@@ -110,15 +139,21 @@ ReportList* MainWindow::attachments() const {
 QuickTagList* MainWindow::quickTags() const {
     return m_controls.get<QuickTagList>(ui::kQuickTags);
 }
-QTreeView* MainWindow::tagTree() const { return m_controls.get<QTreeView>(ui::kTagTree); }
+QTreeView* MainWindow::tagTree() const {
+    return m_controls.get<QTreeView>(ui::kTagTree);
+}
 QListWidget* MainWindow::currentTags() const {
     return m_controls.get<QListWidget>(ui::kCurrentTags);
 }
 QPlainTextEdit* MainWindow::memoEdit() const {
     return m_controls.get<QPlainTextEdit>(ui::kMemoEdit);
 }
-QLineEdit* MainWindow::pathEdit() const { return m_controls.get<QLineEdit>(ui::kPathEdit); }
-StatusBar* MainWindow::status() const { return m_controls.get<StatusBar>(ui::kStatusBar); }
+QLineEdit* MainWindow::pathEdit() const {
+    return m_controls.get<QLineEdit>(ui::kPathEdit);
+}
+StatusBar* MainWindow::status() const {
+    return m_controls.get<StatusBar>(ui::kStatusBar);
+}
 
 void MainWindow::setTagTreeModel(QAbstractItemModel* model) {
     tagTree()->setModel(model);
@@ -144,7 +179,9 @@ int MainWindow::tagCount() const {
     return count;
 }
 
-void MainWindow::showTagCount() { status()->setPartText(1, tagCountText(tagCount())); }
+void MainWindow::showTagCount() {
+    status()->setPartText(1, tagCountText(tagCount()));
+}
 
 void MainWindow::collapseAllTags() {
     QTreeView* tree = tagTree();
@@ -163,13 +200,21 @@ void MainWindow::expandAllTags() {
 }
 
 // Each window deletes itself when closed.
-void MainWindow::showHelpWindow() { (new HelpWindow(this))->exec(); }
+void MainWindow::showHelpWindow() {
+    (new HelpWindow(this))->exec();
+}
 
-void MainWindow::showAboutBox() { m_dialogs.inform(this, aboutTitle(), aboutText()); }
+void MainWindow::showAboutBox() {
+    m_dialogs.inform(this, aboutTitle(), aboutText());
+}
 
-void MainWindow::showSponsorWindow() { (new SponsorWindow(this))->exec(); }
+void MainWindow::showSponsorWindow() {
+    (new SponsorWindow(this))->exec();
+}
 
-void MainWindow::showChatGroupWindow() { (new ChatGroupWindow(this))->exec(); }
+void MainWindow::showChatGroupWindow() {
+    (new ChatGroupWindow(this))->exec();
+}
 
 FirstRunGuide* MainWindow::showFirstRunGuide() {
     if (!m_guide) {

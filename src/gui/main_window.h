@@ -101,6 +101,7 @@ private:
     void buildMenus();
     void attachPopupMenus();
     void bindShellCommands();
+    void registerConflictingCommands();
     void connectTagTreeRadios();
 
     // Start-up steps.

@@ -58,9 +58,13 @@ void MainWindow::startUp() {
     clearTagSelection();
 }
 
-void MainWindow::attachFileListSupport() { call(m_hooks.attachFileList); }
+void MainWindow::attachFileListSupport() {
+    call(m_hooks.attachFileList);
+}
 
-void MainWindow::rootFolderTreeAtMyComputer() { folderTree()->resetToMyComputer(); }
+void MainWindow::rootFolderTreeAtMyComputer() {
+    folderTree()->resetToMyComputer();
+}
 
 void MainWindow::styleResultLists() {
     for (ReportList* list : {fileList(), searchResults()}) {
@@ -75,7 +79,9 @@ void MainWindow::attachFileListColouring() {
                                  {{2, QColor(0x00, 0x00, 0xFF)}, {3, QColor(0xFF, 0x00, 0x00)}});
 }
 
-void MainWindow::installTagTreeDragHandler() { call(m_hooks.installTagTreeDragHandler); }
+void MainWindow::installTagTreeDragHandler() {
+    call(m_hooks.installTagTreeDragHandler);
+}
 
 void MainWindow::applyStoredSkin() {
     const int skin = storedSkin(m_config);
@@ -97,7 +103,9 @@ void MainWindow::openTagDatabase() {
     call(m_hooks.openTagDatabase);
 }
 
-void MainWindow::fillTagTree() { call(m_hooks.fillTagTree); }
+void MainWindow::fillTagTree() {
+    call(m_hooks.fillTagTree);
+}
 
 void MainWindow::restorePanelsAndOptions() {
     call(m_hooks.restoreQuickPanels);
@@ -121,7 +129,9 @@ void MainWindow::applyFontSize() {
     }
 }
 
-void MainWindow::clearCurrentTags() { currentTags()->clear(); }
+void MainWindow::clearCurrentTags() {
+    currentTags()->clear();
+}
 
 void MainWindow::registerSystemHotkeys() {
     auto* feedback = m_controls.get<FeedbackLabel>(ui::kFeedbackLabel);
@@ -133,7 +143,8 @@ void MainWindow::registerSystemHotkeys() {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setObjectName(QStringLiteral("系统热键_%1").arg(id));
         shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, feedback, [feedback, id] { feedback->deliver(id); });
+        connect(shortcut, &QShortcut::activated, feedback,
+                [feedback, id] { feedback->deliver(id); });
     }
     // Until the key bindings take over the feedback label, the two hotkeys do what the radio
     // buttons do and tick the matching one.

@@ -32,14 +32,19 @@ MenuRegistry::MenuRegistry(QWidget* owner, QMenuBar* bar) {
     }
 }
 
-QMenu* MenuRegistry::menu(const QString& title) const { return m_menus.value(title); }
+QMenu* MenuRegistry::menu(const QString& title) const {
+    return m_menus.value(title);
+}
 
-QAction* MenuRegistry::entry(const QString& text) const { return m_entries.value(text); }
+QAction* MenuRegistry::entry(const QString& text) const {
+    return m_entries.value(text);
+}
 
-QStringList MenuRegistry::menuTitles() const { return m_titles; }
+QStringList MenuRegistry::menuTitles() const {
+    return m_titles;
+}
 
-QAction* MenuRegistry::bind(const QString& text, QObject* context,
-                            std::function<void()> handler) {
+QAction* MenuRegistry::bind(const QString& text, QObject* context, std::function<void()> handler) {
     QAction* action = entry(text);
     Q_ASSERT_X(action, "MenuRegistry::bind", "no menu entry with this text");
     if (!action) {
@@ -58,8 +63,9 @@ void MenuRegistry::attachPopup(QWidget* target, const QString& menuTitle) {
     // A list or tree reports the position in its viewport's coordinates.
     auto* area = qobject_cast<QAbstractScrollArea*>(target);
     QWidget* origin = area ? area->viewport() : target;
-    QObject::connect(target, &QWidget::customContextMenuRequested, popup,
-                     [popup, origin](const QPoint& pos) { popup->popup(origin->mapToGlobal(pos)); });
+    QObject::connect(
+        target, &QWidget::customContextMenuRequested, popup,
+        [popup, origin](const QPoint& pos) { popup->popup(origin->mapToGlobal(pos)); });
 }
 
 }  // namespace qm

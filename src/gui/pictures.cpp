@@ -157,10 +157,11 @@ QPixmap sponsorPicture(QSize size) {
     p.drawRoundedRect(cup, 14, 14);
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(cup.right() - 12, cup.top() + 14, 40, 40), -90 * 16, 180 * 16);
-    p.drawLine(QPointF(cup.left() - 20, cup.bottom() + 8), QPointF(cup.right() + 20, cup.bottom() + 8));
+    p.drawLine(QPointF(cup.left() - 20, cup.bottom() + 8),
+               QPointF(cup.right() + 20, cup.bottom() + 8));
     drawHeart(p, QPointF(centre.x(), centre.y() - 40), 48, QColor(0xE5, 0x39, 0x35));
-    drawText(p, QRect(0, size.height() - 64, size.width(), 40), 24, true,
-             QColor(0x6D, 0x4C, 0x41), QStringLiteral("感谢您的支持"));
+    drawText(p, QRect(0, size.height() - 64, size.width(), 40), 24, true, QColor(0x6D, 0x4C, 0x41),
+             QStringLiteral("感谢您的支持"));
     return pixmap;
 }
 
@@ -181,7 +182,7 @@ QPixmap chatGroupPicture(QSize size) {
         p.drawEllipse(QPointF(58 + i * 25, 112), 6, 6);
     }
     drawText(p, QRect(10, 206, size.width() - 20, 66), 15, false, QColor(0x1B, 0x5E, 0x20),
-             QStringLiteral("欢迎加入 QQ 交流群\n交流使用心得，反馈问题与建议"));
+             QStringLiteral("欢迎加入 QQ 交流群\n交流心得 · 反馈建议"));
     return pixmap;
 }
 
@@ -202,16 +203,24 @@ QPixmap guidePicture(QSize size) {
         if (i == 0) {
             // A small tree of tags.
             p.setPen(QPen(accent, 2));
-            p.drawLine(QPointF(icon.left() + 10, icon.top() + 8), QPointF(icon.left() + 10, icon.bottom() - 6));
+            p.drawLine(QPointF(icon.left() + 10, icon.top() + 8),
+                       QPointF(icon.left() + 10, icon.bottom() - 6));
             for (int j = 0; j < 3; ++j) {
                 const qreal y = icon.top() + 8 + j * (icon.height() - 14) / 2;
                 p.drawLine(QPointF(icon.left() + 10, y), QPointF(icon.left() + 26, y));
                 drawTag(p, QRectF(icon.left() + 28, y - 6, 34, 12), kTagRed);
             }
         } else if (i == 1) {
-            drawTag(p, QRectF(icon.left() + 6, icon.top() + 8, 60, 30), kTagRed);
-            p.setPen(QPen(accent, 3));
-            p.drawLine(QPointF(icon.right() - 8, icon.center().y()), QPointF(icon.left() + 70, icon.center().y()));
+            // A document with a tag hung on its corner.
+            const QRectF page(icon.left() + 14, icon.top() + 2, 34, 44);
+            p.setPen(QPen(accent, 2));
+            p.setBrush(Qt::white);
+            p.drawRect(page);
+            for (int line = 0; line < 3; ++line) {
+                const qreal y = page.top() + 10 + line * 9;
+                p.drawLine(QPointF(page.left() + 6, y), QPointF(page.right() - 6, y));
+            }
+            drawTag(p, QRectF(page.right() - 8, page.top() + 22, 36, 18), kTagRed);
         } else {
             p.setPen(QPen(accent, 5));
             p.setBrush(Qt::white);

@@ -57,15 +57,13 @@ MessageAnswer fromQt(int button, MessageButtons buttons) {
 }  // namespace
 
 MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request) {
-    QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons),
-                    parent);
+    QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
     box.setTextFormat(Qt::PlainText);
     return fromQt(box.exec(), request.buttons);
 }
 
 void QtDialogs::timedMessage(QWidget* parent, const MessageRequest& request, int milliseconds) {
-    QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons),
-                    parent);
+    QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
     box.setTextFormat(Qt::PlainText);
     QTimer::singleShot(milliseconds, &box, &QMessageBox::accept);
     box.exec();

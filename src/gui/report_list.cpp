@@ -78,8 +78,9 @@ void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (background.isValid() && !(option.state & QStyle::State_Selected)) {
         painter->fillRect(option.rect, background);
     }
+    // A selected row keeps the selection's own text colour so it stays readable.
     const QColor textColour = columnText.value(index.column(), text);
-    if (textColour.isValid()) {
+    if (textColour.isValid() && !(option.state & QStyle::State_Selected)) {
         cell.palette.setColor(QPalette::Text, textColour);
     }
     if (index.column() == 0 && rowMarks) {

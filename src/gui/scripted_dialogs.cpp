@@ -19,8 +19,8 @@ MessageAnswer ScriptedDialogs::message(QWidget*, const MessageRequest& request) 
 }
 
 void ScriptedDialogs::timedMessage(QWidget*, const MessageRequest& request, int milliseconds) {
-    m_asked.append({Kind::TimedMessage, request.title, request.text, request.icon,
-                    request.buttons, milliseconds});
+    m_asked.append({Kind::TimedMessage, request.title, request.text, request.icon, request.buttons,
+                    milliseconds});
 }
 
 std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& title,

@@ -17,7 +17,8 @@ QGroupBox { background-color: @window@; color: @groupTitle@; border: 1px solid @
 QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;
     padding: 0 3px; background-color: @window@; color: @groupTitle@; }
 QLabel { background: transparent; color: @text@; }
-QCheckBox, QRadioButton { background: transparent; color: @text@; spacing: 3px; }
+QLabel[panel="true"] { background-color: @base@; color: @baseText@; border: 1px solid @border@;
+    border-radius: @radius@px; padding: 0 3px; }
 QPushButton, QToolButton { color: @buttonText@; border: 1px solid @buttonBorder@;
     border-radius: @radius@px; padding: 1px 4px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @buttonTop@, stop:1 @buttonBottom@); }
@@ -101,7 +102,9 @@ QString fill(const SkinColours& c) {
     return sheet;
 }
 
-QColor rgb(unsigned value) { return QColor::fromRgb(value); }
+QColor rgb(unsigned value) {
+    return QColor::fromRgb(value);
+}
 
 }  // namespace
 
@@ -118,15 +121,15 @@ SkinColours skinColours(int skin) {
                     rgb(0xC2A8E2), rgb(0xFDEBF3), rgb(0xF6C9DD), rgb(0xE7C6F5), rgb(0x2E1F47),
                     rgb(0xF3E8FD), rgb(0xE4D2F6), rgb(0x4E3474), rgb(0x9A5BC7), 8};
         case 3:  // WIN7蓝: glassy blue gradients on a pale blue window
-            return {rgb(0xE9F1FA), rgb(0x1E2B3C), rgb(0x3C7FB1), rgb(0x9DB9D9), rgb(0xFFFFFF),
-                    rgb(0x1E2B3C), rgb(0xE3EDF8), rgb(0xF7FBFF), rgb(0xD3E3F5), rgb(0x1E2B3C),
-                    rgb(0x7DA2CE), rgb(0xEAF6FD), rgb(0xB7D9F4), rgb(0xCDE6F9), rgb(0x0B2540),
-                    rgb(0xFDFEFF), rgb(0xD6E5F5), rgb(0x1E3F73), rgb(0x1E3F73), 3};
+            return {rgb(0xDCE7F5), rgb(0x14233A), rgb(0x2F74C0), rgb(0x8FB0D8), rgb(0xFFFFFF),
+                    rgb(0x14233A), rgb(0xE4EEFA), rgb(0xFDFEFF), rgb(0xC5DBF2), rgb(0x14233A),
+                    rgb(0x6F95C6), rgb(0xE9F5FE), rgb(0xA9D1F5), rgb(0xC0DCF6), rgb(0x0B2540),
+                    rgb(0xF4F8FD), rgb(0xB9D1EE), rgb(0x14233A), rgb(0x1E3F73), 3};
         case 4:  // 科技黑: graphite panels, cyan accents, light text
-            return {rgb(0x23272E), rgb(0xD8DEE6), rgb(0x00B8D4), rgb(0x444B57), rgb(0x181B20),
-                    rgb(0xE6EAF0), rgb(0x2C323B), rgb(0x343B46), rgb(0x272C34), rgb(0xE0F7FA),
-                    rgb(0x00838F), rgb(0x3D4654), rgb(0x2F3742), rgb(0x00708A), rgb(0xFFFFFF),
-                    rgb(0x15181C), rgb(0x0E1013), rgb(0x7FE7F5), rgb(0x4DD0E1), 2};
+            return {rgb(0x2B3038), rgb(0xD8DEE6), rgb(0x00B8D4), rgb(0x56606E), rgb(0x16191D),
+                    rgb(0xE6EAF0), rgb(0x333A44), rgb(0x3A424E), rgb(0x2A3039), rgb(0xE0F7FA),
+                    rgb(0x00838F), rgb(0x434D5C), rgb(0x343C48), rgb(0x00708A), rgb(0xFFFFFF),
+                    rgb(0x1B1F24), rgb(0x111316), rgb(0x7FE7F5), rgb(0x4DD0E1), 2};
         case 5:  // WIN白: plain white, flat, one blue accent
         default:
             return {rgb(0xFFFFFF), rgb(0x202020), rgb(0x0078D4), rgb(0xD0D0D0), rgb(0xFFFFFF),
@@ -136,7 +139,9 @@ SkinColours skinColours(int skin) {
     }
 }
 
-QString buildSkinStyleSheet(const SkinColours& colours) { return fill(colours); }
+QString buildSkinStyleSheet(const SkinColours& colours) {
+    return fill(colours);
+}
 
 QPalette buildSkinPalette(const SkinColours& c) {
     QPalette palette(c.buttonBottom, c.window);

@@ -8,11 +8,11 @@
 namespace qm {
 
 struct SkinColours {
-    QColor window;         // window and panel background
-    QColor text;           // ordinary text
-    QColor accent;         // frames of focused inputs, group titles, highlights
-    QColor border;         // frames
-    QColor base;           // inputs and lists
+    QColor window;  // window and panel background
+    QColor text;    // ordinary text
+    QColor accent;  // frames of focused inputs, group titles, highlights
+    QColor border;  // frames
+    QColor base;    // inputs and lists
     QColor baseText;
     QColor alternateBase;  // header sections, tabs not selected
     QColor buttonTop, buttonBottom, buttonText, buttonBorder;

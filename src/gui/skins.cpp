@@ -12,13 +12,15 @@ namespace {
 
 int g_appliedSkin = 0;
 
-bool isSkin(int value) { return value >= 1 && value <= kSkinCount; }
+bool isSkin(int value) {
+    return value >= 1 && value <= kSkinCount;
+}
 
 }  // namespace
 
 QStringList skinChoiceTexts() {
     return {QStringLiteral("默认（无皮肤）"), QStringLiteral("中国红"), QStringLiteral("天使BSC"),
-            QStringLiteral("WIN7蓝"), QStringLiteral("科技黑"), QStringLiteral("WIN白")};
+            QStringLiteral("WIN7蓝"),         QStringLiteral("科技黑"), QStringLiteral("WIN白")};
 }
 
 int skinFromStoredValue(const std::string& value) {
@@ -26,14 +28,17 @@ int skinFromStoredValue(const std::string& value) {
     return isSkin(number) ? number : 0;
 }
 
-int storedSkin(const Config& config) { return skinFromStoredValue(config.read(config::kSkin)); }
+int storedSkin(const Config& config) {
+    return skinFromStoredValue(config.read(config::kSkin));
+}
 
 QString skinStyleSheet(int skin) {
     return isSkin(skin) ? buildSkinStyleSheet(skinColours(skin)) : QString();
 }
 
 QPalette skinPalette(int skin) {
-    return isSkin(skin) ? buildSkinPalette(skinColours(skin)) : QApplication::style()->standardPalette();
+    return isSkin(skin) ? buildSkinPalette(skinColours(skin))
+                        : QApplication::style()->standardPalette();
 }
 
 void applySkin(int skin) {
@@ -45,7 +50,9 @@ void applySkin(int skin) {
     g_appliedSkin = skin;
 }
 
-int appliedSkin() { return g_appliedSkin; }
+int appliedSkin() {
+    return g_appliedSkin;
+}
 
 Result<void> chooseSkin(Config& config, int index) {
     if (index < 0 || index > kSkinCount) {

@@ -34,6 +34,8 @@ QLabel* StatusBar::part(int index) const {
     return index >= 0 && index < kParts ? m_parts[static_cast<size_t>(index)] : nullptr;
 }
 
-QString tagCountText(int count) { return QStringLiteral("当前共 %1 个标签").arg(count); }
+QString tagCountText(int count) {
+    return QStringLiteral("当前共 %1 个标签").arg(count);
+}
 
 }  // namespace qm

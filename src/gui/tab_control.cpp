@@ -22,18 +22,26 @@ int TabControl::addTab(const QString& title) {
     return index;
 }
 
-int TabControl::count() const { return m_tabs->count(); }
+int TabControl::count() const {
+    return m_tabs->count();
+}
 
-QString TabControl::tabText(int index) const { return m_tabs->tabText(index); }
+QString TabControl::tabText(int index) const {
+    return m_tabs->tabText(index);
+}
 
 void TabControl::setPage(QWidget* child, int page) {
     m_pages.insert(child, page);
     child->setVisible(page == currentIndex());
 }
 
-int TabControl::currentIndex() const { return m_tabs->currentIndex(); }
+int TabControl::currentIndex() const {
+    return m_tabs->currentIndex();
+}
 
-void TabControl::setCurrentIndex(int index) { m_tabs->setCurrentIndex(index); }
+void TabControl::setCurrentIndex(int index) {
+    m_tabs->setCurrentIndex(index);
+}
 
 void TabControl::showPage(int index) {
     for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {

@@ -95,7 +95,8 @@ void WaitWindowHost::appendText(const QString& text) {
         appendNow(text);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, text] { appendNow(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { appendNow(text); }, Qt::QueuedConnection);
 }
 
 void WaitWindowHost::appendNow(const QString& text) {

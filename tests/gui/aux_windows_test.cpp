@@ -111,7 +111,9 @@ void AuxWindowsTest::helpTextKeepsItsLinesAndIndents() {
     }
     QCOMPARE(lines[1], u"    "_s);
     QCOMPARE(lines[32], u"  "_s);
-    QCOMPARE(lines[13], u"QM[空格]搜索模式开关[空格]搜索路径[空格]标签参数1[空格]标签参数2[空格]标签参数3[空格]..."_s);
+    QCOMPARE(
+        lines[13],
+        u"QM[空格]搜索模式开关[空格]搜索路径[空格]标签参数1[空格]标签参数2[空格]标签参数3[空格]..."_s);
     QVERIFY(lines[17].contains(u"注意最后一定要有“\\”字符作为结尾"_s));
     QCOMPARE(lines[35], u"    祝好！^_^"_s);
     QVERIFY(lines[37].startsWith(u"注：QMK是免费软件"_s));
@@ -130,7 +132,9 @@ void AuxWindowsTest::sponsorWindow() {
     QCOMPARE(seen.pictureGeometry, QRect(0, 0, 376, 296));
     QVERIFY(seen.pictureShown);
     QCOMPARE(seen.labelGeometry, QRect(0, 301, 376, 163));
-    QCOMPARE(seen.labelText, u"    《Document Quillmark》 将永久无任何限制的允许用户免费使用。如果您在使用过程中感觉这款软件确实满足了您的需要，给您的工作、学习和生活带来了一些便利，让您感觉挺爽，您可以动动小手给我一个赞赏！\r\n    您的赞赏，可以满足我的一点点荣誉感，自豪感，同时也是对我多少个日夜坐在电脑前默默搬砖良好态度的一种认可，从而鼓励我继续“用爱发电”。\r\n    感谢您的支持！"_s);
+    QCOMPARE(
+        seen.labelText,
+        u"    《Document Quillmark》 将永久无任何限制的允许用户免费使用。如果您在使用过程中感觉这款软件确实满足了您的需要，给您的工作、学习和生活带来了一些便利，让您感觉挺爽，您可以动动小手给我一个赞赏！\r\n    您的赞赏，可以满足我的一点点荣誉感，自豪感，同时也是对我多少个日夜坐在电脑前默默搬砖良好态度的一种认可，从而鼓励我继续“用爱发电”。\r\n    感谢您的支持！"_s);
 }
 
 void AuxWindowsTest::chatGroupWindow() {
@@ -155,7 +159,7 @@ void AuxWindowsTest::aboutBoxIsAPlainMessage() {
     QCOMPARE(asked.kind, ScriptedDialogs::Kind::Message);
     QCOMPARE(asked.buttons, MessageButtons::Ok);
     QVERIFY(asked.text.contains(u"Document Quillmark"_s));
-    QVERIFY(asked.text.contains(u"@"_s));  // an e-mail address
+    QVERIFY(asked.text.contains(u"@"_s));         // an e-mail address
     QVERIFY(asked.text.contains(u"https://"_s));  // a home page
 }
 
@@ -170,7 +174,9 @@ void AuxWindowsTest::firstRunGuide() {
     QCOMPARE(guide->findChild<QLabel*>(u"图片框1"_s)->geometry(), QRect(0, 0, 152, 324));
     auto* label = guide->findChild<QLabel*>(u"标签1"_s);
     QCOMPARE(label->geometry(), QRect(153, 0, 222, 324));
-    QCOMPARE(label->text(), u"您好！看起来您是第一次使用这个软件，这有些建议给您：\r\n\r\n第一步：【建立标签】，从右上角的“标签管理器”开始您的工作。请使用右键菜单，在那里新建您的标签树。\r\n\r\n第二步：【添加标签】，您可以使用标签树下面的按钮将已经勾选的标签添加给当前选中的文件或文件夹。\r\n\r\n第三步：【搜索标签】，您可以使用中间的搜索入口按钮，对添加了标签的文件（夹）进行搜索。\r\n\r\n注意：本程序仅用于NTFS格式的磁盘，其他磁盘格式无效！"_s);
+    QCOMPARE(
+        label->text(),
+        u"您好！看起来您是第一次使用这个软件，这有些建议给您：\r\n\r\n第一步：【建立标签】，从右上角的“标签管理器”开始您的工作。请使用右键菜单，在那里新建您的标签树。\r\n\r\n第二步：【添加标签】，您可以使用标签树下面的按钮将已经勾选的标签添加给当前选中的文件或文件夹。\r\n\r\n第三步：【搜索标签】，您可以使用中间的搜索入口按钮，对添加了标签的文件（夹）进行搜索。\r\n\r\n注意：本程序仅用于NTFS格式的磁盘，其他磁盘格式无效！"_s);
     QCOMPARE(guide->pos(), window.frameGeometry().topLeft() + QPoint(450, 150));
     guide->close();
     QTRY_VERIFY(!window.firstRunGuide());

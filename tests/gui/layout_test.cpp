@@ -104,9 +104,9 @@ void LayoutTest::smallerWindowByHand() {
                       {ui::kTagTree, {5, 14, 132, 245}},
                       {ui::kAssignButton, {5, 261, 132, 24}},
                       {ui::kTagSearchEdit, {5, 286, 27, 22}},
-                      {ui::kTagSearchButton, {34, 286, 45, 22}},
-                      {ui::kCollapseRadio, {84, 286, 26, 22}},
-                      {ui::kExpandRadio, {112, 286, 26, 22}},
+                      {ui::kTagSearchButton, {34, 286, 40, 22}},
+                      {ui::kCollapseRadio, {79, 286, 26, 22}},
+                      {ui::kExpandRadio, {107, 286, 26, 22}},
                       {ui::kQuickTagsGroup, {5, 309, 137, 160}},
                       {ui::kQuickTags, {4, 18, 125, 120}},
                       {ui::kCompactButton, {20, 140, 72, 18}},
@@ -154,8 +154,7 @@ void LayoutTest::windowAppliesTheRuleOnEveryResize() {
     const int folderBoxWidth = (3 * client.width() + 200) / 4;
     QCOMPARE(window.findChild<QWidget*>(ui::kFolderBox)->geometry(),
              QRect(5, 5, folderBoxWidth, client.height() - 30));
-    QCOMPARE(window.findChild<QWidget*>(ui::kTagBox)->width(),
-             client.width() - folderBoxWidth - 8);
+    QCOMPARE(window.findChild<QWidget*>(ui::kTagBox)->width(), client.width() - folderBoxWidth - 8);
     QCOMPARE(window.fileTabs()->width(), folderBoxWidth - 290);
     QCOMPARE(window.findChild<QWidget*>(ui::kStatusBar)->geometry().bottom(), client.height() - 1);
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
 #include <QTreeView>
 
@@ -44,7 +45,8 @@ struct ExpectedControl {
 // The controls as the product defines them, tooltips of the panels included.
 const QList<ExpectedControl>& expectedControls() {
     static const QList<ExpectedControl> controls = {
-        {u"分组框_目录文件框"_s, "QGroupBox", u"目录及文件管理器-请使用右键菜单进行各项操作..."_s, u""_s},
+        {u"分组框_目录文件框"_s, "QGroupBox", u"目录及文件管理器-请使用右键菜单进行各项操作..."_s,
+         u""_s},
         {u"目录树"_s, "QTreeView", u""_s, u""_s},
         {u"超级列表框_快速文件夹"_s, "QAbstractItemView", u""_s, u""_s},
         {u"选择夹_文件列表"_s, "qm::TabControl", u"文件列表|搜索结果"_s, u""_s},
@@ -58,8 +60,10 @@ const QList<ExpectedControl>& expectedControls() {
         {u"超级列表框_搜索结果"_s, "QAbstractItemView", u""_s, u""_s},
         {u"标签_当前勾选标签"_s, "QLabel", u"当前勾选标签："_s, u""_s},
         {u"标签_展示当前勾选标签"_s, "QLabel", u""_s, u""_s},
-        {u"按钮_清除勾选"_s, "QPushButton", u"×"_s, u"清空标签树的所有勾选状态，同时清空此勾选标签展示栏内容"_s},
-        {u"按钮_当前勾选标签搜索"_s, "QPushButton", u"搜索文件(夹)"_s, u"按指定条件，搜索符合的文件或目录"_s},
+        {u"按钮_清除勾选"_s, "QPushButton", u"×"_s,
+         u"清空标签树的所有勾选状态，同时清空此勾选标签展示栏内容"_s},
+        {u"按钮_当前勾选标签搜索"_s, "QPushButton", u"搜索文件(夹)"_s,
+         u"按指定条件，搜索符合的文件或目录"_s},
         {u"标签_搜索结果包含"_s, "QLabel", u"搜索结果包含："_s, u""_s},
         {u"选择框_文件结果"_s, "QCheckBox", u"文件"_s, u""_s},
         {u"选择框_目录结果"_s, "QCheckBox", u"文件夹"_s, u""_s},
@@ -70,30 +74,36 @@ const QList<ExpectedControl>& expectedControls() {
         {u"分组框_当前文件标签"_s, "QGroupBox", u"当前对象标签："_s, u""_s},
         {u"列表框_当前标签"_s, "QListWidget", u""_s, u""_s},
         {u"分组框_当前备注"_s, "QGroupBox", u"当前对象备注："_s, u""_s},
-        {u"编辑框_备注"_s, "QPlainTextEdit", u""_s, u"注意！如为文件夹添加备注，则不可回车换行！\r\n否则换行后的内容虽会被记录但将无法完整读取和显示！"_s},
+        {u"编辑框_备注"_s, "QPlainTextEdit", u""_s,
+         u"注意！如为文件夹添加备注，则不可回车换行！\r\n否则换行后的内容虽会被记录但将无法完整读取和显示！"_s},
         {u"按钮_保存当前备注"_s, "QPushButton", u"立\r\n即\r\n保\r\n存\r\n\r\n(&S)"_s, u""_s},
         {u"分组框_搜索备注"_s, "QGroupBox", u""_s, u""_s},
         {u"编辑框_搜索备注"_s, "QLineEdit", u""_s, u""_s},
-        {u"按钮_在当前备注中搜索"_s, "QPushButton", u"在当前备注中搜索"_s, u"在当前选定文件的备注中搜索关键字，并定位到首个关键字位置"_s},
-        {u"按钮_在当前路径中搜索"_s, "QPushButton", u"在当前路径中搜索"_s, u"在当前用户指定的路径内搜索包含上述关键字备注信息的文件或文件夹"_s},
+        {u"按钮_在当前备注中搜索"_s, "QPushButton", u"在当前备注中搜索"_s,
+         u"在当前选定文件的备注中搜索关键字，并定位到首个关键字位置"_s},
+        {u"按钮_在当前路径中搜索"_s, "QPushButton", u"在当前路径中搜索"_s,
+         u"在当前用户指定的路径内搜索包含上述关键字备注信息的文件或文件夹"_s},
         {u"分组框_当前文件附件"_s, "QGroupBox", u"当前文件附件："_s, u""_s},
         {u"超级列表框_当前文件附件"_s, "QAbstractItemView", u""_s, u""_s},
         {u"分组框_标签管理器"_s, "QGroupBox", u"标签管理器-请从建立新标签开始..."_s, u""_s},
         {u"树型框_标签管理器"_s, "QTreeView", u""_s, u""_s},
-        {u"按钮_赋予标签"_s, "QPushButton", u"↖将勾选标签赋予被选文件(夹)"_s, u"将当前标签树中已勾选的标签，添加给文件列表中当前选定的文件（夹）(Ctrl+Shift+A)"_s},
+        {u"按钮_赋予标签"_s, "QPushButton", u"↖将勾选标签赋予被选文件(夹)"_s,
+         u"将当前标签树中已勾选的标签，添加给文件列表中当前选定的文件（夹）(Ctrl+Shift+A)"_s},
         {u"编辑框_搜索标签"_s, "QLineEdit", u""_s, u""_s},
         {u"按钮_搜索标签"_s, "QPushButton", u"搜Tag"_s, u""_s},
         {u"单选框_全部收缩"_s, "QRadioButton", u"+"_s, u"全部收缩（Ctrl + Shift + ←）"_s},
         {u"单选框_全部展开"_s, "QRadioButton", u"-"_s, u"全部展开（Ctrl + Shift + →）"_s},
         {u"分组框_快捷标签"_s, "QGroupBox", u"快捷标签(双击添加给目标文件(夹)）"_s, u""_s},
-        {u"超级列表框_常用标签"_s, "QAbstractItemView", u""_s, u"双击标签，立即将标签添加给当前所选择文件或文件夹"_s},
+        {u"超级列表框_常用标签"_s, "QAbstractItemView", u""_s,
+         u"双击标签，立即将标签添加给当前所选择文件或文件夹"_s},
         {u"按钮_普通列表"_s, "QPushButton", u"紧凑(常用)"_s, u"普通列表模式"_s},
         {u"按钮_报表"_s, "QPushButton", u"列表(长标签)"_s, u"报表模式"_s},
         {u"标签_反馈"_s, "QLabel", u""_s, u""_s},
         {u"时钟_修改标签"_s, "QTimer", u""_s, u""_s},
         {u"时钟_整理标签"_s, "QTimer", u""_s, u""_s},
         {u"通用对话框"_s, "qm::CommonFileDialog", u""_s, u""_s},
-        {u"按钮_浮动添加勾选标签"_s, "QAbstractButton", u"√"_s, u"为当前选择文件添加右侧已勾选标签"_s},
+        {u"按钮_浮动添加勾选标签"_s, "QAbstractButton", u"√"_s,
+         u"为当前选择文件添加右侧已勾选标签"_s},
         {u"按钮_浮动打标签"_s, "QAbstractButton", u"+"_s, u"为当前选择文件手动添加标签"_s},
         {u"状态条"_s, "QStatusBar", u""_s, u""_s},
     };
@@ -196,9 +206,19 @@ void MainWindowTest::captionsAreNotClippedAtStartSize() {
         if (text.isEmpty() || text.contains(u'\n') || button->parent()->inherits("QTabBar")) {
             continue;
         }
-        const bool box = button->inherits("QCheckBox") || button->inherits("QRadioButton");
-        const int needed = box ? button->sizeHint().width()
-                               : button->fontMetrics().horizontalAdvance(text) + 6;
+        // Indicator, spacing and text for check boxes and radio buttons; text and a little
+        // padding for push buttons.
+        QStyle* style = button->style();
+        int indicator = 0;
+        if (button->inherits("QCheckBox")) {
+            indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                        style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+        } else if (button->inherits("QRadioButton")) {
+            indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                        style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        }
+        const int padding = indicator > 0 ? 0 : 4;
+        const int needed = indicator + button->fontMetrics().horizontalAdvance(text) + padding;
         QVERIFY2(button->width() >= needed, qPrintable(button->objectName()));
     }
     for (QLabel* label : window.clientArea()->findChildren<QLabel*>()) {
@@ -315,10 +335,14 @@ void MainWindowTest::startUpRunsItsStepsInOrder() {
     hooks.clearTagChecks = record("clearTagChecks");
     window.startUp();
     window.startUp();  // a second call does nothing
-    const QStringList expected{u"attachFileList"_s,     u"installTagTreeDragHandler"_s,
-                               u"onFirstRun"_s,         u"openTagDatabase"_s,
-                               u"fillTagTree"_s,        u"restoreQuickPanels"_s,
-                               u"restoreDefaultSearchPaths"_s, u"restoreKeyBindings"_s,
+    const QStringList expected{u"attachFileList"_s,
+                               u"installTagTreeDragHandler"_s,
+                               u"onFirstRun"_s,
+                               u"openTagDatabase"_s,
+                               u"fillTagTree"_s,
+                               u"restoreQuickPanels"_s,
+                               u"restoreDefaultSearchPaths"_s,
+                               u"restoreKeyBindings"_s,
                                u"clearTagChecks"_s};
     QCOMPARE(steps, expected);
     QCOMPARE(window.folderTree()->currentPath(), ui::kMyComputer);

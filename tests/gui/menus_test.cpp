@@ -96,11 +96,16 @@ void MenusTest::everyMenuHasItsEntriesInOrder_data() {
                                 << QStringList{u"添加到“当前勾选标签栏”"_s, kSep,
                                                u"删除标签（快捷方式）"_s};
     QTest::newRow("tag tree") << u"标签管理器菜单"_s
-                              << QStringList{u"新增顶级标签"_s, u"新增同级标签"_s,
-                                             u"新增下级标签"_s, kSep,
-                                             u"删除此标签"_s,   u"编辑此标签"_s,
-                                             kSep,             u"清空所有勾选"_s,
-                                             u"清空所有标签"_s, kSep,
+                              << QStringList{u"新增顶级标签"_s,
+                                             u"新增同级标签"_s,
+                                             u"新增下级标签"_s,
+                                             kSep,
+                                             u"删除此标签"_s,
+                                             u"编辑此标签"_s,
+                                             kSep,
+                                             u"清空所有勾选"_s,
+                                             u"清空所有标签"_s,
+                                             kSep,
                                              u"加入快捷标签"_s};
     QTest::newRow("current tags") << u"当前对象标签菜单"_s << QStringList{u"删除选定标签"_s};
     QTest::newRow("attachments") << u"附件菜单"_s << QStringList{u"删除附件"_s};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "gui/job_runner.h"
+#include "gui/menu_registry.h"
 #include "gui/wait_window.h"
 #include "gui_test_support.h"
 
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void secondJobIsRefusedWhileOneRuns();
     void failingJobReportsItsFailure();
     void closingTheWindowStopsARunningJob();
+    void windowCommandsPauseDuringAJob();
 };
 
 void WaitAndJobsTest::waitWindowOpensLiftedAboveItsPlace() {
@@ -199,6 +201,28 @@ void WaitAndJobsTest::closingTheWindowStopsARunningJob() {
         }));
     }
     QVERIFY(stopped);
+}
+
+void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    QAction* maintenance = window.menus().bind(u"全盘标签整理"_s, &window, [] {});
+    QAction* help = window.menus().entry(u"帮助和说明"_s);
+    auto* search = window.findChild<QPushButton*>(u"按钮_当前勾选标签搜索"_s);
+    std::atomic<bool> release = false;
+    QVERIFY(window.jobs().start(JobKind::Walk, {}, [&](JobContext&) {
+        while (!release) {
+            std::this_thread::yield();
+        }
+    }));
+    QVERIFY(!maintenance->isEnabled());
+    QVERIFY(!search->isEnabled());
+    QVERIFY(help->isEnabled());
+    release = true;
+    QTRY_VERIFY(!window.jobs().isBusy());
+    QVERIFY(maintenance->isEnabled());
+    QVERIFY(search->isEnabled());
+    QVERIFY(!window.menus().entry(u"导出标签和备注"_s)->isEnabled());  // never bound
 }
 
 static const bool registered = registerGuiTest<WaitAndJobsTest>();
