@@ -27,6 +27,7 @@ private Q_SLOTS:
     void startUpAppliesTheStoredSkin();
     void choosingASkinAppliesAndStoresIt();
     void restyledGroupBoxesPaint();
+    void settingsWindowReappliesTheFirstThreeSkins();
 };
 
 void SkinsTest::sixChoicesInOrder() {
@@ -138,6 +139,18 @@ void SkinsTest::restyledGroupBoxesPaint() {
             }
         }
         QVERIFY(ink);
+    }
+}
+
+void SkinsTest::settingsWindowReappliesTheFirstThreeSkins() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    const std::pair<const char*, int> cases[] = {{"2", 2}, {"5", 0}, {"7", 0}, {"0", 0}};
+    for (const auto& [stored, applied] : cases) {
+        applySkin(0);
+        QVERIFY(window.config().write(config::kSkin, stored).has_value());
+        QCOMPARE(reapplySkinForSettings(window.config()), textToInt(stored));
+        QCOMPARE(appliedSkin(), applied);
     }
 }
 
