@@ -27,16 +27,16 @@ namespace qm {
 
 namespace {
 
-QWidget* makeWidget(const ControlSpec& spec, QWidget* parent) {
-    switch (spec.kind) {
+QWidget* makeWidget(const ControlDef& def, QWidget* parent) {
+    switch (def.kind) {
         case ControlKind::GroupBox:
-            return new GroupBox(spec.caption, parent);
+            return new GroupBox(def.caption, parent);
         case ControlKind::FolderTree:
             return new FolderTree(parent);
         case ControlKind::ListView: {
             auto* list = new ReportList(parent);
             for (const ListColumns& columns : mainWindowListColumns()) {
-                if (columns.list == spec.name) {
+                if (columns.list == def.name) {
                     list->setColumns(columns.columns);
                 }
             }
@@ -52,15 +52,15 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget* parent) {
             return tabs;
         }
         case ControlKind::Button:
-            return new QPushButton(spec.caption, parent);
+            return new QPushButton(def.caption, parent);
         case ControlKind::FloatingButton: {
             auto* button = new QToolButton(parent);
-            button->setText(spec.caption);
+            button->setText(def.caption);
             button->hide();
             return button;
         }
         case ControlKind::Label: {
-            auto* label = new QLabel(spec.caption, parent);
+            auto* label = new QLabel(def.caption, parent);
             label->setTextFormat(Qt::PlainText);
             return label;
         }
@@ -71,9 +71,9 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::MultiLineEdit:
             return new QPlainTextEdit(parent);
         case ControlKind::CheckBox:
-            return new QCheckBox(spec.caption, parent);
+            return new QCheckBox(def.caption, parent);
         case ControlKind::RadioButton:
-            return new QRadioButton(spec.caption, parent);
+            return new QRadioButton(def.caption, parent);
         case ControlKind::ListBox:
             return new QListWidget(parent);
         case ControlKind::CheckTree: {
@@ -91,21 +91,21 @@ QWidget* makeWidget(const ControlSpec& spec, QWidget* parent) {
     return nullptr;
 }
 
-bool widensToCaption(const ControlSpec& spec) {
-    const bool captioned = spec.kind == ControlKind::Button || spec.kind == ControlKind::Label ||
-                           spec.kind == ControlKind::CheckBox ||
-                           spec.kind == ControlKind::RadioButton;
-    return captioned && !spec.caption.isEmpty() && !spec.caption.contains(QLatin1Char('\n'));
+bool widensToCaption(const ControlDef& def) {
+    const bool captioned = def.kind == ControlKind::Button || def.kind == ControlKind::Label ||
+                           def.kind == ControlKind::CheckBox ||
+                           def.kind == ControlKind::RadioButton;
+    return captioned && !def.caption.isEmpty() && !def.caption.contains(QLatin1Char('\n'));
 }
 
 // The width a caption needs. Push buttons are measured by their text, since a style may ask
 // for a minimum button width far wider than a one-character caption.
-int captionWidth(const ControlSpec& spec, const QWidget* widget) {
-    QString text = spec.caption;
+int captionWidth(const ControlDef& def, const QWidget* widget) {
+    QString text = def.caption;
     text.remove(QLatin1Char('&'));
     const int textWidth = widget->fontMetrics().horizontalAdvance(text);
     const QStyle* style = widget->style();
-    switch (spec.kind) {
+    switch (def.kind) {
         case ControlKind::Button:
             return textWidth + 10;
         case ControlKind::CheckBox:
@@ -121,37 +121,37 @@ int captionWidth(const ControlSpec& spec, const QWidget* widget) {
     }
 }
 
-void place(QWidget* widget, const ControlSpec& spec) {
-    QRect geometry = spec.design;
-    if (widensToCaption(spec)) {
-        geometry.setWidth(std::max(geometry.width(), captionWidth(spec, widget)));
+void place(QWidget* widget, const ControlDef& def) {
+    QRect geometry = def.design;
+    if (widensToCaption(def)) {
+        geometry.setWidth(std::max(geometry.width(), captionWidth(def, widget)));
     }
     widget->setGeometry(geometry);
-    if (!spec.tooltip.isEmpty()) {
-        widget->setToolTip(spec.tooltip);
+    if (!def.tooltip.isEmpty()) {
+        widget->setToolTip(def.tooltip);
     }
-    if (spec.icon != QStyle::SP_CustomBase) {
+    if (def.icon != QStyle::SP_CustomBase) {
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->setIcon(widget->style()->standardIcon(spec.icon));
+            button->setIcon(widget->style()->standardIcon(def.icon));
         }
     }
 }
 
-QObject* makeObject(const ControlSpec& spec, const ControlSet& built, QWidget* client,
-                    QWidget* owner, Dialogs& dialogs) {
-    if (spec.kind == ControlKind::Timer) {
+QObject* makeObject(const ControlDef& def, const ControlSet& built, QWidget* client, QWidget* owner,
+                    Dialogs& dialogs) {
+    if (def.kind == ControlKind::Timer) {
         return new QTimer(owner);
     }
-    if (spec.kind == ControlKind::FileDialog) {
+    if (def.kind == ControlKind::FileDialog) {
         return new CommonFileDialog(dialogs, owner);
     }
-    QWidget* parent = spec.parent.isEmpty() ? client : built.widget(spec.parent);
+    QWidget* parent = def.parent.isEmpty() ? client : built.widget(def.parent);
     Q_ASSERT(parent);
-    QWidget* widget = makeWidget(spec, parent);
-    place(widget, spec);
-    if (spec.page >= 0) {
+    QWidget* widget = makeWidget(def, parent);
+    place(widget, def);
+    if (def.page >= 0) {
         if (auto* tabs = qobject_cast<TabControl*>(parent)) {
-            tabs->setPage(widget, spec.page);
+            tabs->setPage(widget, def.page);
         }
     }
     return widget;
@@ -199,8 +199,8 @@ void ControlSet::add(const QString& name, QObject* object) {
 
 ControlSet buildMainControls(QWidget* client, QWidget* owner, Dialogs& dialogs) {
     ControlSet controls;
-    for (const ControlSpec& spec : mainWindowControls()) {
-        controls.add(spec.name, makeObject(spec, controls, client, owner, dialogs));
+    for (const ControlDef& def : mainWindowControls()) {
+        controls.add(def.name, makeObject(def, controls, client, owner, dialogs));
     }
     applyFormStates(controls);
     return controls;

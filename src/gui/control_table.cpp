@@ -11,7 +11,7 @@ using namespace ui;
 
 // Design places of the controls whose place the layout leaves as it is; sizes the layout
 // computes are placeholders here.
-std::vector<ControlSpec> buildTable() {
+std::vector<ControlDef> buildTable() {
     const QString client;
     // One control per entry, so that the list reads as a table.
     // clang-format off
@@ -110,15 +110,15 @@ std::vector<ControlSpec> buildTable() {
 
 }  // namespace
 
-const std::vector<ControlSpec>& mainWindowControls() {
-    static const std::vector<ControlSpec> table = buildTable();
+const std::vector<ControlDef>& mainWindowControls() {
+    static const std::vector<ControlDef> table = buildTable();
     return table;
 }
 
-const ControlSpec* findControlSpec(const QString& name) {
-    for (const auto& spec : mainWindowControls()) {
-        if (spec.name == name) {
-            return &spec;
+const ControlDef* findControlDef(const QString& name) {
+    for (const auto& def : mainWindowControls()) {
+        if (def.name == name) {
+            return &def;
         }
     }
     return nullptr;

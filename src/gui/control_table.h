@@ -32,7 +32,7 @@ enum class ControlKind {
     StatusBar,
 };
 
-struct ControlSpec {
+struct ControlDef {
     QString name;
     ControlKind kind;
     QString parent;  // empty: the window's client area
@@ -44,8 +44,8 @@ struct ControlSpec {
 };
 
 // In creation order: every parent comes before its children.
-const std::vector<ControlSpec>& mainWindowControls();
-const ControlSpec* findControlSpec(const QString& name);
+const std::vector<ControlDef>& mainWindowControls();
+const ControlDef* findControlDef(const QString& name);
 
 // Column titles and design widths of the report lists.
 struct ListColumns {

@@ -10,10 +10,10 @@
 namespace qm {
 
 MenuRegistry::MenuRegistry(QWidget* owner, QMenuBar* bar) {
-    for (const MenuSpec& spec : mainWindowMenus()) {
-        auto* menu = new QMenu(spec.title, owner);
-        menu->setObjectName(spec.title);
-        for (const QString& text : spec.entries) {
+    for (const MenuDef& def : mainWindowMenus()) {
+        auto* menu = new QMenu(def.title, owner);
+        menu->setObjectName(def.title);
+        for (const QString& text : def.entries) {
             if (text.isEmpty()) {
                 menu->addSeparator();
                 continue;
@@ -24,11 +24,11 @@ MenuRegistry::MenuRegistry(QWidget* owner, QMenuBar* bar) {
             Q_ASSERT(!m_entries.contains(text));
             m_entries.insert(text, action);
         }
-        if (spec.inMenuBar && bar) {
+        if (def.inMenuBar && bar) {
             bar->addMenu(menu);
         }
-        m_menus.insert(spec.title, menu);
-        m_titles.append(spec.title);
+        m_menus.insert(def.title, menu);
+        m_titles.append(def.title);
     }
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 const QString kSeparator;
 
-std::vector<MenuSpec> buildMenus() {
+std::vector<MenuDef> buildMenus() {
     using namespace menus;
     return {
         {kFolderMenu,
@@ -55,8 +55,8 @@ std::vector<MenuSpec> buildMenus() {
 
 }  // namespace
 
-const std::vector<MenuSpec>& mainWindowMenus() {
-    static const std::vector<MenuSpec> table = buildMenus();
+const std::vector<MenuDef>& mainWindowMenus() {
+    static const std::vector<MenuDef> table = buildMenus();
     return table;
 }
 

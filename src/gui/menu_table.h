@@ -8,13 +8,13 @@
 
 namespace qm {
 
-struct MenuSpec {
+struct MenuDef {
     QString title;
     bool inMenuBar;
     QStringList entries;  // empty text: separator
 };
 
-const std::vector<MenuSpec>& mainWindowMenus();
+const std::vector<MenuDef>& mainWindowMenus();
 
 namespace menus {
 inline const QString kFolderMenu = QStringLiteral("文件夹列表菜单(&L)");

@@ -16,9 +16,9 @@ namespace {
 
 ControlGeometry designGeometry() {
     ControlGeometry geometry;
-    for (const ControlSpec& spec : mainWindowControls()) {
-        if (spec.kind != ControlKind::Timer && spec.kind != ControlKind::FileDialog) {
-            geometry.insert(spec.name, spec.design);
+    for (const ControlDef& def : mainWindowControls()) {
+        if (def.kind != ControlKind::Timer && def.kind != ControlKind::FileDialog) {
+            geometry.insert(def.name, def.design);
         }
     }
     return geometry;

@@ -179,7 +179,7 @@ void MainWindowTest::everyControlHasItsKindCaptionAndTooltip() {
         QVERIFY2(control->inherits(expected.qtClass), qPrintable(expected.name));
         QCOMPARE(captionOf(control), expected.caption);
         QCOMPARE(tooltipOf(control), expected.tooltip);
-        QVERIFY2(findControlSpec(expected.name), qPrintable(expected.name));
+        QVERIFY2(findControlDef(expected.name), qPrintable(expected.name));
     }
     QVERIFY(window.findChild<QLabel*>(ui::kFeedbackLabel)->isHidden());
     QVERIFY(window.findChild<QWidget*>(ui::kFloatAssignButton)->isHidden());

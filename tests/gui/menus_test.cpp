@@ -133,8 +133,8 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
     const QStringList enabled{u"帮助和说明"_s, u"关于"_s, u"赞助"_s, u"QQ交流群"_s};
-    for (const MenuSpec& spec : mainWindowMenus()) {
-        for (const QString& text : spec.entries) {
+    for (const MenuDef& def : mainWindowMenus()) {
+        for (const QString& text : def.entries) {
             if (!text.isEmpty()) {
                 QCOMPARE(window.menus().entry(text)->isEnabled(), enabled.contains(text));
             }
