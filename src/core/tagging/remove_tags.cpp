@@ -43,10 +43,9 @@ Guarded<std::vector<TaggingResult>> removeAllTags(TagStore& store,
                         const std::string&) -> Result<RecordUpdate> {
         return RecordUpdate::remove();
     };
-    return runOnObjects(store, objects, transform, options,
-                        completeRow(store, options, [list](ObjectKind kind) {
-                            return removalMark(list, kind);
-                        }));
+    return runOnObjects(
+        store, objects, transform, options,
+        completeRow(store, options, [list](ObjectKind kind) { return removalMark(list, kind); }));
 }
 
 std::string withoutElement(std::string_view stored, std::string_view tag) {
@@ -79,11 +78,10 @@ Guarded<std::vector<TaggingResult>> removeTag(TagStore& store,
                            const std::string& old) -> Result<RecordUpdate> {
         return recordWithout(kind, old, tag);
     };
-    return runOnObjects(store, objects, transform, options,
-                        completeRow(store, options, [](ObjectKind kind) {
-                            return kind == ObjectKind::Folder ? MarkRule::RecordOnly
-                                                              : MarkRule::Memo;
-                        }));
+    return runOnObjects(
+        store, objects, transform, options, completeRow(store, options, [](ObjectKind kind) {
+            return kind == ObjectKind::Folder ? MarkRule::RecordOnly : MarkRule::Memo;
+        }));
 }
 
 }  // namespace qm

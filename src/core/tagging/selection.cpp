@@ -8,7 +8,8 @@ bool addsParentTags(ShownList list, bool addParentsOption) {
     return list == ShownList::FileList && addParentsOption;
 }
 
-Guarded<std::optional<ObjectKind>> selectionKind(const std::vector<std::filesystem::path>& objects) {
+Guarded<std::optional<ObjectKind>> selectionKind(
+    const std::vector<std::filesystem::path>& objects) {
     std::optional<ObjectKind> shared;
     for (const auto& object : objects) {
         auto kind = objectKind(object);

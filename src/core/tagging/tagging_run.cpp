@@ -32,7 +32,9 @@ bool markOf(TagStore& store, const ObjectResult& result, MarkRule rule) {
     if (rule == MarkRule::Memo || result.kind == ObjectKind::Folder) {
         return false;
     }
-    return AttachmentStore(store.streams(), store.files()).hasAttachments(result.path).value_or(false);
+    return AttachmentStore(store.streams(), store.files())
+        .hasAttachments(result.path)
+        .value_or(false);
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ bool recordPresent(TagStore& store, const std::filesystem::path& object, ObjectK
 RecordTransform deletion(TagStore& store, RecordUpdate::Mirror mirror) {
     return [&store, mirror](const std::filesystem::path& object, ObjectKind kind,
                             const std::string& old) -> Result<RecordUpdate> {
-        RecordUpdate update = recordPresent(store, object, kind, old) ? RecordUpdate::remove()
-                                                                      : RecordUpdate::keep();
+        RecordUpdate update =
+            recordPresent(store, object, kind, old) ? RecordUpdate::remove() : RecordUpdate::keep();
         update.mirror = mirror;
         return update;
     };
@@ -177,8 +177,7 @@ BelowSummary clearTagsBelow(TagStore& store, const std::filesystem::path& folder
 
 Guarded<BelowSummary> replaceFolderTagsBelow(TagStore& store, const std::filesystem::path& folder,
                                              const std::vector<std::string>& tags,
-                                             const BatchOptions& options,
-                                             DirectoryReader* reader) {
+                                             const BatchOptions& options, DirectoryReader* reader) {
     if (tags.empty()) {
         return refuse(Refusal::Reason::NoCheckedTag);
     }
