@@ -3,15 +3,20 @@
 #include <QTimer>
 
 #include "core/platform/program_folder.h"
+#include "gui/app_look.h"
 #include "gui/app_state.h"
 #include "gui/main_window.h"
+#include "gui/qt_dialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    qm::setUpApplicationLook(app);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     qm::AppState state(qm::programFolder(), std::move(arguments), qm::makeSystemStreamStore(),
                        qm::makeSystemFileIo());
-    qm::MainWindow window(state);
+    qm::QtDialogs dialogs;
+    qm::MainWindow window(state, dialogs);
+    window.startUp();
     window.show();
     // A smoke run asks the program to start and leave at once.
     if (qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_START")) {

@@ -1,7 +1,244 @@
+// The tagging commands of quillmark-cli: tag add/remove on objects and the commands on every
+// file or folder below a folder. Each calls the core operation the window's command calls; a
+// refusal (no tag, a mixed selection, a kind marker) ends the command with exit status 2 before
+// anything is written, a failed object is reported as "PATH: reason" with exit status 3.
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
 #include "cli/commands.h"
+#include "core/tagging/add_tags.h"
+#include "core/tagging/remove_tags.h"
+#include "core/tagging/tags_below.h"
 
 namespace qm::cli {
 
-void registerTaggingCommands(CLI::App& /*app*/, Context& /*context*/) {}
+namespace {
+
+struct Arguments {
+    std::vector<std::string> tags;
+    std::string tag;
+    std::vector<std::string> paths;
+    std::string dir;
+};
+
+std::vector<std::filesystem::path> absolutePaths(const std::vector<std::string>& given) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& path : given) {
+        paths.push_back(absolutePath(path));
+    }
+    return paths;
+}
+
+// "PATH: reason", without naming the path twice when the reason already starts with it.
+void reportObjectFailure(Context& context, const ObjectResult& result) {
+    const std::string path = result.oldPath.string();
+    Error error = *result.error;
+    if (error.message.starts_with(path + ": ")) {
+        error.message.erase(0, path.size() + 2);
+    }
+    context.reportFailure(path, error);
+}
+
+const char* kindName(ObjectKind kind) {
+    return kind == ObjectKind::File ? "file" : "folder";
+}
+
+nlohmann::json resultJson(const ObjectResult& result) {
+    nlohmann::json item = {
+        {"path", result.path.string()}, {"kind", kindName(result.kind)}, {"ok", result.ok()},
+        {"changed", result.changed},    {"record", result.stored},       {"tidy", result.tidy},
+        {"marked", result.marked}};
+    if (result.error) {
+        item["error"] = result.error->message;
+    }
+    return item;
+}
+
+// Checks user-given tags the way every command that writes them does.
+bool tagsAccepted(Context& context, const std::vector<std::string>& tags) {
+    for (const auto& tag : tags) {
+        if (auto ok = checkTypedTag(tag); !ok) {
+            context.reportError(ok.error(), kUsage);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prints one line "PATH<TAB>row text" per object done (or the JSON array), reports the rest.
+void printResults(Context& context, const Guarded<std::vector<TaggingResult>>& results) {
+    if (!results) {
+        context.reportError(results.error().error(), kUsage);
+        return;
+    }
+    nlohmann::json array = nlohmann::json::array();
+    for (const auto& result : *results) {
+        if (!result.ok()) {
+            reportObjectFailure(context, result);
+        }
+        if (context.json) {
+            nlohmann::json item = resultJson(result);
+            item["row_text"] = result.rowText;
+            array.push_back(std::move(item));
+        } else if (result.ok()) {
+            std::cout << result.path.string() << '\t' << result.rowText << '\n';
+        }
+    }
+    if (context.json) {
+        context.printJson(array);
+    }
+}
+
+bool progressShown(const Context& context) {
+    return !context.quiet && ::isatty(STDERR_FILENO);
+}
+
+// Progress for folder walks, on standard error and only when it is a terminal.
+BatchOptions walkOptions(const Context& context) {
+    BatchOptions options;
+    if (progressShown(context)) {
+        options.progress = [count = size_t{0}](const std::filesystem::path&) mutable {
+            if (++count % 100 == 0) {
+                std::cerr << '\r' << count << " objects" << std::flush;
+            }
+        };
+    }
+    return options;
+}
+
+void printSummary(Context& context, const std::filesystem::path& folder,
+                  const Guarded<BelowSummary>& summary, const char* objects) {
+    if (progressShown(context)) {
+        std::cerr << "\r\033[K" << std::flush;
+    }
+    if (!summary) {
+        context.reportError(summary.error().error(), kUsage);
+        return;
+    }
+    for (const auto& failure : summary->failures) {
+        reportObjectFailure(context, failure);
+    }
+    if (context.json) {
+        nlohmann::json failures = nlohmann::json::array();
+        for (const auto& failure : summary->failures) {
+            failures.push_back(resultJson(failure));
+        }
+        context.printJson({{"folder", folder.string()},
+                           {"objects", summary->objects},
+                           {"changed", summary->changed},
+                           {"failures", failures}});
+    } else if (!context.quiet) {
+        std::cout << summary->changed << " of " << summary->objects << ' ' << objects
+                  << " changed\n";
+    }
+}
+
+CLI::App* subcommand(CLI::App* parent, const std::string& name, const std::string& help) {
+    CLI::App* sub = parent->add_subcommand(name, help);
+    sub->fallthrough();  // the global options may follow the subcommand
+    return sub;
+}
+
+void addTagOptions(CLI::App* command, Arguments& args) {
+    command->add_option("-t,--tag", args.tags, "a tag (repeat for more)")
+        ->allow_extra_args(false)
+        ->required();
+}
+
+void registerTagAdd(CLI::App* tag, Context& context) {
+    auto args = std::make_shared<Arguments>();
+    CLI::App* add = subcommand(tag, "add", "put tags in front of the records of files or folders");
+    addTagOptions(add, *args);
+    add->add_option("paths", args->paths, "files, or folders (not both)")->required();
+    add->callback([&context, args] {
+        if (!tagsAccepted(context, args->tags)) {
+            return;
+        }
+        TagStore store(*context.streams, *context.files);
+        printResults(context, addTags(store, absolutePaths(args->paths), args->tags,
+                                      AddContext{ShownList::FileList, AddSource::CheckedTags}));
+    });
+}
+
+void registerTagRemove(CLI::App* tag, Context& context) {
+    auto args = std::make_shared<Arguments>();
+    CLI::App* remove = subcommand(tag, "remove", "remove every element equal to TAG");
+    remove->add_option("-t,--tag", args->tag, "the tag")->required();
+    remove->add_option("paths", args->paths, "files or folders")->required();
+    remove->callback([&context, args] {
+        if (!tagsAccepted(context, {args->tag})) {
+            return;
+        }
+        TagStore store(*context.streams, *context.files);
+        printResults(context, removeTag(store, absolutePaths(args->paths), args->tag));
+    });
+}
+
+void registerTagBelow(CLI::App* tag, Context& context) {
+    auto args = std::make_shared<Arguments>();
+    CLI::App* add = subcommand(tag, "add-below", "add tags to every file below DIR");
+    addTagOptions(add, *args);
+    add->add_option("dir", args->dir, "folder")->required();
+    add->callback([&context, args] {
+        if (!tagsAccepted(context, args->tags)) {
+            return;
+        }
+        TagStore store(*context.streams, *context.files);
+        const auto folder = absolutePath(args->dir);
+        printSummary(context, folder, addTagsBelow(store, folder, args->tags, walkOptions(context)),
+                     "files");
+    });
+
+    CLI::App* clear = subcommand(tag, "clear-below", "delete the tags of every file below DIR");
+    clear->add_option("dir", args->dir, "folder")->required();
+    clear->callback([&context, args] {
+        TagStore store(*context.streams, *context.files);
+        const auto folder = absolutePath(args->dir);
+        printSummary(context, folder, clearTagsBelow(store, folder, walkOptions(context)), "files");
+    });
+}
+
+void registerFolderTags(CLI::App& app, Context& context) {
+    CLI::App* group = commandGroup(app, "folder-tags", "tags of every folder below a folder");
+    group->fallthrough();  // the global options may follow the subcommand
+    auto args = std::make_shared<Arguments>();
+
+    CLI::App* set = subcommand(group, "set-below", "replace the tags of every folder below DIR");
+    addTagOptions(set, *args);
+    set->add_option("dir", args->dir, "folder")->required();
+    set->callback([&context, args] {
+        if (!tagsAccepted(context, args->tags)) {
+            return;
+        }
+        TagStore store(*context.streams, *context.files);
+        const auto folder = absolutePath(args->dir);
+        printSummary(context, folder,
+                     replaceFolderTagsBelow(store, folder, args->tags, walkOptions(context)),
+                     "folders");
+    });
+
+    CLI::App* clear =
+        subcommand(group, "clear-below", "delete the tags of DIR and of every folder below it");
+    clear->add_option("dir", args->dir, "folder")->required();
+    clear->callback([&context, args] {
+        TagStore store(*context.streams, *context.files);
+        const auto folder = absolutePath(args->dir);
+        printSummary(context, folder, clearFolderTagsBelow(store, folder, walkOptions(context)),
+                     "folders");
+    });
+}
+
+}  // namespace
+
+void registerTaggingCommands(CLI::App& app, Context& context) {
+    CLI::App* tag = commandGroup(app, "tag", "read and change the tags of files and folders");
+    tag->fallthrough();  // the global options may follow the subcommand
+    registerTagAdd(tag, context);
+    registerTagRemove(tag, context);
+    registerTagBelow(tag, context);
+    registerFolderTags(app, context);
+}
 
 }  // namespace qm::cli

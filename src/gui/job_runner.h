@@ -1,0 +1,85 @@
+// Runs one long job at a time on a worker thread while the wait window is open and the
+// commands that would conflict with it are disabled; the window stays responsive. Folder walks
+// and whole-disk jobs share process-wide state, so a second job is refused while one runs.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <stop_token>
+#include <thread>
+
+class QAction;
+class QWidget;
+
+namespace qm {
+
+class AppState;
+class WaitWindowHost;
+
+enum class JobKind { Walk, DiskJob };
+
+// What a job may use from its worker thread.
+class JobContext {
+public:
+    JobContext(std::stop_token stop, WaitWindowHost& wait)
+        : m_stop(std::move(stop)), m_wait(wait) {}
+
+    std::stop_token stopToken() const { return m_stop; }
+    bool stopRequested() const { return m_stop.stop_requested(); }
+    // Appends a line to the wait window (queued to the user-interface thread).
+    void appendWaitText(const QString& text);
+
+private:
+    std::stop_token m_stop;
+    WaitWindowHost& m_wait;
+};
+
+class JobRunner : public QObject {
+    Q_OBJECT
+
+public:
+    using Work = std::function<void(JobContext&)>;
+    // Runs on the user-interface thread after the work; `failure` is empty unless the work
+    // threw, and then says what went wrong.
+    using Finished = std::function<void(const QString& failure)>;
+
+    JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent = nullptr);
+    ~JobRunner() override;
+
+    // Commands disabled while any job runs (their earlier enabled state comes back after).
+    void addConflicting(QAction* action);
+    void addConflicting(QWidget* widget);
+
+    bool isBusy() const { return m_busy; }
+
+    // Starts `work` on a worker thread with the wait window showing `waitText`. Returns false,
+    // doing nothing, when a job is already running.
+    bool start(JobKind kind, const QString& waitText, Work work, Finished finished = {});
+
+    // Asks the running job to stop at its next check and waits for its thread; used when the
+    // window closes.
+    void stopAndWait();
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
+
+private:
+    void setBusy(JobKind kind, bool busy);
+    void finish(const QString& failure);
+
+    AppState& m_state;
+    WaitWindowHost& m_wait;
+    QList<QPointer<QAction>> m_actions;
+    QList<QPointer<QWidget>> m_widgets;
+    QList<bool> m_actionsWereEnabled;
+    QList<bool> m_widgetsWereEnabled;
+    std::jthread m_worker;
+    Finished m_finished;
+    JobKind m_kind = JobKind::Walk;
+    bool m_busy = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,31 @@
+// The main window's status bar: five text parts numbered from 0 (current folder, tag count,
+// job and list messages, size and time of the selected row).
+#pragma once
+
+#include <QStatusBar>
+#include <array>
+
+class QLabel;
+
+namespace qm {
+
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+
+public:
+    static constexpr int kParts = 5;
+
+    explicit StatusBar(QWidget* parent = nullptr);
+
+    void setPartText(int part, const QString& text);
+    QString partText(int part) const;
+    QLabel* part(int part) const;
+
+private:
+    std::array<QLabel*, kParts> m_parts{};
+};
+
+// Part 1's text: "当前共 " N " 个标签".
+QString tagCountText(int count);
+
+}  // namespace qm

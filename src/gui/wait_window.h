@@ -1,0 +1,66 @@
+// The wait window every long job shows (a picture and one text line, 500 x 180, no caption),
+// and the host that opens, feeds and closes it for the main window. Text may be appended from
+// any thread: it is queued to the user-interface thread.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace qm {
+
+class WaitWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr QSize kSize{500, 180};
+    static constexpr int kLift = 50;  // pixels above the place the window would take
+
+    explicit WaitWindow(QWidget* owner);
+
+    void setText(const QString& text);
+    void appendText(const QString& text);
+    // Everything shown so far, line ends as the callers passed them.
+    QString text() const { return m_text; }
+
+    // Closes and deletes the window; the user cannot close it while the job runs.
+    void finish();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void refresh();
+
+    bool m_finishing = false;
+    QLabel* m_picture;
+    QPlainTextEdit* m_line;
+    QString m_text;
+};
+
+class WaitWindowHost : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WaitWindowHost(QWidget* owner);
+
+    // Opens the window (or reuses the open one) and, when `text` is given, shows it.
+    void show(const QString& text = {});
+    // Appends to the text line; safe from any thread. Dropped when no window is open.
+    void appendText(const QString& text);
+    void close();
+    bool isOpen() const { return !m_window.isNull(); }
+    WaitWindow* window() const { return m_window; }
+
+private:
+    void appendNow(const QString& text);
+    QPoint placeFor(const WaitWindow& window) const;
+
+    QWidget* m_owner;
+    QPointer<WaitWindow> m_window;
+};
+
+}  // namespace qm

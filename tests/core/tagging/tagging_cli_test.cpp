@@ -1,0 +1,152 @@
+// The tagging commands of quillmark-cli, run as the real executable on real trees of every
+// volume: what they print, their exit statuses, and the records and mirror lines they leave.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "core/tagging/tagging_fixture.h"
+
+namespace qm {
+namespace {
+
+using namespace test;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+class TaggingCliTest : public TaggingTest {
+protected:
+    void SetUp() override {
+        TaggingTest::SetUp();
+        const char* bin = std::getenv("QUILLMARK_BIN_DIR");
+        m_cli = std::filesystem::path(bin != nullptr ? bin : "") / "quillmark-cli";
+        if (!std::filesystem::exists(m_cli)) {
+            GTEST_SKIP() << "quillmark-cli is not built (" << m_cli << "); build it to run these";
+        }
+    }
+    CliRun run(const std::vector<std::string>& arguments) {
+        std::string command = quoted(m_cli.string()) + " --home " + quoted(home.path().string());
+        for (const auto& argument : arguments) {
+            command += " " + quoted(argument);
+        }
+        command += " </dev/null >" + quoted(home / "out") + " 2>" + quoted(home / "err");
+        int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(home / "out"),
+                readBytes(home / "err")};
+    }
+    std::string p(const std::string& relative) { return (fresh() / relative).string(); }
+
+    TempDir home;
+
+private:
+    std::filesystem::path m_cli;
+};
+
+TEST_P(TaggingCliTest, TagAddAndRemoveOnSelectedObjects) {
+    makeFile(fresh() / "a.txt");
+    makeFile(fresh() / "b.txt");
+    makeFolder(fresh() / "sub");
+    setStored(fresh() / "b.txt", "<文件>+乙");
+
+    auto add = run({"tag", "add", "-t", "甲", "-t", "丙", p("a.txt"), p("b.txt")});
+    EXPECT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, p("a.txt") + "\t<文件>+甲+丙\n" + p("b.txt") + "\t<文件>+甲+丙+乙\n");
+    EXPECT_EQ(rawStream(fresh() / "b.txt", "streamtag"),
+              codepage::encode("<文件>+甲+丙+<文件>+乙"));
+    EXPECT_EQ(mirrors(fresh()),
+              "\r\n" + line("a.txt", "<文件>+甲+丙") + "\r\n" + line("b.txt", "<文件>+甲+丙+乙"));
+
+    auto mixed = run({"tag", "add", "-t", "丁", p("a.txt"), p("sub")});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_EQ(mixed.err, "quillmark-cli: 文件和文件夹暂时无法混合选择\n");
+    EXPECT_EQ(stored(fresh() / "sub"), "<none>");
+    EXPECT_EQ(stored(fresh() / "a.txt"), "<文件>+甲+丙+");
+
+    auto remove = run({"tag", "remove", "-t", "甲", p("b.txt"), p("gone"), p("a.txt")});
+    EXPECT_EQ(remove.status, 3);
+    EXPECT_EQ(remove.err, p("gone") + ": no such file or folder\n");
+    EXPECT_EQ(remove.out, p("b.txt") + "\t<文件>+丙+乙\n" + p("a.txt") + "\t<文件>+丙\n");
+    EXPECT_EQ(stored(fresh() / "b.txt"), "<文件>+丙+<文件>+乙");
+
+    auto marker = run({"tag", "remove", "-t", "<文件>", p("a.txt")});
+    EXPECT_EQ(marker.status, 2);
+    EXPECT_EQ(marker.err, "quillmark-cli: 该项目为系统保留标识，不能删除！\n");
+
+    auto typed = run({"tag", "add", "-t", "a+b", p("a.txt")});
+    EXPECT_EQ(typed.status, 2);
+    EXPECT_EQ(stored(fresh() / "a.txt"), "<文件>+丙+");
+}
+
+TEST_P(TaggingCliTest, TagAddPrintsJson) {
+    makeFolder(fresh() / "sub");
+    auto add = run({"--json", "tag", "add", "-t", "甲", p("sub")});
+    EXPECT_EQ(add.status, 0) << add.err;
+    auto doc = nlohmann::json::parse(add.out);
+    ASSERT_EQ(doc.size(), 1u);
+    EXPECT_EQ(doc[0]["kind"], "folder");
+    EXPECT_EQ(doc[0]["record"], "<目录>+甲+");
+    EXPECT_EQ(doc[0]["row_text"], "<目录>+甲");
+    EXPECT_EQ(doc[0]["marked"], true);
+}
+
+TEST_P(TaggingCliTest, CommandsBelowAFolder) {
+    for (const char* file : {"d/a.txt", "d/s/b.txt", "d/s/t/c.txt"}) {
+        makeFile(fresh() / file);
+    }
+    setStored(fresh() / "d/a.txt", "<文件>+X+");
+    setStored(fresh() / "d", "<目录>+R");
+
+    auto add = run({"tag", "add-below", "-t", "A", "-t", "B", p("d")});
+    EXPECT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(add.out, "3 of 3 files changed\n");
+    EXPECT_EQ(stored(fresh() / "d/a.txt"), "<文件>+A+B+X");
+    EXPECT_EQ(stored(fresh() / "d/s/t/c.txt"), "<文件>+A+B");
+    EXPECT_EQ(mirrors(fresh() / "d/s/t"), "\r\n" + line("c.txt", "<文件>+A+B"));
+
+    auto set = run({"folder-tags", "set-below", "-t", "F", p("d")});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "2 of 2 folders changed\n");
+    EXPECT_EQ(stored(fresh() / "d/s/t"), "<目录>+F");
+    EXPECT_EQ(stored(fresh() / "d"), "<目录>+R");
+    EXPECT_EQ(mirrors(fresh() / "d/s"),
+              "\r\n" + line("b.txt", "<文件>+A+B") + "\r\n" + line("t", "<目录>+F"));
+
+    auto clearFiles = run({"--quiet", "tag", "clear-below", p("d")});
+    EXPECT_EQ(clearFiles.status, 0) << clearFiles.err;
+    EXPECT_EQ(clearFiles.out, "");
+    EXPECT_EQ(stored(fresh() / "d/a.txt"), "<none>");
+    EXPECT_EQ(mirrors(fresh() / "d/s"), "\r\n" + line("t", "<目录>+F"));
+
+    auto clearFolders = run({"--json", "folder-tags", "clear-below", p("d")});
+    EXPECT_EQ(clearFolders.status, 0) << clearFolders.err;
+    auto doc = nlohmann::json::parse(clearFolders.out);
+    EXPECT_EQ(doc["objects"], 3);
+    EXPECT_EQ(doc["changed"], 3);
+    EXPECT_EQ(stored(fresh() / "d"), "<none>");
+    EXPECT_EQ(stored(fresh() / "d/s/t"), "<none>");
+    EXPECT_EQ(mirrors(fresh() / "d/s"), "");
+
+    auto none = run({"tag", "add-below", p("d")});
+    EXPECT_EQ(none.status, 2);
+    auto gone = run({"folder-tags", "clear-below", p("gone")});
+    EXPECT_EQ(gone.status, 3);
+    EXPECT_EQ(gone.err, p("gone") + ": no such file or folder\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, TaggingCliTest, kAllVolumes, VolumeKindName());
+
+}  // namespace
+}  // namespace qm

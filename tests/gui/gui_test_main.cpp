@@ -1,0 +1,55 @@
+// Runs every registered GUI test class in one offscreen application.
+#include <QApplication>
+#include <QTest>
+
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
+#include "core/platform/stream_store.h"
+#include "gui/app_look.h"
+#include "gui_test_support.h"
+
+namespace qm::test {
+
+std::vector<GuiTestFactory>& guiTests() {
+    static std::vector<GuiTestFactory> tests;
+    return tests;
+}
+
+WindowFixture::WindowFixture(std::vector<std::string> arguments)
+    : m_arguments(std::move(arguments)) {}
+
+std::filesystem::path WindowFixture::home() const {
+    return std::filesystem::path(m_home.path().toStdString());
+}
+
+void WindowFixture::writeConfig(const std::string& utf8Text) const {
+    auto files = makeSystemFileIo();
+    auto written = files->writeFile(home() / "config.ini", codepage::encode(utf8Text));
+    Q_ASSERT(written.has_value());
+}
+
+void WindowFixture::createDatabaseFile() const {
+    auto files = makeSystemFileIo();
+    auto written = files->writeFile(home() / "data" / "taglist.edb", "existing");
+    Q_ASSERT(written.has_value());
+}
+
+MainWindow& WindowFixture::build() {
+    m_state = std::make_unique<AppState>(home(), m_arguments, makeSystemStreamStore(),
+                                         makeSystemFileIo());
+    m_window = std::make_unique<MainWindow>(*m_state, dialogs);
+    return *m_window;
+}
+
+}  // namespace qm::test
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    qm::setUpApplicationLook(app);
+    int status = 0;
+    for (const auto& make : qm::test::guiTests()) {
+        std::unique_ptr<QObject> test = make();
+        status |= QTest::qExec(test.get(), argc, argv);
+    }
+    return status;
+}

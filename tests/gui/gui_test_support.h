@@ -1,0 +1,50 @@
+// Shared pieces of the GUI tests: a registry so one executable runs every test class, and a
+// fixture that builds the real main window over a fresh program folder.
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/app_state.h"
+#include "gui/main_window.h"
+#include "gui/scripted_dialogs.h"
+
+namespace qm::test {
+
+using GuiTestFactory = std::function<std::unique_ptr<QObject>()>;
+std::vector<GuiTestFactory>& guiTests();
+
+template <typename T>
+bool registerGuiTest() {
+    guiTests().push_back([] { return std::make_unique<T>(); });
+    return true;
+}
+
+// A main window over its own empty program folder, with scripted dialogs.
+class WindowFixture {
+public:
+    explicit WindowFixture(std::vector<std::string> arguments = {});
+
+    std::filesystem::path home() const;
+    // Writes config.ini in the program folder (GBK as the product stores it).
+    void writeConfig(const std::string& utf8Text) const;
+    // Creates the tag database file so that the start is not a first run.
+    void createDatabaseFile() const;
+    // Builds the window (not yet started) once the program folder is prepared.
+    MainWindow& build();
+    MainWindow& window() { return *m_window; }
+
+    ScriptedDialogs dialogs;
+
+private:
+    QTemporaryDir m_home;
+    std::vector<std::string> m_arguments;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+}  // namespace qm::test

@@ -1,0 +1,232 @@
+// The wait window (size, place, text from any thread) and the job runner (one job at a time,
+// wait window open and conflicting commands disabled while it runs).
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "gui/job_runner.h"
+#include "gui/menu_registry.h"
+#include "gui/wait_window.h"
+#include "gui_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qm::test {
+
+class WaitAndJobsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void waitWindowOpensLiftedAboveItsPlace();
+    void waitTextAppendsFromAnyThread();
+    void closingTheWaitWindow();
+    void userCannotCloseTheWaitWindow();
+    void jobRunsOnAWorkerWithTheWaitWindowOpen();
+    void secondJobIsRefusedWhileOneRuns();
+    void failingJobReportsItsFailure();
+    void closingTheWindowStopsARunningJob();
+    void windowCommandsPauseDuringAJob();
+};
+
+void WaitAndJobsTest::waitWindowOpensLiftedAboveItsPlace() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WaitWindowHost& wait = window.waitWindow();
+    QVERIFY(!wait.isOpen());
+    wait.show(u"正在搜索，这可能需要几分钟，请耐心等待..."_s);
+    QVERIFY(wait.isOpen());
+    WaitWindow* shown = wait.window();
+    QCOMPARE(shown->size(), QSize(500, 180));
+    QVERIFY(!shown->isModal());
+    QCOMPARE(shown->parentWidget(), &window);
+    QCOMPARE(shown->windowTitle(), QString());
+    const QPoint centred =
+        window.frameGeometry().center() - QPoint(shown->width() / 2, shown->height() / 2);
+    QCOMPARE(shown->pos(), centred - QPoint(0, 50));
+    QCOMPARE(shown->text(), u"正在搜索，这可能需要几分钟，请耐心等待..."_s);
+    QCOMPARE(shown->findChild<QWidget*>(u"图片框1"_s)->geometry(), QRect(0, 0, 500, 150));
+    QCOMPARE(shown->findChild<QWidget*>(u"编辑框_等待窗口文本"_s)->geometry(),
+             QRect(0, 150, 500, 30));
+    wait.close();
+}
+
+void WaitAndJobsTest::waitTextAppendsFromAnyThread() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    WaitWindowHost& wait = window.waitWindow();
+    wait.show();
+    QCOMPARE(wait.window()->text(), QString());
+    wait.appendText(u"第一行\r\n"_s);
+    std::thread worker([&wait] {
+        for (int i = 0; i < 50; ++i) {
+            wait.appendText(u"x"_s);
+        }
+        wait.appendText(u"完成\r\n"_s);
+    });
+    worker.join();
+    QTRY_COMPARE(wait.window()->text(), u"第一行\r\n"_s + QString(50, u'x') + u"完成\r\n"_s);
+    // The one-line box shows the last line.
+    auto* line = wait.window()->findChild<QPlainTextEdit*>(u"编辑框_等待窗口文本"_s);
+    QVERIFY(line->toPlainText().endsWith(u"完成"_s));
+    wait.close();
+    wait.appendText(u"dropped"_s);  // no window: nothing happens
+    QVERIFY(!wait.isOpen());
+}
+
+void WaitAndJobsTest::closingTheWaitWindow() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    WaitWindowHost& wait = window.waitWindow();
+    wait.show(u"a"_s);
+    QPointer<WaitWindow> first = wait.window();
+    wait.show(u"b"_s);  // one window at a time
+    QCOMPARE(wait.window(), first.data());
+    QCOMPARE(first->text(), u"b"_s);
+    wait.close();
+    QVERIFY(!wait.isOpen());
+    QTRY_VERIFY(first.isNull());
+    wait.close();  // closing twice is harmless
+}
+
+void WaitAndJobsTest::userCannotCloseTheWaitWindow() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    WaitWindowHost& wait = window.waitWindow();
+    wait.show();
+    QVERIFY(!wait.window()->close());
+    QTest::keyClick(wait.window(), Qt::Key_Escape);
+    QVERIFY(wait.window()->isVisible());
+    wait.close();
+}
+
+void WaitAndJobsTest::jobRunsOnAWorkerWithTheWaitWindowOpen() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    JobRunner& jobs = window.jobs();
+    QAction conflicting(u"全盘标签整理"_s);
+    QPushButton button;
+    QAction alreadyDisabled;
+    alreadyDisabled.setEnabled(false);
+    jobs.addConflicting(&conflicting);
+    jobs.addConflicting(&button);
+    jobs.addConflicting(&alreadyDisabled);
+
+    std::atomic<bool> release = false;
+    std::thread::id workerThread;
+    QString failure = u"not finished"_s;
+    const bool started = jobs.start(
+        JobKind::DiskJob, u"正在导出标签和备注信息，可能需要几分钟，请耐心等待..."_s,
+        [&](JobContext& context) {
+            workerThread = std::this_thread::get_id();
+            context.appendWaitText(u"\r\nC:\\ 完成"_s);
+            while (!release && !context.stopRequested()) {
+                std::this_thread::yield();
+            }
+        },
+        [&](const QString& why) { failure = why; });
+    QVERIFY(started);
+    QVERIFY(jobs.isBusy());
+    QVERIFY(window.state().diskJobRunning);
+    QVERIFY(window.waitWindow().isOpen());
+    QVERIFY(!conflicting.isEnabled());
+    QVERIFY(!button.isEnabled());
+    QTRY_VERIFY(window.waitWindow().window()->text().endsWith(u"C:\\ 完成"_s));
+    release = true;
+    QTRY_VERIFY(!jobs.isBusy());
+    QCOMPARE(failure, QString());
+    QVERIFY(workerThread != std::this_thread::get_id());
+    QVERIFY(!window.waitWindow().isOpen());
+    QVERIFY(!window.state().diskJobRunning);
+    QVERIFY(conflicting.isEnabled());
+    QVERIFY(button.isEnabled());
+    QVERIFY(!alreadyDisabled.isEnabled());
+}
+
+void WaitAndJobsTest::secondJobIsRefusedWhileOneRuns() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    JobRunner& jobs = window.jobs();
+    std::atomic<bool> release = false;
+    QVERIFY(jobs.start(JobKind::Walk, {}, [&](JobContext&) {
+        while (!release) {
+            std::this_thread::yield();
+        }
+    }));
+    QVERIFY(window.state().walkRunning);
+    bool secondRan = false;
+    QVERIFY(!jobs.start(JobKind::DiskJob, {}, [&](JobContext&) { secondRan = true; }));
+    release = true;
+    QTRY_VERIFY(!jobs.isBusy());
+    QVERIFY(!secondRan);
+    // Free again: the next job runs.
+    QSignalSpy busy(&jobs, &JobRunner::busyChanged);
+    QVERIFY(jobs.start(JobKind::Walk, {}, [](JobContext&) {}));
+    QTRY_VERIFY(!jobs.isBusy());
+    QCOMPARE(busy.count(), 2);
+}
+
+void WaitAndJobsTest::failingJobReportsItsFailure() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    QString failure;
+    bool finished = false;
+    QVERIFY(window.jobs().start(
+        JobKind::Walk, {}, [](JobContext&) { throw std::runtime_error("磁盘不可读"); },
+        [&](const QString& why) {
+            failure = why;
+            finished = true;
+        }));
+    QTRY_VERIFY(finished);
+    QCOMPARE(failure, u"磁盘不可读"_s);
+    QVERIFY(!window.waitWindow().isOpen());
+}
+
+void WaitAndJobsTest::closingTheWindowStopsARunningJob() {
+    std::atomic<bool> stopped = false;
+    {
+        WindowFixture fixture;
+        MainWindow& window = fixture.build();
+        QVERIFY(window.jobs().start(JobKind::DiskJob, {}, [&](JobContext& context) {
+            while (!context.stopRequested()) {
+                context.appendWaitText(u"."_s);
+                std::this_thread::yield();
+            }
+            stopped = true;
+        }));
+    }
+    QVERIFY(stopped);
+}
+
+void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    QAction* maintenance = window.menus().bind(u"全盘标签整理"_s, &window, [] {});
+    QAction* help = window.menus().entry(u"帮助和说明"_s);
+    auto* search = window.findChild<QPushButton*>(u"按钮_当前勾选标签搜索"_s);
+    std::atomic<bool> release = false;
+    QVERIFY(window.jobs().start(JobKind::Walk, {}, [&](JobContext&) {
+        while (!release) {
+            std::this_thread::yield();
+        }
+    }));
+    QVERIFY(!maintenance->isEnabled());
+    QVERIFY(!search->isEnabled());
+    QVERIFY(help->isEnabled());
+    release = true;
+    QTRY_VERIFY(!window.jobs().isBusy());
+    QVERIFY(maintenance->isEnabled());
+    QVERIFY(search->isEnabled());
+    QVERIFY(!window.menus().entry(u"导出标签和备注"_s)->isEnabled());  // never bound
+}
+
+static const bool registered = registerGuiTest<WaitAndJobsTest>();
+
+}  // namespace qm::test
+
+#include "wait_and_jobs_test.moc"
