@@ -5,6 +5,7 @@
 #include "core/platform/program_folder.h"
 #include "gui/app_look.h"
 #include "gui/app_state.h"
+#include "gui/dictionary_startup.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
                        qm::makeSystemFileIo());
     qm::QtDialogs dialogs;
     qm::MainWindow window(state, dialogs);
+    qm::DictionaryStartup dictionary(state, dialogs);
+    dictionary.install(window);
     window.startUp();
     window.show();
     // A smoke run asks the program to start and leave at once.

@@ -39,6 +39,11 @@ public:
     // An input box; nothing when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& title,
                                              const QString& prompt, const QString& initial) = 0;
+    // An input box whose typed characters are masked (passwords).
+    virtual std::optional<QString> inputSecret(QWidget* parent, const QString& title,
+                                               const QString& prompt) {
+        return inputText(parent, title, prompt, QString());
+    }
     // Open-file, save-file and folder choosers; an empty text when cancelled.
     virtual QString openFileName(QWidget* parent, const FileRequest& request) = 0;
     virtual QString saveFileName(QWidget* parent, const FileRequest& request) = 0;

@@ -79,6 +79,16 @@ std::optional<QString> QtDialogs::inputText(QWidget* parent, const QString& titl
     return text;
 }
 
+std::optional<QString> QtDialogs::inputSecret(QWidget* parent, const QString& title,
+                                              const QString& prompt) {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 QString QtDialogs::openFileName(QWidget* parent, const FileRequest& request) {
     return QFileDialog::getOpenFileName(parent, request.title, request.folder, request.filter);
 }

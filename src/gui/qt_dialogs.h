@@ -11,6 +11,8 @@ public:
     void timedMessage(QWidget* parent, const MessageRequest& request, int milliseconds) override;
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& prompt,
                                      const QString& initial) override;
+    std::optional<QString> inputSecret(QWidget* parent, const QString& title,
+                                       const QString& prompt) override;
     QString openFileName(QWidget* parent, const FileRequest& request) override;
     QString saveFileName(QWidget* parent, const FileRequest& request) override;
     QString existingFolder(QWidget* parent, const FileRequest& request) override;

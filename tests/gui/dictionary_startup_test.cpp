@@ -1,0 +1,102 @@
+// The tag dictionary at start-up: created on the first run, shown in the tag tree with its count,
+// opened with the password a sealed one asks for, closed with the window.
+#include <QTest>
+#include <QTreeView>
+
+#include "core/dictionary/tag_dictionary.h"
+#include "core/dictionary/tag_record.h"
+#include "gui/control_names.h"
+#include "gui/dictionary_startup.h"
+#include "gui/status_bar.h"
+#include "gui_test_support.h"
+
+namespace qm::test {
+namespace {
+
+// Makes a dictionary of three tags (two top-level, one child), sealed when a password is given.
+void makeDictionary(const std::filesystem::path& home, std::string_view password) {
+    auto io = makeSystemFileIo();
+    TagDictionary dictionary(*io, dictionary::databasePath(home));
+    QVERIFY(dictionary.open(""));
+    auto top = dictionary.addTopLevelTag("项目");
+    QVERIFY(top);
+    QVERIFY(dictionary.addChildTag(**top, "合同"));
+    QVERIFY(dictionary.addTopLevelTag("其他"));
+    if (!password.empty()) {
+        QVERIFY(dictionary.setPassword(password));
+    }
+}
+
+QString statusPart1(MainWindow& window) { return window.status()->partText(1); }
+
+}  // namespace
+
+class DictionaryStartupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstRunCreatesAnEmptyDictionary() {
+        WindowFixture fixture;
+        MainWindow& window = fixture.build();
+        DictionaryStartup startup(window.state(), fixture.dialogs);
+        startup.install(window);
+        window.startUp();
+        QVERIFY(std::filesystem::exists(dictionary::databasePath(fixture.home())));
+        QVERIFY(startup.dictionary().isStored());
+        QCOMPARE(statusPart1(window), QStringLiteral("当前共 0 个标签"));
+    }
+
+    void storedTagsFillTheTreeAndTheCount() {
+        WindowFixture fixture;
+        makeDictionary(fixture.home(), "");
+        MainWindow& window = fixture.build();
+        DictionaryStartup startup(window.state(), fixture.dialogs);
+        startup.install(window);
+        window.startUp();
+        QCOMPARE(statusPart1(window), QStringLiteral("当前共 3 个标签"));
+        auto* tree = window.findChild<QTreeView*>(ui::kTagTree);
+        QVERIFY(tree && tree->model());
+        QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("项目"));
+        QCOMPARE(tree->model()->index(0, 0, tree->model()->index(0, 0)).data().toString(),
+                 QStringLiteral("合同"));
+        window.close();
+        QVERIFY(!startup.dictionary().isStored());
+    }
+
+    void sealedDictionaryAsksForItsPassword_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("right password") << QStringLiteral("秘密") << QStringLiteral("当前共 3 个标签");
+        QTest::newRow("wrong password") << QStringLiteral("nope") << QStringLiteral("当前共 0 个标签");
+    }
+
+    void sealedDictionaryAsksForItsPassword() {
+        QFETCH(QString, answer);
+        QFETCH(QString, count);
+        WindowFixture fixture;
+        makeDictionary(fixture.home(), "秘密");
+        const std::string before = readAll(dictionary::databasePath(fixture.home()));
+        MainWindow& window = fixture.build();
+        DictionaryStartup startup(window.state(), fixture.dialogs);
+        startup.install(window);
+        fixture.dialogs.queueInput(answer);
+        window.startUp();
+        QCOMPARE(statusPart1(window), count);
+        // A wrong password leaves the sealed file as it was.
+        QCOMPARE(readAll(dictionary::databasePath(fixture.home())) == before, true);
+    }
+
+private:
+    static std::string readAll(const std::filesystem::path& file) {
+        auto io = makeSystemFileIo();
+        return io->readFile(file).value_or("");
+    }
+};
+
+namespace {
+const bool registered = registerGuiTest<DictionaryStartupTest>();
+}
+
+}  // namespace qm::test
+
+#include "dictionary_startup_test.moc"
