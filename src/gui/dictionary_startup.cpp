@@ -36,7 +36,7 @@ void DictionaryStartup::install(MainWindow& window) {
 }
 
 void DictionaryStartup::open(MainWindow& window) {
-    if (m_dictionary->database().exists() && m_dictionary->database().isEncrypted()) {
+    if (m_dictionary->database().exists() && m_dictionary->database().isEncrypted().value_or(false)) {
         auto answer = m_dialogs.inputSecret(&window, QStringLiteral("输入密码"),
                                             QStringLiteral("数据库已被加密，请输入密码！"));
         m_password = answer ? answer->toUtf8().toStdString() : std::string();

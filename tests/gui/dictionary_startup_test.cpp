@@ -53,6 +53,7 @@ private Q_SLOTS:
         DictionaryStartup startup(window.state(), fixture.dialogs);
         startup.install(window);
         window.startUp();
+        QVERIFY(fixture.dialogs.asked().isEmpty());  // a plain dictionary asks for nothing
         QCOMPARE(statusPart1(window), QStringLiteral("当前共 3 个标签"));
         auto* tree = window.findChild<QTreeView*>(ui::kTagTree);
         QVERIFY(tree && tree->model());
