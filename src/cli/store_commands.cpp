@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "cli/commands.h"
+#include "cli/object_output.h"
 #include "core/store/attachments.h"
 #include "core/store/memo.h"
 #include "core/store/name_tags.h"
@@ -28,40 +29,13 @@ std::vector<std::filesystem::path> absolutePaths(const Paths& given) {
     return paths;
 }
 
-// "PATH: reason", without naming the path twice when the reason already starts with it.
-void reportObjectFailure(Context& context, const std::string& path, Error error) {
-    const std::string prefix = path + ": ";
-    if (error.message.starts_with(prefix)) {
-        error.message.erase(0, prefix.size());
-    }
-    context.reportFailure(path, error);
-}
-
-const char* kindName(ObjectKind kind) {
-    return kind == ObjectKind::File ? "file" : "folder";
-}
-
-nlohmann::json resultJson(const ObjectResult& result) {
-    nlohmann::json item = {
-        {"path", result.path.string()}, {"kind", kindName(result.kind)}, {"ok", result.ok()},
-        {"changed", result.changed},    {"record", result.stored},       {"tidy", result.tidy},
-        {"marked", result.marked}};
-    if (result.oldPath != result.path) {
-        item["old_path"] = result.oldPath.string();
-    }
-    if (result.error) {
-        item["error"] = result.error->message;
-    }
-    return item;
-}
-
 // Reports the failures, prints the JSON array or one text line per good result.
 template <typename TextLine>
 void printResults(Context& context, const std::vector<ObjectResult>& results, TextLine textLine) {
     nlohmann::json array = nlohmann::json::array();
     for (const auto& result : results) {
         if (!result.ok()) {
-            reportObjectFailure(context, result.oldPath.string(), *result.error);
+            reportObjectFailure(context, result);
         }
         if (context.json) {
             array.push_back(resultJson(result));
@@ -71,43 +45,6 @@ void printResults(Context& context, const std::vector<ObjectResult>& results, Te
     }
     if (context.json) {
         context.printJson(array);
-    }
-}
-
-void printSummary(Context& context, const std::filesystem::path& folder, const BelowSummary& s) {
-    for (const auto& failure : s.failures) {
-        reportObjectFailure(context, failure.oldPath.string(), *failure.error);
-    }
-    if (context.json) {
-        nlohmann::json failures = nlohmann::json::array();
-        for (const auto& failure : s.failures) {
-            failures.push_back(resultJson(failure));
-        }
-        context.printJson({{"folder", folder.string()},
-                           {"objects", s.objects},
-                           {"changed", s.changed},
-                           {"failures", failures}});
-    } else if (!context.quiet) {
-        std::cout << s.changed << " of " << s.objects << " files changed\n";
-    }
-}
-
-// Progress for folder walks, on standard error and only when it is a terminal.
-BatchOptions walkOptions(const Context& context) {
-    BatchOptions options;
-    if (!context.quiet && ::isatty(STDERR_FILENO)) {
-        options.progress = [count = size_t{0}](const std::filesystem::path&) mutable {
-            if (++count % 100 == 0) {
-                std::cerr << '\r' << count << " files" << std::flush;
-            }
-        };
-    }
-    return options;
-}
-
-void endProgress(const Context& context) {
-    if (!context.quiet && ::isatty(STDERR_FILENO)) {
-        std::cerr << "\r\033[K" << std::flush;
     }
 }
 
@@ -253,9 +190,8 @@ void registerMemo(CLI::App& app, Context& context) {
     below->callback([&context] {
         const auto folder = absolutePath(path);
         auto summary =
-            clearMemosBelow(*context.streams, *context.files, folder, walkOptions(context));
-        endProgress(context);
-        printSummary(context, folder, summary);
+            clearMemosBelow(*context.streams, *context.files, folder, walkOptions(context, "files"));
+        printBelowSummary(context, folder, summary, "files");
     });
 }
 
@@ -406,7 +342,7 @@ void registerNameTags(CLI::App& app, Context& context) {
     below->add_option("dir", dir, "folder")->required();
     below->callback([&context] {
         TagStore store(*context.streams, *context.files);
-        BatchOptions options = walkOptions(context);
+        BatchOptions options = walkOptions(context, "files");
         options.computeMark = false;
         if (!context.json) {
             options.onObject = [](const ObjectResult& r) {
@@ -424,7 +360,7 @@ void registerNameTags(CLI::App& app, Context& context) {
             return;
         }
         if (context.json) {
-            printSummary(context, folder, *summary);
+            printBelowSummary(context, folder, *summary, "files");
             return;
         }
         for (const auto& failure : summary->failures) {

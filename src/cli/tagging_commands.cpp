@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/object_output.h"
 #include "core/tagging/add_tags.h"
 #include "core/tagging/remove_tags.h"
 #include "core/tagging/tags_below.h"
@@ -32,30 +33,6 @@ std::vector<std::filesystem::path> absolutePaths(const std::vector<std::string>&
 }
 
 // "PATH: reason", without naming the path twice when the reason already starts with it.
-void reportObjectFailure(Context& context, const ObjectResult& result) {
-    const std::string path = result.oldPath.string();
-    Error error = *result.error;
-    if (error.message.starts_with(path + ": ")) {
-        error.message.erase(0, path.size() + 2);
-    }
-    context.reportFailure(path, error);
-}
-
-const char* kindName(ObjectKind kind) {
-    return kind == ObjectKind::File ? "file" : "folder";
-}
-
-nlohmann::json resultJson(const ObjectResult& result) {
-    nlohmann::json item = {
-        {"path", result.path.string()}, {"kind", kindName(result.kind)}, {"ok", result.ok()},
-        {"changed", result.changed},    {"record", result.stored},       {"tidy", result.tidy},
-        {"marked", result.marked}};
-    if (result.error) {
-        item["error"] = result.error->message;
-    }
-    return item;
-}
-
 // Checks user-given tags the way every command that writes them does.
 bool tagsAccepted(Context& context, const std::vector<std::string>& tags) {
     for (const auto& tag : tags) {
@@ -91,48 +68,14 @@ void printResults(Context& context, const Guarded<std::vector<TaggingResult>>& r
     }
 }
 
-bool progressShown(const Context& context) {
-    return !context.quiet && ::isatty(STDERR_FILENO);
-}
-
-// Progress for folder walks, on standard error and only when it is a terminal.
-BatchOptions walkOptions(const Context& context) {
-    BatchOptions options;
-    if (progressShown(context)) {
-        options.progress = [count = size_t{0}](const std::filesystem::path&) mutable {
-            if (++count % 100 == 0) {
-                std::cerr << '\r' << count << " objects" << std::flush;
-            }
-        };
-    }
-    return options;
-}
-
 void printSummary(Context& context, const std::filesystem::path& folder,
                   const Guarded<BelowSummary>& summary, const char* objects) {
-    if (progressShown(context)) {
-        std::cerr << "\r\033[K" << std::flush;
-    }
     if (!summary) {
+        endProgress(context);
         context.reportError(summary.error().error(), kUsage);
         return;
     }
-    for (const auto& failure : summary->failures) {
-        reportObjectFailure(context, failure);
-    }
-    if (context.json) {
-        nlohmann::json failures = nlohmann::json::array();
-        for (const auto& failure : summary->failures) {
-            failures.push_back(resultJson(failure));
-        }
-        context.printJson({{"folder", folder.string()},
-                           {"objects", summary->objects},
-                           {"changed", summary->changed},
-                           {"failures", failures}});
-    } else if (!context.quiet) {
-        std::cout << summary->changed << " of " << summary->objects << ' ' << objects
-                  << " changed\n";
-    }
+    printBelowSummary(context, folder, *summary, objects);
 }
 
 CLI::App* subcommand(CLI::App* parent, const std::string& name, const std::string& help) {
@@ -187,7 +130,7 @@ void registerTagBelow(CLI::App* tag, Context& context) {
         }
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder, addTagsBelow(store, folder, args->tags, walkOptions(context)),
+        printSummary(context, folder, addTagsBelow(store, folder, args->tags, walkOptions(context, "objects")),
                      "files");
     });
 
@@ -196,7 +139,7 @@ void registerTagBelow(CLI::App* tag, Context& context) {
     clear->callback([&context, args] {
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder, clearTagsBelow(store, folder, walkOptions(context)), "files");
+        printSummary(context, folder, clearTagsBelow(store, folder, walkOptions(context, "objects")), "files");
     });
 }
 
@@ -215,7 +158,7 @@ void registerFolderTags(CLI::App& app, Context& context) {
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
         printSummary(context, folder,
-                     replaceFolderTagsBelow(store, folder, args->tags, walkOptions(context)),
+                     replaceFolderTagsBelow(store, folder, args->tags, walkOptions(context, "objects")),
                      "folders");
     });
 
@@ -225,7 +168,7 @@ void registerFolderTags(CLI::App& app, Context& context) {
     clear->callback([&context, args] {
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder, clearFolderTagsBelow(store, folder, walkOptions(context)),
+        printSummary(context, folder, clearFolderTagsBelow(store, folder, walkOptions(context, "objects")),
                      "folders");
     });
 }

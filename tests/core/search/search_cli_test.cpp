@@ -1,6 +1,5 @@
 // quillmark-cli search, search-memo and search-export on real trees of every volume.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,55 +8,34 @@
 #include "core/platform/codepage.h"
 #include "core/search/result_row.h"
 #include "core/search/search_fixture.h"
+#include "support/cli_runner.h"
 #include "support/test_volume.h"
 
 namespace qm {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 class SearchCliTest : public test::VolumeTest {
 protected:
     void SetUp() override {
         test::VolumeTest::SetUp();
-        const char* bin = std::getenv("QUILLMARK_BIN_DIR");
-        m_cli = std::filesystem::path(bin != nullptr ? bin : "") / "quillmark-cli";
-        if (!std::filesystem::exists(m_cli)) {
-            GTEST_SKIP() << "quillmark-cli is not built (" << m_cli << "); build it to run these";
+        if (IsSkipped() || HasFailure()) {
+            return;
         }
+        auto cli = test::builtCli();
+        if (!cli) {
+            GTEST_SKIP() << "quillmark-cli is not built; build it to run these";
+        }
+        m_cli = *cli;
     }
-    CliRun run(const std::vector<std::string>& arguments) {
-        std::string command = quoted(m_cli.string()) + " --home " + quoted(home.path().string());
-        for (const auto& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        CliRun result;
-        FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            result.out.append(buffer, n);
-        }
-        int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+    test::CliRun run(const std::vector<std::string>& arguments) {
+        return test::runCli(m_cli, home.path(), arguments, m_scratch.path());
     }
     std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
     test::TempDir home;
 
 private:
     std::filesystem::path m_cli;
+    test::TempDir m_scratch;
 };
 
 TEST_P(SearchCliTest, SearchListsHitsNewestFirst) {

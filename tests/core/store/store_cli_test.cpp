@@ -1,54 +1,31 @@
 // The object-data commands of quillmark-cli, run as the real executable.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "core/store/memo.h"
 #include "core/store/tag_store.h"
 #include "store_fixture.h"
+#include "support/cli_runner.h"
 
 namespace qm {
 namespace {
 
 using namespace test;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 class StoreCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("QUILLMARK_BIN_DIR");
-        m_cli = std::filesystem::path(bin ? bin : "") / "quillmark-cli";
-        if (!bin || !std::filesystem::exists(m_cli)) {
+        auto cli = builtCli();
+        if (!cli) {
             GTEST_SKIP() << "quillmark-cli is not built (build the quillmark-cli target)";
         }
+        m_cli = *cli;
     }
 
     CliRun cli(const std::vector<std::string>& args, const std::string& input = {}) {
-        std::string command = quoted(m_cli.string()) + " --home " + quoted(dir.path() / "home");
-        for (const auto& arg : args) {
-            command += " " + quoted(arg);
-        }
-        writeBytes(dir / "stdin", input);
-        command += " <" + quoted(dir / "stdin") + " >" + quoted(dir / "stdout") + " 2>" +
-                   quoted(dir / "stderr");
-        int raw = std::system(command.c_str());
-        return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(dir / "stdout"),
-                      readBytes(dir / "stderr")};
+        return runCli(m_cli, dir / "home", args, dir.path(), input);
     }
     std::string path(std::string_view name) { return (dir / name).string(); }
 

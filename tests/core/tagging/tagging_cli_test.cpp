@@ -1,51 +1,30 @@
 // The tagging commands of quillmark-cli, run as the real executable on real trees of every
 // volume: what they print, their exit statuses, and the records and mirror lines they leave.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "core/tagging/tagging_fixture.h"
+#include "support/cli_runner.h"
 
 namespace qm {
 namespace {
 
 using namespace test;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 class TaggingCliTest : public TaggingTest {
 protected:
     void SetUp() override {
         TaggingTest::SetUp();
-        const char* bin = std::getenv("QUILLMARK_BIN_DIR");
-        m_cli = std::filesystem::path(bin != nullptr ? bin : "") / "quillmark-cli";
-        if (!std::filesystem::exists(m_cli)) {
-            GTEST_SKIP() << "quillmark-cli is not built (" << m_cli << "); build it to run these";
+        auto cli = builtCli();
+        if (!cli) {
+            GTEST_SKIP() << "quillmark-cli is not built; build it to run these";
         }
+        m_cli = *cli;
     }
     CliRun run(const std::vector<std::string>& arguments) {
-        std::string command = quoted(m_cli.string()) + " --home " + quoted(home.path().string());
-        for (const auto& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        command += " </dev/null >" + quoted(home / "out") + " 2>" + quoted(home / "err");
-        int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(home / "out"),
-                readBytes(home / "err")};
+        return runCli(m_cli, home.path(), arguments, home.path());
     }
     std::string p(const std::string& relative) { return (fresh() / relative).string(); }
 
