@@ -10,6 +10,7 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/walk/parallel_walker.h"
 
 namespace qm {
 
@@ -20,12 +21,15 @@ public:
         : m_programFolder(std::move(programFolder)),
           m_arguments(std::move(arguments)),
           m_streams(std::move(streams)),
-          m_files(std::move(files)) {}
+          m_files(std::move(files)),
+          m_walker(m_programFolder / kPathFileName) {}
 
     const std::filesystem::path& programFolder() const { return m_programFolder; }
     const std::vector<std::string>& arguments() const { return m_arguments; }
     StreamStore& streams() { return *m_streams; }
     FileIo& files() { return *m_files; }
+    // The ten-worker walker with its work queue and path file, one for the whole run.
+    ParallelWalker& walker() { return m_walker; }
 
     // Texts of the included and excluded tags a tag search takes.
     std::vector<std::string> includedTags;
@@ -50,6 +54,7 @@ private:
     std::vector<std::string> m_arguments;
     std::unique_ptr<StreamStore> m_streams;
     std::unique_ptr<FileIo> m_files;
+    ParallelWalker m_walker;
 };
 
 }  // namespace qm
