@@ -7,6 +7,11 @@ target_compile_definitions(quillmark_options INTERFACE
     QUILLMARK_VERSION="${PROJECT_VERSION}")
 target_include_directories(quillmark_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
+option(QUILLMARK_WERROR "Treat compiler warnings as errors" OFF)
+if(QUILLMARK_WERROR)
+    target_compile_options(quillmark_options INTERFACE -Werror)
+endif()
+
 # Qt targets additionally link this one.
 add_library(quillmark_qt_options INTERFACE)
 target_compile_definitions(quillmark_qt_options INTERFACE

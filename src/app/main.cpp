@@ -3,11 +3,11 @@
 #include <QTimer>
 
 #include "core/platform/program_folder.h"
-#include "gui/app_look.h"
-#include "gui/app_state.h"
-#include "gui/dictionary_startup.h"
-#include "gui/main_window.h"
-#include "gui/qt_dialogs.h"
+#include "gui/dialogs/qt_dialogs.h"
+#include "gui/settings/app_look.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/main_window.h"
+#include "gui/tags/dictionary_startup.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

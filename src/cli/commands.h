@@ -19,10 +19,12 @@ inline CLI::App* commandGroup(CLI::App& app, const std::string& name, const std:
     return group;
 }
 
-void registerStoreCommands(CLI::App& app, Context& context);        // show, tag set/clear, memo, attach, name-tags
-void registerTaggingCommands(CLI::App& app, Context& context);      // tag add/remove/below, folder-tags
-void registerSearchCommands(CLI::App& app, Context& context);       // search, search-memo, search-export
-void registerMaintenanceCommands(CLI::App& app, Context& context);  // export, reorganise, rename-tag
-void registerDictionaryCommands(CLI::App& app, Context& context);   // dict
+void registerStoreCommands(CLI::App& app,
+                           Context& context);  // show, tag set/clear, memo, attach, name-tags
+void registerTaggingCommands(CLI::App& app, Context& context);  // tag add/remove/below, folder-tags
+void registerSearchCommands(CLI::App& app, Context& context);  // search, search-memo, search-export
+void registerMaintenanceCommands(CLI::App& app,
+                                 Context& context);                // export, reorganise, rename-tag
+void registerDictionaryCommands(CLI::App& app, Context& context);  // dict
 
 }  // namespace qm::cli

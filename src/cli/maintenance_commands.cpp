@@ -67,7 +67,8 @@ void printReport(Context& context, const JobReport& report, const std::string& j
 
 void runExport(Context& context, const MaintenanceOptions& options) {
     if (options.all == !options.folders.empty() || options.folders.size() > 1) {
-        context.reportError(Error{ErrorCode::InvalidArgument, "export takes one DIR or --all"}, kUsage);
+        context.reportError(Error{ErrorCode::InvalidArgument, "export takes one DIR or --all"},
+                            kUsage);
         return;
     }
     if (!checkFolders(context, options)) {
@@ -75,15 +76,16 @@ void runExport(Context& context, const MaintenanceOptions& options) {
     }
     auto job = makeContext(context);
     auto now = std::chrono::system_clock::now();
-    auto result = options.all
-                      ? exportAllDrives(job, context.programFolder(), currentDrives(), now)
-                      : exportFolder(job, context.programFolder(), absolutePath(options.folders[0]), now);
+    auto result = options.all ? exportAllDrives(job, context.programFolder(), currentDrives(), now)
+                              : exportFolder(job, context.programFolder(),
+                                             absolutePath(options.folders[0]), now);
     if (!result) {
         context.reportError(result.error());
         return;
     }
     if (context.json) {
-        context.printJson({{"file", result->file.string()}, {"records", result->report.objectsWritten}});
+        context.printJson(
+            {{"file", result->file.string()}, {"records", result->report.objectsWritten}});
     } else {
         std::cout << result->file.string() << '\n';
     }
@@ -113,7 +115,8 @@ void runRewrite(Context& context, const MaintenanceOptions& options, bool rename
 void registerMaintenanceCommands(CLI::App& app, Context& context) {
     auto options = std::make_shared<MaintenanceOptions>();
 
-    auto* exportCmd = app.add_subcommand("export", "write the export data file of DIR or of all drives");
+    auto* exportCmd =
+        app.add_subcommand("export", "write the export data file of DIR or of all drives");
     exportCmd->add_option("DIR", options->folders, "folder to export");
     exportCmd->add_flag("--all", options->all, "export every local drive");
     exportCmd->callback([&context, options] { runExport(context, *options); });

@@ -16,7 +16,9 @@ void reportObjectFailure(Context& context, const ObjectResult& result) {
     reportObjectFailure(context, result.oldPath.string(), *result.error);
 }
 
-const char* kindName(ObjectKind kind) { return kind == ObjectKind::File ? "file" : "folder"; }
+const char* kindName(ObjectKind kind) {
+    return kind == ObjectKind::File ? "file" : "folder";
+}
 
 nlohmann::json resultJson(const ObjectResult& result) {
     nlohmann::json item = {
@@ -32,7 +34,9 @@ nlohmann::json resultJson(const ObjectResult& result) {
     return item;
 }
 
-bool progressShown(const Context& context) { return !context.quiet && ::isatty(STDERR_FILENO); }
+bool progressShown(const Context& context) {
+    return !context.quiet && ::isatty(STDERR_FILENO);
+}
 
 BatchOptions walkOptions(const Context& context, const char* objects) {
     BatchOptions options;

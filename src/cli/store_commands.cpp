@@ -189,8 +189,8 @@ void registerMemo(CLI::App& app, Context& context) {
     below->add_option("dir", path, "folder")->required();
     below->callback([&context] {
         const auto folder = absolutePath(path);
-        auto summary =
-            clearMemosBelow(*context.streams, *context.files, folder, walkOptions(context, "files"));
+        auto summary = clearMemosBelow(*context.streams, *context.files, folder,
+                                       walkOptions(context, "files"));
         printBelowSummary(context, folder, summary, "files");
     });
 }

@@ -130,7 +130,8 @@ void registerTagBelow(CLI::App* tag, Context& context) {
         }
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder, addTagsBelow(store, folder, args->tags, walkOptions(context, "objects")),
+        printSummary(context, folder,
+                     addTagsBelow(store, folder, args->tags, walkOptions(context, "objects")),
                      "files");
     });
 
@@ -139,7 +140,8 @@ void registerTagBelow(CLI::App* tag, Context& context) {
     clear->callback([&context, args] {
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder, clearTagsBelow(store, folder, walkOptions(context, "objects")), "files");
+        printSummary(context, folder,
+                     clearTagsBelow(store, folder, walkOptions(context, "objects")), "files");
     });
 }
 
@@ -157,9 +159,10 @@ void registerFolderTags(CLI::App& app, Context& context) {
         }
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder,
-                     replaceFolderTagsBelow(store, folder, args->tags, walkOptions(context, "objects")),
-                     "folders");
+        printSummary(
+            context, folder,
+            replaceFolderTagsBelow(store, folder, args->tags, walkOptions(context, "objects")),
+            "folders");
     });
 
     CLI::App* clear =
@@ -168,7 +171,8 @@ void registerFolderTags(CLI::App& app, Context& context) {
     clear->callback([&context, args] {
         TagStore store(*context.streams, *context.files);
         const auto folder = absolutePath(args->dir);
-        printSummary(context, folder, clearFolderTagsBelow(store, folder, walkOptions(context, "objects")),
+        printSummary(context, folder,
+                     clearFolderTagsBelow(store, folder, walkOptions(context, "objects")),
                      "folders");
     });
 }

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/aux_windows.h"
-#include "gui/help_text.h"
-#include "gui/menu_registry.h"
+#include "gui/dialogs/aux_windows.h"
+#include "gui/dialogs/help_text.h"
+#include "gui/shell/menu_registry.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -5,9 +5,9 @@
 
 #include "core/dictionary/tag_dictionary.h"
 #include "core/dictionary/tag_record.h"
-#include "gui/control_names.h"
-#include "gui/dictionary_startup.h"
-#include "gui/status_bar.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/status_bar.h"
+#include "gui/tags/dictionary_startup.h"
 #include "gui_test_support.h"
 
 namespace qm::test {
@@ -27,7 +27,9 @@ void makeDictionary(const std::filesystem::path& home, std::string_view password
     }
 }
 
-QString statusPart1(MainWindow& window) { return window.status()->partText(1); }
+QString statusPart1(MainWindow& window) {
+    return window.status()->partText(1);
+}
 
 }  // namespace
 
@@ -67,8 +69,10 @@ private Q_SLOTS:
     void sealedDictionaryAsksForItsPassword_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("count");
-        QTest::newRow("right password") << QStringLiteral("秘密") << QStringLiteral("当前共 3 个标签");
-        QTest::newRow("wrong password") << QStringLiteral("nope") << QStringLiteral("当前共 0 个标签");
+        QTest::newRow("right password")
+            << QStringLiteral("秘密") << QStringLiteral("当前共 3 个标签");
+        QTest::newRow("wrong password")
+            << QStringLiteral("nope") << QStringLiteral("当前共 0 个标签");
     }
 
     void sealedDictionaryAsksForItsPassword() {

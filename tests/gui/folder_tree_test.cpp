@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/control_names.h"
-#include "gui/folder_tree.h"
+#include "gui/browser/folder_tree.h"
+#include "gui/shell/control_names.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

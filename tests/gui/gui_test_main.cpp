@@ -5,7 +5,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
-#include "gui/app_look.h"
+#include "gui/settings/app_look.h"
 #include "gui_test_support.h"
 
 namespace qm::test {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/app_state.h"
-#include "gui/main_window.h"
-#include "gui/scripted_dialogs.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/main_window.h"
 
 namespace qm::test {
 

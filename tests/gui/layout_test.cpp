@@ -2,10 +2,10 @@
 // real window on every resize.
 #include <QTest>
 
-#include "gui/control_names.h"
-#include "gui/control_table.h"
-#include "gui/main_layout.h"
-#include "gui/tab_control.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/control_table.h"
+#include "gui/shell/main_layout.h"
+#include "gui/widgets/tab_control.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

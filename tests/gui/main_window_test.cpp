@@ -15,18 +15,18 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "gui/aux_windows.h"
-#include "gui/control_names.h"
-#include "gui/control_table.h"
-#include "gui/feedback_label.h"
-#include "gui/folder_tree.h"
-#include "gui/group_box.h"
-#include "gui/menu_registry.h"
-#include "gui/menu_table.h"
-#include "gui/quick_tag_list.h"
-#include "gui/report_list.h"
-#include "gui/status_bar.h"
-#include "gui/tab_control.h"
+#include "gui/browser/folder_tree.h"
+#include "gui/dialogs/aux_windows.h"
+#include "gui/panels/feedback_label.h"
+#include "gui/panels/quick_tag_list.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/control_table.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/shell/menu_table.h"
+#include "gui/shell/status_bar.h"
+#include "gui/widgets/group_box.h"
+#include "gui/widgets/report_list.h"
+#include "gui/widgets/tab_control.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -5,8 +5,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "gui/menu_registry.h"
-#include "gui/menu_table.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/shell/menu_table.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -7,16 +7,16 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
-#include "gui/app_look.h"
-#include "gui/app_state.h"
-#include "gui/aux_windows.h"
-#include "gui/main_window.h"
-#include "gui/quick_tag_list.h"
-#include "gui/report_list.h"
-#include "gui/scripted_dialogs.h"
-#include "gui/skins.h"
-#include "gui/status_bar.h"
-#include "gui/wait_window.h"
+#include "gui/dialogs/aux_windows.h"
+#include "gui/dialogs/scripted_dialogs.h"
+#include "gui/panels/quick_tag_list.h"
+#include "gui/settings/app_look.h"
+#include "gui/settings/skins.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/status_bar.h"
+#include "gui/shell/wait_window.h"
+#include "gui/widgets/report_list.h"
 
 #include <QListWidget>
 #include <QStandardItemModel>

@@ -5,9 +5,9 @@
 
 #include "core/platform/codepage.h"
 #include "core/settings/config.h"
-#include "gui/control_names.h"
-#include "gui/group_box.h"
-#include "gui/skins.h"
+#include "gui/settings/skins.h"
+#include "gui/shell/control_names.h"
+#include "gui/widgets/group_box.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

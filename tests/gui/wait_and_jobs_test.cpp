@@ -8,9 +8,9 @@
 #include <atomic>
 #include <thread>
 
-#include "gui/job_runner.h"
-#include "gui/menu_registry.h"
-#include "gui/wait_window.h"
+#include "gui/shell/job_runner.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/shell/wait_window.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

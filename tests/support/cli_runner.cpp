@@ -39,7 +39,8 @@ CliRun runCli(const std::filesystem::path& cli, const std::filesystem::path& hom
     }
     writeBytes(scratch / "stdin", input);
     command += " <" + quoted((scratch / "stdin").string()) + " >" +
-               quoted((scratch / "stdout").string()) + " 2>" + quoted((scratch / "stderr").string());
+               quoted((scratch / "stdout").string()) + " 2>" +
+               quoted((scratch / "stderr").string());
     int raw = std::system(command.c_str());
     return CliRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readBytes(scratch / "stdout"),
                   readBytes(scratch / "stderr")};

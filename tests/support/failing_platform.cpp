@@ -69,7 +69,8 @@ Result<void> FailingFileIo::removeFile(const std::filesystem::path& f) {
     return m_real.removeFile(f);
 }
 
-Result<void> FailingFileIo::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+Result<void> FailingFileIo::rename(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) {
     if (auto e = fault(Op::Rename, from)) {
         return std::unexpected(*e);
     }

@@ -15,15 +15,16 @@ namespace qm::test {
 enum class Op { Read, Write, Remove, List, Size, Rename };
 
 // Decides per call: an error to return instead of doing it, or nullopt to pass it through.
-using FaultRule =
-    std::function<std::optional<Error>(Op op, const std::filesystem::path& path, std::string_view name)>;
+using FaultRule = std::function<std::optional<Error>(Op op, const std::filesystem::path& path,
+                                                     std::string_view name)>;
 
 // A rule that fails every call of `op` on paths containing `pathPart` with `code`.
 FaultRule failOn(Op op, std::string pathPart, ErrorCode code = ErrorCode::AccessDenied);
 
 class FailingStreamStore final : public StreamStore {
 public:
-    explicit FailingStreamStore(StreamStore& real, FaultRule rule = {}) : m_real(real), m_rule(std::move(rule)) {}
+    explicit FailingStreamStore(StreamStore& real, FaultRule rule = {})
+        : m_real(real), m_rule(std::move(rule)) {}
     void setRule(FaultRule rule) { m_rule = std::move(rule); }
 
     Result<std::string> read(const std::filesystem::path& object, std::string_view name) override;
@@ -43,13 +44,15 @@ private:
 
 class FailingFileIo final : public FileIo {
 public:
-    explicit FailingFileIo(FileIo& real, FaultRule rule = {}) : m_real(real), m_rule(std::move(rule)) {}
+    explicit FailingFileIo(FileIo& real, FaultRule rule = {})
+        : m_real(real), m_rule(std::move(rule)) {}
     void setRule(FaultRule rule) { m_rule = std::move(rule); }
 
     Result<std::string> readFile(const std::filesystem::path& file) override;
     Result<void> writeFile(const std::filesystem::path& file, std::string_view bytes) override;
     Result<void> removeFile(const std::filesystem::path& file) override;
-    Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    Result<void> rename(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override;
 
 private:
     std::optional<Error> fault(Op op, const std::filesystem::path& p) const {

@@ -22,8 +22,7 @@ bool commandExists(const char* name) {
 }
 
 bool ntfsRequired() {
-    return std::getenv("QUILLMARK_REQUIRE_NTFS") != nullptr ||
-           std::filesystem::exists("/dev/fuse");
+    return std::getenv("QUILLMARK_REQUIRE_NTFS") != nullptr || std::filesystem::exists("/dev/fuse");
 }
 
 // Mount points left by a test process that died: unmount them so they do not pile up.
@@ -47,17 +46,17 @@ class MountedImage {
 public:
     MountedImage(VolumeKind kind) {
         unmountLeftovers();
-        auto base = std::filesystem::temp_directory_path() /
-                    (std::string(kMountPrefix) + std::to_string(::getpid()) + "-" +
-                     volumeName(kind));
+        auto base =
+            std::filesystem::temp_directory_path() /
+            (std::string(kMountPrefix) + std::to_string(::getpid()) + "-" + volumeName(kind));
         std::filesystem::create_directories(base);
         m_image = base.string() + ".img";
         m_mountPoint = base;
         std::string options = kind == VolumeKind::NtfsColon ? "-o streams_interface=windows" : "";
         std::ostringstream cmd;
-        cmd << "truncate -s 96M '" << m_image.string() << "' && mkntfs -F -q -Q '" << m_image.string()
-            << "' >/dev/null 2>&1 && ntfs-3g " << options << " '" << m_image.string() << "' '"
-            << m_mountPoint.string() << "'";
+        cmd << "truncate -s 96M '" << m_image.string() << "' && mkntfs -F -q -Q '"
+            << m_image.string() << "' >/dev/null 2>&1 && ntfs-3g " << options << " '"
+            << m_image.string() << "' '" << m_mountPoint.string() << "'";
         m_mounted = std::system(cmd.str().c_str()) == 0;
     }
     ~MountedImage() {

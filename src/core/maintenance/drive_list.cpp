@@ -9,13 +9,14 @@ namespace qm {
 namespace {
 
 const std::set<std::string, std::less<>> kNetworkTypes = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "9p", "davfs",
-    "fuse.sshfs", "fuse.glusterfs", "glusterfs", "fuse.rclone", "fuse.s3fs", "lustre"};
+    "nfs",       "nfs4",        "cifs",      "smb3",  "smbfs",      "ncpfs",
+    "afs",       "ceph",        "9p",        "davfs", "fuse.sshfs", "fuse.glusterfs",
+    "glusterfs", "fuse.rclone", "fuse.s3fs", "lustre"};
 const std::set<std::string, std::less<>> kOpticalTypes = {"iso9660", "udf"};
 const std::set<std::string, std::less<>> kRamTypes = {"tmpfs", "ramfs"};
 const std::set<std::string, std::less<>> kBlockTypes = {
-    "ext2", "ext3", "ext4", "xfs", "btrfs", "vfat", "exfat", "ntfs", "ntfs3", "fuseblk", "f2fs",
-    "jfs", "reiserfs", "hfsplus", "zfs", "overlay", "msdos", "fuse.ntfs-3g"};
+    "ext2",    "ext3", "ext4", "xfs",      "btrfs",   "vfat", "exfat",   "ntfs",  "ntfs3",
+    "fuseblk", "f2fs", "jfs",  "reiserfs", "hfsplus", "zfs",  "overlay", "msdos", "fuse.ntfs-3g"};
 // System runtime areas: RAM filesystems there are the system's, not the user's drives.
 constexpr std::string_view kSystemAreas[] = {"/proc", "/sys", "/dev", "/run"};
 
@@ -25,9 +26,11 @@ std::string unescapeMountField(std::string_view field) {
     for (size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size()) {
             auto octal = field.substr(i + 1, 3);
-            bool isOctal = octal.size() == 3 && octal.find_first_not_of("01234567") == std::string_view::npos;
+            bool isOctal =
+                octal.size() == 3 && octal.find_first_not_of("01234567") == std::string_view::npos;
             if (isOctal) {
-                out.push_back(static_cast<char>((octal[0] - '0') * 64 + (octal[1] - '0') * 8 + (octal[2] - '0')));
+                out.push_back(static_cast<char>((octal[0] - '0') * 64 + (octal[1] - '0') * 8 +
+                                                (octal[2] - '0')));
                 i += 3;
                 continue;
             }
@@ -120,8 +123,8 @@ std::vector<Drive> drivesFromMounts(const std::vector<MountEntry>& mounts,
     std::set<std::string> seenDevices;
     for (const auto& mount : mounts) {
         DriveType type = classifyMount(mount, isRemovable);
-        bool walkable = type == DriveType::Removable || type == DriveType::Fixed ||
-                        type == DriveType::RamDisk;
+        bool walkable =
+            type == DriveType::Removable || type == DriveType::Fixed || type == DriveType::RamDisk;
         // Every filesystem instance has its own device number, so a bind mount repeats one.
         if (!walkable || !seenDevices.insert(mount.device).second) {
             continue;

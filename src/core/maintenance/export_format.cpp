@@ -76,8 +76,8 @@ std::filesystem::path folderExportFile(const std::filesystem::path& programFolde
                                        const std::filesystem::path& folder, bool isMountPoint,
                                        std::string_view dateText) {
     auto clean = folder.lexically_normal();
-    std::string title = clean.has_filename() ? clean.filename().string()
-                                             : clean.parent_path().filename().string();
+    std::string title =
+        clean.has_filename() ? clean.filename().string() : clean.parent_path().filename().string();
     if (isMountPoint) {
         title = (title.empty() ? std::string("root") : title) + "盘";
     }

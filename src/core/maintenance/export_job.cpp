@@ -35,7 +35,8 @@ public:
         std::filesystem::create_directories(m_file.parent_path(), ec);
         m_out = std::fopen(m_temp.c_str(), "wb");
         if (m_out == nullptr) {
-            return std::unexpected(errorFromErrno(errno, "cannot create the export file " + m_file.string()));
+            return std::unexpected(
+                errorFromErrno(errno, "cannot create the export file " + m_file.string()));
         }
         return {};
     }
@@ -55,7 +56,8 @@ public:
         }
         if (m_error != 0) {
             std::remove(m_temp.c_str());
-            return std::unexpected(errorFromErrno(m_error, "cannot write the export file " + m_file.string()));
+            return std::unexpected(
+                errorFromErrno(m_error, "cannot write the export file " + m_file.string()));
         }
         return {};
     }
@@ -74,19 +76,22 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
     WalkContext walk{reader, {}, context.stop};
     TagStore store(context.streams, context.files);
     MemoStore memos(context.streams, context.files);
-    WalkFiles(root, "*.*", true, [&](const std::string& folder, const std::string& name) {
-        ExportedFile file{folder + name, {}, {}};
-        if (file.path.string().find('$') != std::string::npos) {
-            return;
-        }
-        // Unreadable streams count as empty: the object is simply not exported.
-        file.storedTag = store.readFileRecord(file.path).value_or("");
-        file.storedMemo = memos.readStoredMemo(file.path, ObjectKind::File).value_or("");
-        if (auto record = fileExportRecord(file)) {
-            writer.append(*record);
-            ++records;
-        }
-    }, walk);
+    WalkFiles(
+        root, "*.*", true,
+        [&](const std::string& folder, const std::string& name) {
+            ExportedFile file{folder + name, {}, {}};
+            if (file.path.string().find('$') != std::string::npos) {
+                return;
+            }
+            // Unreadable streams count as empty: the object is simply not exported.
+            file.storedTag = store.readFileRecord(file.path).value_or("");
+            file.storedMemo = memos.readStoredMemo(file.path, ObjectKind::File).value_or("");
+            if (auto record = fileExportRecord(file)) {
+                writer.append(*record);
+                ++records;
+            }
+        },
+        walk);
     TextList folders;
     FindSubfolders(root, folders, true, true, walk);
     for (const auto& folder : folders) {
@@ -105,7 +110,8 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
 Result<ExportResult> finishExport(ExportWriter& writer, const std::filesystem::path& file,
                                   std::size_t records, bool stopped) {
     if (stopped) {
-        return fail(ErrorCode::Cancelled, "the export was stopped; " + file.string() + " was not written");
+        return fail(ErrorCode::Cancelled,
+                    "the export was stopped; " + file.string() + " was not written");
     }
     if (auto done = writer.finish(); !done) {
         return std::unexpected(done.error());
@@ -116,7 +122,8 @@ Result<ExportResult> finishExport(ExportWriter& writer, const std::filesystem::p
 }
 
 bool isMountPoint(const std::filesystem::path& folder) {
-    struct stat self {}, parent {};
+    struct stat self {
+    }, parent{};
     return ::stat(folder.c_str(), &self) == 0 &&
            (folder == folder.root_path() ||
             (::stat((folder / "..").c_str(), &parent) == 0 && self.st_dev != parent.st_dev));
@@ -169,7 +176,8 @@ Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
         if (::stat(drive.mountPoint.c_str(), &st) != 0) {
             continue;
         }
-        SameDeviceReader sameDevice(context.reader ? *context.reader : systemDirectoryReader(), st.st_dev);
+        SameDeviceReader sameDevice(context.reader ? *context.reader : systemDirectoryReader(),
+                                    st.st_dev);
         exportTree(context, drive.mountPoint.string(), &sameDevice, writer, records);
     }
     return finishExport(writer, file, records, context.stop.stop_requested());

@@ -15,7 +15,8 @@ struct ExportResult {
     JobReport report;  // objectsWritten counts the exported records
 };
 
-// Exports `folder` and everything below it into <program folder>/<title>_tag_memo_output_<date>.txt.
+// Exports `folder` and everything below it into <program
+// folder>/<title>_tag_memo_output_<date>.txt.
 Result<ExportResult> exportFolder(const MaintenanceContext& context,
                                   const std::filesystem::path& programFolder,
                                   const std::filesystem::path& folder,

@@ -18,10 +18,11 @@ namespace {
 
 // How one job changes records: the new record, or nullopt to leave the object alone.
 struct RecordTransform {
-    std::function<std::optional<std::string>(const std::string& record, std::string_view marker)> change;
+    std::function<std::optional<std::string>(const std::string& record, std::string_view marker)>
+        change;
     bool skipDollarPaths = false;
-    std::string name;        // for the job gate's message
-    bool announce = false;   // whether the worker writes its progress lines
+    std::string name;       // for the job gate's message
+    bool announce = false;  // whether the worker writes its progress lines
 };
 
 bool skipped(const RecordTransform& transform, const std::string& path) {
@@ -37,20 +38,24 @@ void say(const MaintenanceContext& context, const std::string& text) {
 void rewriteFiles(const MaintenanceContext& context, const RecordTransform& transform,
                   const std::string& root, const WalkContext& walk, SharedJobReport& report) {
     TagStore store(context.streams, context.files);
-    WalkFiles(root, "*.*", true, [&](const std::string& folder, const std::string& name) {
-        std::string path = folder + name;
-        if (skipped(transform, path)) {
-            return;
-        }
-        // A record that cannot be read counts as none: the object is left alone.
-        std::string record = store.readFileRecord(path).value_or("");
-        if (record.empty()) {
-            return;
-        }
-        if (auto changed = transform.change(record, kFileMarker); changed && *changed != record) {
-            report.noteResult(path, store.writeFileRecord(path, *changed));
-        }
-    }, walk);
+    WalkFiles(
+        root, "*.*", true,
+        [&](const std::string& folder, const std::string& name) {
+            std::string path = folder + name;
+            if (skipped(transform, path)) {
+                return;
+            }
+            // A record that cannot be read counts as none: the object is left alone.
+            std::string record = store.readFileRecord(path).value_or("");
+            if (record.empty()) {
+                return;
+            }
+            if (auto changed = transform.change(record, kFileMarker);
+                changed && *changed != record) {
+                report.noteResult(path, store.writeFileRecord(path, *changed));
+            }
+        },
+        walk);
 }
 
 void rewriteFolders(const MaintenanceContext& context, const RecordTransform& transform,
@@ -100,7 +105,8 @@ void rewriteRoot(const MaintenanceContext& context, const RecordTransform& trans
 
 Result<JobReport> runRewrite(const MaintenanceContext& context,
                              const std::filesystem::path& programFolder,
-                             const std::vector<RewriteRoot>& roots, const RecordTransform& transform) {
+                             const std::vector<RewriteRoot>& roots,
+                             const RecordTransform& transform) {
     auto ticket = diskJobGate(programFolder).tryEnter(transform.name);
     if (!ticket) {
         return std::unexpected(ticket.error());
@@ -135,11 +141,10 @@ Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
                                       const std::filesystem::path& programFolder,
                                       const std::vector<RewriteRoot>& roots,
                                       const std::string& oldTag, const std::string& newTag) {
-    RecordTransform transform{
-        [&](const std::string& record, std::string_view) {
-            return replacedTagRecord(record, oldTag, newTag);
-        },
-        false, "rename-tag", true};
+    RecordTransform transform{[&](const std::string& record, std::string_view) {
+                                  return replacedTagRecord(record, oldTag, newTag);
+                              },
+                              false, "rename-tag", true};
     return runRewrite(context, programFolder, roots, transform);
 }
 

@@ -34,10 +34,9 @@ std::optional<std::u32string> iconvDecode(const char* charset, std::string_view 
     }
     std::u32string result;
     for (char* p = out.data(); p + 4 <= outPtr; p += 4) {
-        result.push_back(static_cast<char32_t>(static_cast<unsigned char>(p[0]) |
-                                               static_cast<unsigned char>(p[1]) << 8 |
-                                               static_cast<unsigned char>(p[2]) << 16 |
-                                               static_cast<unsigned char>(p[3]) << 24));
+        result.push_back(static_cast<char32_t>(
+            static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
+            static_cast<unsigned char>(p[2]) << 16 | static_cast<unsigned char>(p[3]) << 24));
     }
     return result;
 }
@@ -123,7 +122,11 @@ void appendUtf8(std::string& out, char32_t cp) {
 std::optional<std::pair<char32_t, size_t>> readUtf8(std::string_view s, size_t i) {
     auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = b(i);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    size_t len = c < 0x80           ? 1
+                 : (c >> 5) == 0x6  ? 2
+                 : (c >> 4) == 0xE  ? 3
+                 : (c >> 3) == 0x1E ? 4
+                                    : 0;
     if (len == 0 || i + len > s.size()) {
         return std::nullopt;
     }
@@ -192,7 +195,8 @@ std::string decode(std::string_view stored) {
                 ++i;
             }
         } else if (i + 1 < stored.size()) {
-            auto code = static_cast<std::uint16_t>(c << 8 | static_cast<unsigned char>(stored[i + 1]));
+            auto code =
+                static_cast<std::uint16_t>(c << 8 | static_cast<unsigned char>(stored[i + 1]));
             char32_t cp = tables().decode[code];
             if (cp != 0) {
                 appendUtf8(out, cp);

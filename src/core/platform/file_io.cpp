@@ -13,7 +13,9 @@ namespace qm {
 
 namespace {
 
-Error ioError(int e, const std::filesystem::path& file) { return errorFromErrno(e, file.string()); }
+Error ioError(int e, const std::filesystem::path& file) {
+    return errorFromErrno(e, file.string());
+}
 
 std::string temporarySibling(const std::filesystem::path& file) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -97,7 +99,8 @@ public:
         return std::unexpected(ioError(errno, file));
     }
 
-    Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    Result<void> rename(const std::filesystem::path& from,
+                        const std::filesystem::path& to) override {
         // renameat2(RENAME_NOREPLACE) is not offered by every FUSE volume, so check first; a
         // change of case only is the same object on a case-insensitive volume.
         struct stat target {};
@@ -117,6 +120,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<FileIo> makeSystemFileIo() { return std::make_unique<SystemFileIo>(); }
+std::unique_ptr<FileIo> makeSystemFileIo() {
+    return std::make_unique<SystemFileIo>();
+}
 
 }  // namespace qm

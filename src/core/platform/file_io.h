@@ -23,7 +23,8 @@ public:
     // Removing a file that does not exist succeeds.
     virtual Result<void> removeFile(const std::filesystem::path& file) = 0;
     // Renames an object; fails (without replacing) when `to` exists.
-    virtual Result<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual Result<void> rename(const std::filesystem::path& from,
+                                const std::filesystem::path& to) = 0;
 };
 
 std::unique_ptr<FileIo> makeSystemFileIo();

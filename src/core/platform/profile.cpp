@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string_view unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -64,8 +66,8 @@ ProfileText::Parsed ProfileText::parse(const Line& line) {
     if (trimmed.starts_with('[')) {
         size_t close = trimmed.find(']');
         parsed.kind = Parsed::Section;
-        parsed.name = trimBlanks(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                                     : close - 1));
+        parsed.name = trimBlanks(trimmed.substr(
+            1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         return parsed;
     }
     size_t eq = trimmed.find('=');
@@ -106,7 +108,8 @@ size_t ProfileText::findKey(size_t header, std::string_view key) const {
     return std::string::npos;
 }
 
-std::optional<std::string> ProfileText::value(std::string_view section, std::string_view key) const {
+std::optional<std::string> ProfileText::value(std::string_view section,
+                                              std::string_view key) const {
     size_t header = findSection(section);
     if (header == std::string::npos) {
         return std::nullopt;
@@ -141,13 +144,15 @@ std::vector<std::string> ProfileText::sectionKeys(std::string_view section) cons
 }
 
 void ProfileText::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    Line entry{codepage::encode(std::string(key) + "=" + std::string(value)), std::string(kNewLine)};
+    Line entry{codepage::encode(std::string(key) + "=" + std::string(value)),
+               std::string(kNewLine)};
     size_t header = findSection(section);
     if (header == std::string::npos) {
         if (!m_lines.empty() && m_lines.back().end.empty()) {
             m_lines.back().end = kNewLine;
         }
-        m_lines.push_back({codepage::encode("[" + std::string(section) + "]"), std::string(kNewLine)});
+        m_lines.push_back(
+            {codepage::encode("[" + std::string(section) + "]"), std::string(kNewLine)});
         m_lines.push_back(std::move(entry));
         return;
     }
@@ -215,7 +220,9 @@ Result<ProfileText> Profile::loadStrict() const {
     return ProfileText(*bytes);
 }
 
-Result<void> Profile::save(const ProfileText& text) { return m_io.writeFile(m_file, text.storedBytes()); }
+Result<void> Profile::save(const ProfileText& text) {
+    return m_io.writeFile(m_file, text.storedBytes());
+}
 
 std::string Profile::read(std::string_view section, std::string_view key,
                           std::string_view defaultValue) const {
@@ -230,7 +237,8 @@ std::vector<std::string> Profile::sectionKeys(std::string_view section) const {
     return load().sectionKeys(section);
 }
 
-Result<void> Profile::write(std::string_view section, std::string_view key, std::string_view value) {
+Result<void> Profile::write(std::string_view section, std::string_view key,
+                            std::string_view value) {
     auto text = loadStrict();
     if (!text) {
         return std::unexpected(text.error());

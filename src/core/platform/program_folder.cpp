@@ -51,6 +51,8 @@ ProgramFolderInputs currentProgramFolderInputs() {
     return in;
 }
 
-std::filesystem::path programFolder() { return resolveProgramFolder(currentProgramFolderInputs()); }
+std::filesystem::path programFolder() {
+    return resolveProgramFolder(currentProgramFolderInputs());
+}
 
 }  // namespace qm

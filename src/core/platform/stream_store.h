@@ -18,7 +18,8 @@ public:
     virtual ~StreamStore() = default;
 
     // The whole value. A missing stream is ErrorCode::NotFound.
-    virtual Result<std::string> read(const std::filesystem::path& object, std::string_view name) = 0;
+    virtual Result<std::string> read(const std::filesystem::path& object,
+                                     std::string_view name) = 0;
     // Creates or replaces the whole value. A value the volume cannot hold is ErrorCode::TooLarge.
     virtual Result<void> write(const std::filesystem::path& object, std::string_view name,
                                std::string_view value) = 0;
@@ -27,7 +28,8 @@ public:
     // The names of the object's streams, in the order the volume lists them.
     virtual Result<std::vector<std::string>> list(const std::filesystem::path& object) = 0;
     // The value's size in bytes; NotFound when missing.
-    virtual Result<std::uint64_t> size(const std::filesystem::path& object, std::string_view name) = 0;
+    virtual Result<std::uint64_t> size(const std::filesystem::path& object,
+                                       std::string_view name) = 0;
 };
 
 // A stream name is a single component: no "/", no NUL, not empty, not "." or "..". Every backend

@@ -43,7 +43,8 @@ public:
         }
         return (*backend)->list(object);
     }
-    Result<std::uint64_t> size(const std::filesystem::path& object, std::string_view name) override {
+    Result<std::uint64_t> size(const std::filesystem::path& object,
+                               std::string_view name) override {
         auto backend = backendFor(object);
         if (!backend) {
             return std::unexpected(backend.error());
@@ -83,6 +84,8 @@ Result<void> checkStreamName(std::string_view name) {
     return {};
 }
 
-std::unique_ptr<StreamStore> makeSystemStreamStore() { return std::make_unique<VolumeStreamStore>(); }
+std::unique_ptr<StreamStore> makeSystemStreamStore() {
+    return std::make_unique<VolumeStreamStore>();
+}
 
 }  // namespace qm

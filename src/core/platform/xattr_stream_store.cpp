@@ -17,7 +17,9 @@ constexpr std::string_view kPrefix = "user.";
 constexpr long kExt4Magic = 0xEF53;
 constexpr size_t kXattrValueMax = 65536;  // the kernel's limit for any one attribute value
 
-std::string attributeName(std::string_view name) { return std::string(kPrefix) + std::string(name); }
+std::string attributeName(std::string_view name) {
+    return std::string(kPrefix) + std::string(name);
+}
 
 std::string limitText(const std::filesystem::path& object) {
     struct statfs fs {};
@@ -59,7 +61,9 @@ Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
     const std::string attr = attributeName(name);
     std::string value;
     int e = readSizedAttribute(
-        [&](char* buffer, size_t size) { return getxattr(object.c_str(), attr.c_str(), buffer, size); },
+        [&](char* buffer, size_t size) {
+            return getxattr(object.c_str(), attr.c_str(), buffer, size);
+        },
         value);
     if (e != 0) {
         return std::unexpected(streamError(e, object, name));

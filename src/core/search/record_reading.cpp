@@ -79,7 +79,9 @@ std::string readFolderMemoStored(FileIo& files, const std::filesystem::path& fol
         .value_or("");
 }
 
-std::string tidyRecord(std::string_view record) { return qm::tidyRecord(record); }
+std::string tidyRecord(std::string_view record) {
+    return qm::tidyRecord(record);
+}
 
 void FastStreamReader::enterFolder(int folderFd, const std::string& folderPath) {
     struct stat st {};

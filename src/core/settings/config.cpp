@@ -28,7 +28,9 @@ std::string Config::read(const config::Key& key) const {
     return m_profile.read(key.section, key.name, key.defaultValue);
 }
 
-int Config::readInt(const config::Key& key) const { return textToInt(read(key)); }
+int Config::readInt(const config::Key& key) const {
+    return textToInt(read(key));
+}
 
 Result<void> Config::write(const config::Key& key, std::string_view value) {
     return m_profile.write(key.section, key.name, value);

@@ -22,7 +22,7 @@ inline constexpr Key kFontSize{"字体", "字体大小", "9"};
 // The "启用…键" flags of the key page: written only, never read.
 inline constexpr std::string_view kKeyEnableSection = "杂项";
 inline constexpr std::string_view kKeyEnableNames[] = {
-    "启用加入文件标签键",   "启用加入所有文件标签键", "启用删除文件标签键", "启用删除所有文件标签键",
+    "启用加入文件标签键", "启用加入所有文件标签键", "启用删除文件标签键",  "启用删除所有文件标签键",
     "启用编辑标签文本键", "启用搜索文档标签键",     "启用搜索文件夹标签键"};
 
 // Ordered lists: numbered keys ("常用文件夹0", "常用文件夹1", …) read back in file order.

@@ -1,6 +1,5 @@
 #include "core/store/files_below.h"
 
-
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
 #include "core/walk/directory_reader.h"

@@ -35,9 +35,9 @@ TEST(DriveList, ClassifiesAndDeduplicatesMounts) {
     auto removable = [](const std::string& device) { return device == "8:17"; };
     auto mounts = parseMountInfo(mountInfo);
     const std::pair<size_t, DriveType> types[] = {
-        {0, DriveType::Fixed},   {1, DriveType::Unknown}, {3, DriveType::Unknown},
-        {4, DriveType::RamDisk}, {5, DriveType::Removable}, {6, DriveType::Optical},
-        {7, DriveType::Network}, {9, DriveType::Fixed},   {10, DriveType::Unknown},
+        {0, DriveType::Fixed},    {1, DriveType::Unknown},   {3, DriveType::Unknown},
+        {4, DriveType::RamDisk},  {5, DriveType::Removable}, {6, DriveType::Optical},
+        {7, DriveType::Network},  {9, DriveType::Fixed},     {10, DriveType::Unknown},
         {11, DriveType::Unknown}, {12, DriveType::Fixed}};
     for (auto [index, type] : types) {
         EXPECT_EQ(classifyMount(mounts[index], removable), type) << mounts[index].mountPoint;
@@ -48,8 +48,8 @@ TEST(DriveList, ClassifiesAndDeduplicatesMounts) {
         points.push_back(d.mountPoint);
     }
     // The bind mount /srv/home repeats / and is left out.
-    EXPECT_EQ(points, (std::vector<std::filesystem::path>{"/", "/mnt/ram", "/media/stick", "/mnt/win",
-                                                          "/mnt/image"}));
+    EXPECT_EQ(points, (std::vector<std::filesystem::path>{"/", "/mnt/ram", "/media/stick",
+                                                          "/mnt/win", "/mnt/image"}));
 }
 
 TEST(DriveList, ThisMachineHasARootDrive) {

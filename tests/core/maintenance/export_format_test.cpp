@@ -7,7 +7,9 @@
 namespace qm {
 namespace {
 
-std::string gbk(std::string_view s) { return codepage::encode(s); }
+std::string gbk(std::string_view s) {
+    return codepage::encode(s);
+}
 
 TEST(ExportFormat, FileRecords) {
     struct Case {
@@ -21,11 +23,14 @@ TEST(ExportFormat, FileRecords) {
          {"/d/报告.doc", "<文件>+合同+", "一\r\n二\r\n三"},
          gbk("/d/报告.doc\r\n文件Tag:<文件>+合同+\r\n文件Memo:一\r\n二\r\n三\r\n") + sep},
         {"memo only", {"/d/a.txt", "", "m"}, "/d/a.txt\r\n" + gbk("文件Memo:") + "m\r\n" + sep},
-        {"name tags", {"/d/report-QM[a#b].doc", "", ""},
+        {"name tags",
+         {"/d/report-QM[a#b].doc", "", ""},
          "/d/report-QM[a#b].doc\r\n" + gbk("文件Tag:") + "a#b\r\n" + sep},
-        {"name tag block without end", {"/d/x-QM[ab.doc", "", ""},
+        {"name tag block without end",
+         {"/d/x-QM[ab.doc", "", ""},
          "/d/x-QM[ab.doc\r\n" + gbk("文件Tag:") + "\r\n" + sep},
-        {"stream tags win over the name", {"/d/x-QM[n].doc", "<s>", ""},
+        {"stream tags win over the name",
+         {"/d/x-QM[n].doc", "<s>", ""},
          "/d/x-QM[n].doc\r\n" + gbk("文件Tag:") + "<s>\r\n" + sep},
         {"dollar in the path", {"/d/$RECYCLE/a.txt", "t", ""}, std::nullopt},
         {"nothing to export", {"/d/plain.txt", "", ""}, std::nullopt},
@@ -52,7 +57,8 @@ TEST(ExportFormat, NamesAndDates) {
     const std::string date = exportDateText(when);
     EXPECT_EQ(date, "2021年3月4日");
     EXPECT_EQ(allDrivesExportFile("/p", date), "/p/data/tag_memo_output_2021年3月4日.txt");
-    EXPECT_EQ(folderExportFile("/p", "/", true, date), "/p/root盘_tag_memo_output_2021年3月4日.txt");
+    EXPECT_EQ(folderExportFile("/p", "/", true, date),
+              "/p/root盘_tag_memo_output_2021年3月4日.txt");
     EXPECT_EQ(folderExportFile("/p", "/media/stick/", true, date),
               "/p/stick盘_tag_memo_output_2021年3月4日.txt");
     EXPECT_EQ(folderExportFile("/p", "/home/u/文档/", false, date),

@@ -12,7 +12,9 @@
 namespace qm {
 namespace {
 
-std::string gbk(std::string_view s) { return codepage::encode(s); }
+std::string gbk(std::string_view s) {
+    return codepage::encode(s);
+}
 const std::string kSep = " \r\n******\r\n \r\n";
 
 class MaintenanceJobsTest : public test::VolumeTest {

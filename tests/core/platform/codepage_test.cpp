@@ -15,7 +15,9 @@ TEST(Codepage, EncodesAndDecodesKnownTexts) {
     const Case cases[] = {
         {"ascii", "abc+<x>", "abc+<x>"},
         {"kind marker", "<文件>+合同", "<\xCE\xC4\xBC\xFE>+\xBA\xCF\xCD\xAC"},
-        {"euro is the single byte 0x80", "€5", "\x80" "5"},
+        {"euro is the single byte 0x80", "€5",
+         "\x80"
+         "5"},
         {"outside GBK goes to GB18030", "😀", "\x94\x39\xFC\x36"},
         {"middle dot", "·", "\xA1\xA4"},
     };

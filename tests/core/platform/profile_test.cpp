@@ -9,11 +9,14 @@
 namespace qm {
 namespace {
 
-std::string gbk(std::string_view utf8) { return codepage::encode(utf8); }
+std::string gbk(std::string_view utf8) {
+    return codepage::encode(utf8);
+}
 
 TEST(ProfileText, ReadsWithProfileSemantics) {
-    ProfileText text(gbk("; comment\r\n[Other]\r\nkey=wrong\r\n[文件夹标签]\r\n  标签内容 =  <目录>+a+ \r\n"
-                         "KEY=\"quoted\"\r\nkey=second\r\nempty=\r\n[文件夹标签]\r\nlate=1\r\n"));
+    ProfileText text(
+        gbk("; comment\r\n[Other]\r\nkey=wrong\r\n[文件夹标签]\r\n  标签内容 =  <目录>+a+ \r\n"
+            "KEY=\"quoted\"\r\nkey=second\r\nempty=\r\n[文件夹标签]\r\nlate=1\r\n"));
     EXPECT_EQ(text.value("文件夹标签", "标签内容"), "<目录>+a+");
     EXPECT_EQ(text.value("文件夹标签", "key"), "quoted");  // first match, case-insensitive
     EXPECT_EQ(text.value("文件夹标签", "empty"), "");
@@ -23,7 +26,8 @@ TEST(ProfileText, ReadsWithProfileSemantics) {
 }
 
 TEST(ProfileText, SectionKeysComeFromARealParse) {
-    ProfileText text(gbk("[常用标签]\r\n常用标签0=a=b\r\n常用标签1=c\r\n=orphan\r\n[快捷键]\r\nx=1"));
+    ProfileText text(
+        gbk("[常用标签]\r\n常用标签0=a=b\r\n常用标签1=c\r\n=orphan\r\n[快捷键]\r\nx=1"));
     EXPECT_EQ(text.sectionKeys("常用标签"), (std::vector<std::string>{"常用标签0", "常用标签1"}));
     EXPECT_EQ(text.sectionKeys("快捷键"), (std::vector<std::string>{"x"}));
     EXPECT_TRUE(text.sectionKeys("无").empty());
@@ -69,13 +73,15 @@ TEST(Profile, WriteCreatesFileAndFoldersAtomically) {
     EXPECT_EQ(profile.read("字体", "字体大小", "9"), "9");
     // Only the file itself is left in the folder: no temporary stays behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "deep/er"),
-                            std::filesystem::directory_iterator()), 1);
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(Profile, FailedWriteIsReportedAndLeavesTheFile) {
     test::TempDir dir;
     auto real = makeSystemFileIo();
-    test::FailingFileIo io(*real, test::failOn(test::Op::Write, "config.ini", ErrorCode::VolumeFull));
+    test::FailingFileIo io(*real,
+                           test::failOn(test::Op::Write, "config.ini", ErrorCode::VolumeFull));
     test::writeBytes(dir / "config.ini", "[a]\r\nk=1\r\n");
     Profile profile(io, dir / "config.ini");
     auto written = profile.write("a", "k", "2");

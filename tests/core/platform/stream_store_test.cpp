@@ -52,9 +52,9 @@ TEST_P(StreamStoreTest, EmptyValueIsAStreamOfNoBytes) {
 
 TEST_P(StreamStoreTest, RefusesNamesThatCouldLeaveTheObject) {
     auto file = makeFile("a");
-    for (std::string_view bad : {std::string_view("../x"), std::string_view("a/b"),
-                                 std::string_view(""), std::string_view(".."),
-                                 std::string_view("a\0b", 3)}) {
+    for (std::string_view bad :
+         {std::string_view("../x"), std::string_view("a/b"), std::string_view(""),
+          std::string_view(".."), std::string_view("a\0b", 3)}) {
         auto written = store->write(file, bad, "v");
         ASSERT_FALSE(written) << bad;
         EXPECT_EQ(written.error().code, ErrorCode::InvalidArgument);

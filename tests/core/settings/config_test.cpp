@@ -21,8 +21,8 @@ TEST(Config, DefaultsWithoutAFile) {
 }
 
 TEST(Config, TextToIntTakesLeadingDigitsOrZero) {
-    const std::pair<const char*, int> cases[] = {
-        {"12", 12}, {" 7 ", 7}, {"abc", 0}, {"", 0}, {"-3", -3}, {"5x", 5}, {"99999999999", 0}};
+    const std::pair<const char*, int> cases[] = {{"12", 12}, {" 7 ", 7}, {"abc", 0},        {"", 0},
+                                                 {"-3", -3}, {"5x", 5},  {"99999999999", 0}};
     for (auto [text, value] : cases) {
         EXPECT_EQ(textToInt(text), value) << text;
     }

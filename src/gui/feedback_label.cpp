@@ -1,9 +1,0 @@
-#include "gui/feedback_label.h"
-
-namespace qm {
-
-FeedbackLabel::FeedbackLabel(QWidget* parent) : QLabel(parent) {
-    hide();
-}
-
-}  // namespace qm

@@ -1,0 +1,9 @@
+#include "gui/panels/feedback_label.h"
+
+namespace qm {
+
+FeedbackLabel::FeedbackLabel(QWidget* parent) : QLabel(parent) {
+    hide();
+}
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include "gui/settings/skins.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include "core/settings/config.h"
+#include "gui/settings/skin_sheets.h"
+
+namespace qm {
+
+namespace {
+
+int g_appliedSkin = 0;
+
+bool isSkin(int value) {
+    return value >= 1 && value <= kSkinCount;
+}
+
+}  // namespace
+
+QStringList skinChoiceTexts() {
+    return {QStringLiteral("默认（无皮肤）"), QStringLiteral("中国红"), QStringLiteral("天使BSC"),
+            QStringLiteral("WIN7蓝"),         QStringLiteral("科技黑"), QStringLiteral("WIN白")};
+}
+
+int skinFromStoredValue(const std::string& value) {
+    const int number = textToInt(value);
+    return isSkin(number) ? number : 0;
+}
+
+int storedSkin(const Config& config) {
+    return skinFromStoredValue(config.read(config::kSkin));
+}
+
+QString skinStyleSheet(int skin) {
+    return isSkin(skin) ? buildSkinStyleSheet(skinColours(skin)) : QString();
+}
+
+QPalette skinPalette(int skin) {
+    return isSkin(skin) ? buildSkinPalette(skinColours(skin))
+                        : QApplication::style()->standardPalette();
+}
+
+void applySkin(int skin) {
+    if (!isSkin(skin)) {
+        skin = 0;
+    }
+    QApplication::setPalette(skinPalette(skin));
+    qApp->setStyleSheet(skinStyleSheet(skin));
+    g_appliedSkin = skin;
+}
+
+int appliedSkin() {
+    return g_appliedSkin;
+}
+
+int reapplySkinForSettings(const Config& config) {
+    const int stored = config.readInt(config::kSkin);
+    if (stored >= 1 && stored <= 3) {
+        applySkin(stored);
+    }
+    return stored;
+}
+
+Result<void> chooseSkin(Config& config, int index) {
+    if (index < 0 || index > kSkinCount) {
+        return fail(ErrorCode::InvalidArgument, "没有这个皮肤：" + std::to_string(index));
+    }
+    applySkin(index);
+    return config.write(config::kSkin, std::to_string(index));
+}
+
+}  // namespace qm

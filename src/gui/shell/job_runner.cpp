@@ -1,0 +1,111 @@
+#include "gui/shell/job_runner.h"
+
+#include <QAction>
+#include <QWidget>
+#include <exception>
+
+#include "gui/shell/app_state.h"
+#include "gui/shell/wait_window.h"
+
+namespace qm {
+
+void JobContext::appendWaitText(const QString& text) {
+    m_wait.appendText(text);
+}
+
+JobRunner::JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent)
+    : QObject(parent), m_state(state), m_wait(wait) {}
+
+JobRunner::~JobRunner() {
+    stopAndWait();
+}
+
+void JobRunner::addConflicting(QAction* action) {
+    m_actions.append(action);
+}
+
+void JobRunner::addConflicting(QWidget* widget) {
+    m_widgets.append(widget);
+}
+
+bool JobRunner::start(JobKind kind, const QString& waitText, Work work, Finished finished) {
+    if (m_busy) {
+        return false;
+    }
+    if (m_worker.joinable()) {
+        m_worker.join();  // the previous job's thread has ended; collect it
+    }
+    m_finished = std::move(finished);
+    setBusy(kind, true);
+    m_wait.show(waitText);
+    m_worker = std::jthread([this, work = std::move(work)](std::stop_token stop) {
+        QString failure;
+        try {
+            JobContext context(stop, m_wait);
+            work(context);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        } catch (...) {
+            failure = QStringLiteral("未知错误");
+        }
+        QMetaObject::invokeMethod(
+            this, [this, failure] { finish(failure); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void JobRunner::stopAndWait() {
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+}
+
+void JobRunner::finish(const QString& failure) {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    m_wait.close();
+    setBusy(m_kind, false);
+    Finished finished = std::move(m_finished);
+    m_finished = {};
+    if (finished) {
+        finished(failure);
+    }
+}
+
+void JobRunner::setBusy(JobKind kind, bool busy) {
+    m_kind = kind;
+    m_busy = busy;
+    (kind == JobKind::Walk ? m_state.walkRunning : m_state.diskJobRunning) = busy;
+    if (busy) {
+        m_actionsWereEnabled.clear();
+        m_widgetsWereEnabled.clear();
+        for (const auto& action : std::as_const(m_actions)) {
+            m_actionsWereEnabled.append(action && action->isEnabled());
+            if (action) {
+                action->setEnabled(false);
+            }
+        }
+        for (const auto& widget : std::as_const(m_widgets)) {
+            m_widgetsWereEnabled.append(widget && widget->isEnabled());
+            if (widget) {
+                widget->setEnabled(false);
+            }
+        }
+    } else {
+        for (qsizetype i = 0; i < m_actions.size(); ++i) {
+            if (m_actions[i] && i < m_actionsWereEnabled.size()) {
+                m_actions[i]->setEnabled(m_actionsWereEnabled[i]);
+            }
+        }
+        for (qsizetype i = 0; i < m_widgets.size(); ++i) {
+            if (m_widgets[i] && i < m_widgetsWereEnabled.size()) {
+                m_widgets[i]->setEnabled(m_widgetsWereEnabled[i]);
+            }
+        }
+    }
+    Q_EMIT busyChanged(busy);
+}
+
+}  // namespace qm

@@ -1,0 +1,205 @@
+// The start-up steps of the main window, in the order they run once the window is created.
+// Steps whose behaviour belongs to parts not built into the shell call the matching hook.
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTreeView>
+#include <filesystem>
+
+#include "gui/browser/folder_tree.h"
+#include "gui/panels/feedback_label.h"
+#include "gui/panels/quick_tag_list.h"
+#include "gui/settings/skins.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/main_window.h"
+#include "gui/widgets/group_box.h"
+#include "gui/widgets/report_list.h"
+
+namespace qm {
+
+namespace {
+
+void call(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
+}
+
+}  // namespace
+
+void MainWindow::startUp() {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    attachFileListSupport();
+    rootFolderTreeAtMyComputer();
+    styleResultLists();
+    attachFileListColouring();
+    // Qt delivers a control's own events to the control, so no notification reflector is
+    // needed before the tag tree's drag handler.
+    installTagTreeDragHandler();
+    applyStoredSkin();
+    openTagDatabase();
+    fillTagTree();
+    restorePanelsAndOptions();
+    clearCurrentTags();
+    showTagCount();
+    registerSystemHotkeys();
+    if (runCommandLineSearchIfAsked()) {
+        return;
+    }
+    colourQuickTags();
+    restyleGroupBoxes();
+    collapseAllTags();
+    clearTagChecks();
+    clearTagSelection();
+}
+
+void MainWindow::attachFileListSupport() {
+    call(m_hooks.attachFileList);
+}
+
+void MainWindow::rootFolderTreeAtMyComputer() {
+    folderTree()->resetToMyComputer();
+}
+
+void MainWindow::styleResultLists() {
+    for (ReportList* list : {fileList(), searchResults()}) {
+        list->setGridLines(true);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+}
+
+// Type column in blue, tags column in red, the rest dark grey, all on white.
+void MainWindow::attachFileListColouring() {
+    fileList()->setColumnColours(QColor(0xFF, 0xFF, 0xFF), QColor(0x16, 0x16, 0x16),
+                                 {{2, QColor(0x00, 0x00, 0xFF)}, {3, QColor(0xFF, 0x00, 0x00)}});
+}
+
+void MainWindow::installTagTreeDragHandler() {
+    call(m_hooks.installTagTreeDragHandler);
+}
+
+void MainWindow::applyStoredSkin() {
+    const int skin = storedSkin(m_config);
+    if (skin != 0) {
+        applySkin(skin);
+    }
+}
+
+bool MainWindow::isFirstRun() const {
+    std::error_code error;
+    return !std::filesystem::exists(m_state.programFolder() / "data" / "taglist.edb", error);
+}
+
+void MainWindow::openTagDatabase() {
+    if (isFirstRun()) {
+        showFirstRunGuide();
+        call(m_hooks.onFirstRun);
+    }
+    call(m_hooks.openTagDatabase);
+}
+
+void MainWindow::fillTagTree() {
+    call(m_hooks.fillTagTree);
+}
+
+void MainWindow::restorePanelsAndOptions() {
+    call(m_hooks.restoreQuickPanels);
+    applyFontSize();
+    call(m_hooks.restoreDefaultSearchPaths);
+    m_state.addParentTags = m_config.read(config::kAddParentTags) == config::kTrue;
+    call(m_hooks.restoreKeyBindings);
+}
+
+void MainWindow::applyFontSize() {
+    const int size = m_config.readInt(config::kFontSize);
+    if (size <= 0) {
+        return;  // not a size: the controls keep the window's font
+    }
+    m_state.fontSize = size;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             tagTree(), quickTags(), quickFolders(), fileList(), searchResults(), currentTags()}) {
+        QFont font = widget->font();
+        font.setPointSize(size);
+        widget->setFont(font);
+    }
+}
+
+void MainWindow::clearCurrentTags() {
+    currentTags()->clear();
+}
+
+void MainWindow::registerSystemHotkeys() {
+    auto* feedback = m_controls.get<FeedbackLabel>(ui::kFeedbackLabel);
+    const std::pair<QKeyCombination, int> keys[] = {
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Left, FeedbackLabel::kCollapseAll},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Right, FeedbackLabel::kExpandAll},
+    };
+    for (const auto& [key, id] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(QStringLiteral("系统热键_%1").arg(id));
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, feedback,
+                [feedback, id] { feedback->deliver(id); });
+    }
+    // Until the key bindings take over the feedback label, the two hotkeys do what the radio
+    // buttons do and tick the matching one.
+    connect(feedback, &FeedbackLabel::hotkey, this, [this](int id) {
+        const bool collapse = id == FeedbackLabel::kCollapseAll;
+        const QString& radio = collapse ? ui::kCollapseRadio : ui::kExpandRadio;
+        m_controls.get<QRadioButton>(radio)->setChecked(true);
+        collapse ? collapseAllTags() : expandAllTags();
+    });
+}
+
+bool MainWindow::runCommandLineSearchIfAsked() {
+    if (m_state.arguments().size() < 3) {
+        return false;
+    }
+    call(m_hooks.runCommandLineSearch);
+    return true;
+}
+
+void MainWindow::colourQuickTags() {
+    QPalette palette = quickTags()->palette();
+    palette.setColor(QPalette::Text, QColor(0x1F, 0x49, 0x7D));
+    quickTags()->setPalette(palette);
+}
+
+void MainWindow::restyleGroupBoxes() {
+    qm::restyleGroupBoxes(m_controls.widget(ui::kQuickTagsGroup), 1);
+    qm::restyleGroupBoxes(m_controls.widget(ui::kTagsGroup), 1);
+    qm::restyleGroupBoxes(m_controls.widget(ui::kMemoGroup), 0);
+    qm::restyleGroupBoxes(m_controls.widget(ui::kAttachmentGroup), 0);
+}
+
+void MainWindow::clearTagChecks() {
+    if (m_hooks.clearTagChecks) {
+        m_hooks.clearTagChecks();
+        return;
+    }
+    QAbstractItemModel* model = tagTree()->model();
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (model && !pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex item = model->index(row, 0, parent);
+            if (model->data(item, Qt::CheckStateRole).isValid()) {
+                model->setData(item, Qt::Unchecked, Qt::CheckStateRole);
+            }
+            pending.push_back(item);
+        }
+    }
+}
+
+void MainWindow::clearTagSelection() {
+    tagTree()->clearSelection();
+    tagTree()->setCurrentIndex(QModelIndex());
+}
+
+}  // namespace qm

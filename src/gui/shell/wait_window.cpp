@@ -1,0 +1,115 @@
+#include "gui/shell/wait_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QThread>
+
+#include "gui/widgets/pictures.h"
+
+namespace qm {
+
+WaitWindow::WaitWindow(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_picture(new QLabel(this)),
+      m_line(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("等待窗口"));
+    setWindowTitle(QString());
+    setModal(false);
+    setFixedSize(kSize);
+    m_picture->setObjectName(QStringLiteral("图片框1"));
+    m_picture->setGeometry(0, 0, 500, 150);
+    m_picture->setPixmap(waitPicture(QSize(500, 150)));
+    m_line->setObjectName(QStringLiteral("编辑框_等待窗口文本"));
+    m_line->setGeometry(0, 150, 500, 30);
+    m_line->setReadOnly(true);
+    m_line->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_line->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_line->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_line->setFocusPolicy(Qt::NoFocus);
+}
+
+void WaitWindow::setText(const QString& text) {
+    m_text = text;
+    refresh();
+}
+
+void WaitWindow::appendText(const QString& text) {
+    m_text += text;
+    refresh();
+}
+
+// The box is one line high: it shows the whole text scrolled to its last line.
+void WaitWindow::refresh() {
+    QString shown = m_text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (shown.endsWith(QLatin1Char('\n'))) {
+        shown.chop(1);
+    }
+    m_line->setPlainText(shown);
+    m_line->verticalScrollBar()->setValue(m_line->verticalScrollBar()->maximum());
+}
+
+void WaitWindow::finish() {
+    m_finishing = true;
+    hide();
+    deleteLater();
+}
+
+// Neither Escape nor the window manager closes the window while its job runs.
+void WaitWindow::closeEvent(QCloseEvent* event) {
+    if (!m_finishing) {
+        event->ignore();
+    }
+}
+
+void WaitWindow::reject() {
+    if (m_finishing) {
+        QDialog::reject();
+    }
+}
+
+WaitWindowHost::WaitWindowHost(QWidget* owner) : QObject(owner), m_owner(owner) {}
+
+void WaitWindowHost::show(const QString& text) {
+    if (!m_window) {
+        m_window = new WaitWindow(m_owner);
+        m_window->move(placeFor(*m_window));
+        m_window->show();
+    }
+    if (!text.isEmpty()) {
+        m_window->setText(text);
+    }
+}
+
+// Centred over the owner, then lifted.
+QPoint WaitWindowHost::placeFor(const WaitWindow& window) const {
+    const QRect owner = m_owner ? m_owner->frameGeometry() : QRect(QPoint(0, 0), window.size());
+    const QPoint centred = owner.center() - QPoint(window.width() / 2, window.height() / 2);
+    return centred - QPoint(0, WaitWindow::kLift);
+}
+
+void WaitWindowHost::appendText(const QString& text) {
+    if (QThread::currentThread() == thread()) {
+        appendNow(text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, text] { appendNow(text); }, Qt::QueuedConnection);
+}
+
+void WaitWindowHost::appendNow(const QString& text) {
+    if (m_window) {
+        m_window->appendText(text);
+    }
+}
+
+void WaitWindowHost::close() {
+    if (m_window) {
+        m_window->finish();  // deletes itself
+        m_window.clear();
+    }
+}
+
+}  // namespace qm
