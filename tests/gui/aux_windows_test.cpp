@@ -84,7 +84,7 @@ void AuxWindowsTest::helpWindowShowsTheHelpText() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
     window.show();
-    const SeenWindow seen = openModal(window.menus().entry(u"帮助和说明"_s));
+    const SeenWindow seen = openModal(window.menus().entry(u"help.help"_s));
     QCOMPARE(seen.className, u"qm::HelpWindow"_s);
     QCOMPARE(seen.title, u"说明与帮助"_s);
     QCOMPARE(seen.size, QSize(742, 484));
@@ -124,7 +124,7 @@ void AuxWindowsTest::sponsorWindow() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
     window.show();
-    const SeenWindow seen = openModal(window.menus().entry(u"赞助"_s));
+    const SeenWindow seen = openModal(window.menus().entry(u"help.sponsor"_s));
     QCOMPARE(seen.className, u"qm::SponsorWindow"_s);
     QCOMPARE(seen.title, QString());
     QCOMPARE(seen.size, QSize(380, 500));
@@ -141,7 +141,7 @@ void AuxWindowsTest::chatGroupWindow() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
     window.show();
-    const SeenWindow seen = openModal(window.menus().entry(u"QQ交流群"_s));
+    const SeenWindow seen = openModal(window.menus().entry(u"help.chatGroup"_s));
     QCOMPARE(seen.className, u"qm::ChatGroupWindow"_s);
     QCOMPARE(seen.title, u"QMK的QQ交流群"_s);
     QCOMPARE(seen.size, QSize(245, 324));
@@ -153,7 +153,7 @@ void AuxWindowsTest::chatGroupWindow() {
 void AuxWindowsTest::aboutBoxIsAPlainMessage() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    window.menus().entry(u"关于"_s)->trigger();
+    window.menus().entry(u"help.about"_s)->trigger();
     QCOMPARE(fixture.dialogs.asked().size(), 1);
     const auto& asked = fixture.dialogs.asked().front();
     QCOMPARE(asked.kind, ScriptedDialogs::Kind::Message);

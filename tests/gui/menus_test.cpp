@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <stdexcept>
 
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/menu_table.h"
@@ -132,11 +133,14 @@ void MenusTest::everyMenuHasItsEntriesInOrder() {
 void MenusTest::onlyBuiltCommandsAreEnabled() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    const QStringList enabled{u"帮助和说明"_s, u"关于"_s, u"赞助"_s, u"QQ交流群"_s};
+    const QStringList enabled{u"help.help"_s, u"help.about"_s, u"help.sponsor"_s,
+                              u"help.chatGroup"_s};
     for (const MenuDef& def : mainWindowMenus()) {
-        for (const QString& text : def.entries) {
-            if (!text.isEmpty()) {
-                QCOMPARE(window.menus().entry(text)->isEnabled(), enabled.contains(text));
+        for (const MenuEntryDef& entry : def.entries) {
+            const QString id = QLatin1String(entry.id);
+            if (!id.isEmpty()) {
+                QCOMPARE(window.menus().entry(id)->isEnabled(), enabled.contains(id));
+                QCOMPARE(window.menus().entry(id)->text(), entry.text);
             }
         }
     }
@@ -146,12 +150,17 @@ void MenusTest::bindingEnablesAndRunsAnEntry() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
     int runs = 0;
-    QAction* action = window.menus().bind(u"删除附件"_s, &window, [&runs] { ++runs; });
+    int earlierRuns = 0;
+    window.menus().bind(u"attachments.deleteOne"_s, &window, [&earlierRuns] { ++earlierRuns; });
+    QAction* action = window.menus().bind(u"attachments.deleteOne"_s, &window, [&runs] { ++runs; });
     QVERIFY(action);
     QVERIFY(action->isEnabled());
     action->trigger();
-    QCOMPARE(runs, 1);
-    QCOMPARE(window.menus().entry(u"删除附件"_s), action);
+    QCOMPARE(runs, 1);  // binding again replaces the handler instead of adding one
+    QCOMPARE(earlierRuns, 0);
+    QCOMPARE(window.menus().entryByText(u"删除附件"_s), action);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                             window.menus().bind(u"no.such.entry"_s, &window, [] {}));
 }
 
 static const bool registered = registerGuiTest<MenusTest>();

@@ -206,8 +206,8 @@ void WaitAndJobsTest::closingTheWindowStopsARunningJob() {
 void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    QAction* maintenance = window.menus().bind(u"全盘标签整理"_s, &window, [] {});
-    QAction* help = window.menus().entry(u"帮助和说明"_s);
+    QAction* maintenance = window.menus().bind(u"maintenance.reorganise"_s, &window, [] {});
+    QAction* help = window.menus().entry(u"help.help"_s);
     auto* search = window.findChild<QPushButton*>(u"按钮_当前勾选标签搜索"_s);
     std::atomic<bool> release = false;
     QVERIFY(window.jobs().start(JobKind::Walk, {}, [&](JobContext&) {
@@ -222,7 +222,7 @@ void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
     QTRY_VERIFY(!window.jobs().isBusy());
     QVERIFY(maintenance->isEnabled());
     QVERIFY(search->isEnabled());
-    QVERIFY(!window.menus().entry(u"导出标签和备注"_s)->isEnabled());  // never bound
+    QVERIFY(!window.menus().entry(u"maintenance.export"_s)->isEnabled());  // never bound
 }
 
 static const bool registered = registerGuiTest<WaitAndJobsTest>();

@@ -22,16 +22,19 @@ enum class ErrorCode {
     Io,               // any other system failure
 };
 
+// `message` is the system's detail in English (for the CLI and the log); `path` is the object the
+// error concerns, kept apart so that no caller has to cut it back out of the message.
 struct Error {
     ErrorCode code = ErrorCode::Io;
     std::string message;
+    std::string path = {};
 };
 
 template <typename T>
 using Result = std::expected<T, Error>;
 
-inline std::unexpected<Error> fail(ErrorCode code, std::string message) {
-    return std::unexpected<Error>(Error{code, std::move(message)});
+inline std::unexpected<Error> fail(ErrorCode code, std::string message, std::string path = {}) {
+    return std::unexpected<Error>(Error{code, std::move(message), std::move(path)});
 }
 
 // Maps an errno value to an error code and a readable message naming `what`.

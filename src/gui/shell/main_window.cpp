@@ -84,10 +84,10 @@ void MainWindow::attachPopupMenus() {
 }
 
 void MainWindow::bindShellCommands() {
-    m_menus->bind(menus::kHelpEntry, this, [this] { showHelpWindow(); });
-    m_menus->bind(menus::kAboutEntry, this, [this] { showAboutBox(); });
-    m_menus->bind(menus::kSponsorEntry, this, [this] { showSponsorWindow(); });
-    m_menus->bind(menus::kChatGroupEntry, this, [this] { showChatGroupWindow(); });
+    m_menus->bind(QStringLiteral("help.help"), this, [this] { showHelpWindow(); });
+    m_menus->bind(QStringLiteral("help.about"), this, [this] { showAboutBox(); });
+    m_menus->bind(QStringLiteral("help.sponsor"), this, [this] { showSponsorWindow(); });
+    m_menus->bind(QStringLiteral("help.chatGroup"), this, [this] { showChatGroupWindow(); });
 }
 
 // While a walk or a whole-disk job runs, the commands that start another one or change the

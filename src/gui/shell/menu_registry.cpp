@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <stdexcept>
 
 #include "gui/shell/menu_table.h"
 
@@ -13,16 +14,19 @@ MenuRegistry::MenuRegistry(QWidget* owner, QMenuBar* bar) {
     for (const MenuDef& def : mainWindowMenus()) {
         auto* menu = new QMenu(def.title, owner);
         menu->setObjectName(def.title);
-        for (const QString& text : def.entries) {
-            if (text.isEmpty()) {
+        for (const MenuEntryDef& def : def.entries) {
+            if (QLatin1String(def.id).isEmpty()) {
                 menu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(text);
-            action->setObjectName(text);
+            const QString id = QLatin1String(def.id);
+            if (m_entries.contains(id)) {
+                throw std::logic_error("duplicate menu entry id: " + id.toStdString());
+            }
+            QAction* action = menu->addAction(def.text);
+            action->setObjectName(id);
             action->setEnabled(false);
-            Q_ASSERT(!m_entries.contains(text));
-            m_entries.insert(text, action);
+            m_entries.insert(id, action);
         }
         if (def.inMenuBar && bar) {
             bar->addMenu(menu);
@@ -36,29 +40,40 @@ QMenu* MenuRegistry::menu(const QString& title) const {
     return m_menus.value(title);
 }
 
-QAction* MenuRegistry::entry(const QString& text) const {
-    return m_entries.value(text);
+QAction* MenuRegistry::entry(const QString& id) const {
+    return m_entries.value(id);
+}
+
+QAction* MenuRegistry::entryByText(const QString& text) const {
+    for (QAction* action : m_entries) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 QStringList MenuRegistry::menuTitles() const {
     return m_titles;
 }
 
-QAction* MenuRegistry::bind(const QString& text, QObject* context, std::function<void()> handler) {
-    QAction* action = entry(text);
-    Q_ASSERT_X(action, "MenuRegistry::bind", "no menu entry with this text");
+QAction* MenuRegistry::bind(const QString& id, QObject* context, std::function<void()> handler) {
+    QAction* action = entry(id);
     if (!action) {
-        return nullptr;
+        throw std::logic_error("no menu entry with id " + id.toStdString());
     }
-    QObject::connect(action, &QAction::triggered, context,
-                     [handler = std::move(handler)] { handler(); });
+    QObject::disconnect(m_bindings.value(id));
+    m_bindings.insert(id, QObject::connect(action, &QAction::triggered, context,
+                                           [handler = std::move(handler)] { handler(); }));
     action->setEnabled(true);
     return action;
 }
 
 void MenuRegistry::attachPopup(QWidget* target, const QString& menuTitle) {
     QMenu* popup = menu(menuTitle);
-    Q_ASSERT(popup);
+    if (!popup) {
+        throw std::logic_error("no menu titled " + menuTitle.toStdString());
+    }
     target->setContextMenuPolicy(Qt::CustomContextMenu);
     // A list or tree reports the position in its viewport's coordinates.
     auto* area = qobject_cast<QAbstractScrollArea*>(target);

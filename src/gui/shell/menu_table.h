@@ -1,17 +1,22 @@
 // The one table of the main window's menus: the five of the menu bar and the five that only
-// right clicks show, each with its entries in order (an empty text is a separator).
+// right clicks show, each with its entries in order. Code binds an entry by its stable ASCII id,
+// never by its display text; an entry with an empty id is a separator.
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 namespace qm {
 
+struct MenuEntryDef {
+    const char* id = "";  // stable ASCII id, e.g. "tagTree.newTop"; empty: separator
+    QString text;
+};
+
 struct MenuDef {
     QString title;
     bool inMenuBar;
-    QStringList entries;  // empty text: separator
+    std::vector<MenuEntryDef> entries;
 };
 
 const std::vector<MenuDef>& mainWindowMenus();
