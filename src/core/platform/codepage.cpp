@@ -16,86 +16,150 @@ constexpr char32_t kEscapeBase = 0xDC00;  // escape for byte b is U+DC00 + b, b 
 constexpr char32_t kEuro = 0x20AC;
 constexpr unsigned char kEuroByte = 0x80;
 
-// One conversion of a short byte sequence with iconv; nullopt when it does not convert.
-std::optional<std::u32string> iconvDecode(const char* charset, std::string_view bytes) {
-    iconv_t cd = iconv_open("UTF-32LE", charset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::array<char, 64> out{};
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1) || inLeft != 0) {
-        return std::nullopt;
-    }
-    std::u32string result;
-    for (char* p = out.data(); p + 4 <= outPtr; p += 4) {
-        result.push_back(static_cast<char32_t>(
-            static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8 |
-            static_cast<unsigned char>(p[2]) << 16 | static_cast<unsigned char>(p[3]) << 24));
-    }
-    return result;
+constexpr std::uint32_t kFourByteBmpFirst = 0x81308130;
+constexpr std::uint32_t kFourByteBmpLast = 0x8431A439;
+constexpr std::uint32_t kFourByteSupplementaryFirst = 0x90308130;
+constexpr std::size_t kFourByteBmpCount = 39420;  // index of 0x8431A439 plus one
+
+// A four-byte code as a number counted from 81 30 81 30 (each code is 10 * 126 * 10 apart).
+std::size_t fourByteIndex(std::uint32_t code) {
+    unsigned b1 = code >> 24, b2 = (code >> 16) & 0xFF, b3 = (code >> 8) & 0xFF, b4 = code & 0xFF;
+    return (((b1 - 0x81) * 10 + (b2 - 0x30)) * 126 + (b3 - 0x81)) * 10 + (b4 - 0x30);
 }
 
-std::optional<std::string> iconvEncode(const char* charset, char32_t cp) {
-    iconv_t cd = iconv_open(charset, "UTF-32LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
-    }
-    std::array<char, 4> in{static_cast<char>(cp & 0xFF), static_cast<char>((cp >> 8) & 0xFF),
-                           static_cast<char>((cp >> 16) & 0xFF),
-                           static_cast<char>((cp >> 24) & 0xFF)};
-    std::array<char, 16> out{};
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) {
-        return std::nullopt;
-    }
-    return std::string(out.data(), outPtr);
+std::uint32_t fourByteCode(std::size_t index) {
+    const auto b4 = static_cast<std::uint32_t>(index % 10 + 0x30);
+    index /= 10;
+    const auto b3 = static_cast<std::uint32_t>(index % 126 + 0x81);
+    index /= 126;
+    const auto b2 = static_cast<std::uint32_t>(index % 10 + 0x30);
+    const auto b1 = static_cast<std::uint32_t>(index / 10 + 0x81);
+    return b1 << 24 | b2 << 16 | b3 << 8 | b4;
 }
 
-// The double-byte area decoded once: CP936 first, GB18030 where CP936 has nothing. A code whose
-// character another code already claimed stays undecoded, so every decoded code encodes back to
-// the same two bytes.
-struct DoubleByteTables {
-    std::vector<char32_t> decode = std::vector<char32_t>(0x10000, 0);
-    std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, 0);
+// Converts single codes with one converter that is opened once per table build, never per
+// character: opening a converter costs far more than a conversion.
+class Converter {
+public:
+    explicit Converter(const char* charset) : m_cd(iconv_open("UTF-32LE", charset)) {}
+    ~Converter() {
+        if (ok()) {
+            iconv_close(m_cd);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
-    DoubleByteTables() {
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // The one code point the bytes stand for; 0 when they do not convert to exactly one.
+    char32_t decodeOne(std::string_view bytes) {
+        if (!ok()) {
+            return 0;
+        }
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        std::array<char, 16> out{};
+        char* in = const_cast<char*>(bytes.data());
+        size_t inLeft = bytes.size();
+        char* outPtr = out.data();
+        size_t outLeft = out.size();
+        size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+        if (rc == static_cast<size_t>(-1) || inLeft != 0 || outPtr - out.data() != 4) {
+            return 0;
+        }
+        auto byte = [&](int k) {
+            return static_cast<char32_t>(static_cast<unsigned char>(out[k]));
+        };
+        return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// Code points that glibc's GB18030 gives no stored form at all, with the forms GB18030-2000 and
+// -2022 give them: six private-use characters on the double-byte codes that glibc reads as
+// characters beyond the BMP (those characters keep their own four-byte codes), and eighteen
+// private-use characters on four-byte codes that glibc leaves unassigned.
+struct FixedCode {
+    char32_t cp;
+    std::uint32_t code;
+};
+constexpr std::array<FixedCode, 24> kFixedCodes{{
+    {0xE816, 0xFE51},     {0xE817, 0xFE52},     {0xE818, 0xFE53},     {0xE831, 0xFE6C},
+    {0xE83B, 0xFE76},     {0xE855, 0xFE91},     {0xE81E, 0x82359037}, {0xE826, 0x82359038},
+    {0xE82B, 0x82359039}, {0xE82C, 0x82359130}, {0xE832, 0x82359131}, {0xE843, 0x82359132},
+    {0xE854, 0x82359133}, {0xE864, 0x82359134}, {0xE78D, 0x84318236}, {0xE78E, 0x84318237},
+    {0xE78F, 0x84318238}, {0xE790, 0x84318239}, {0xE791, 0x84318330}, {0xE792, 0x84318331},
+    {0xE793, 0x84318332}, {0xE794, 0x84318333}, {0xE795, 0x84318334}, {0xE796, 0x84318335},
+}};
+
+// Both directions for every code of the BMP, built once: double-byte codes from CP936 first and
+// GB18030 where CP936 has nothing, four-byte codes from GB18030, then the fixed codes. A code
+// whose character another code already claimed stays undecoded, so the tables are each other's
+// inverse. Characters beyond the BMP are computed (GB18030 counts them linearly).
+struct CodeTables {
+    std::vector<char32_t> doubleByte = std::vector<char32_t>(0x10000, 0);
+    std::vector<char32_t> fourByte = std::vector<char32_t>(kFourByteBmpCount, 0);
+    std::vector<std::uint32_t> encode = std::vector<std::uint32_t>(0x10000, 0);
+
+    CodeTables() {
         encode[kEuro] = kEuroByte;
-        fill("GBK");
-        fill("GB18030");
+        for (const auto& fixed : kFixedCodes) {
+            claim(fixed.cp, fixed.code);
+        }
+        fillDoubleByte("GBK");
+        fillDoubleByte("GB18030");
+        fillFourByte();
     }
 
-    void fill(const char* charset) {
+    void claim(char32_t cp, std::uint32_t code) {
+        encode[cp] = code;
+        if (code <= 0xFFFF) {
+            doubleByte[code] = cp;
+        } else {
+            fourByte[fourByteIndex(code)] = cp;
+        }
+    }
+
+    bool claimable(char32_t cp, std::uint32_t code) const {
+        return cp != 0 && cp <= 0xFFFF && encode[cp] == 0 &&
+               (code <= 0xFFFF ? doubleByte[code] : fourByte[fourByteIndex(code)]) == 0;
+    }
+
+    void fillDoubleByte(const char* charset) {
+        Converter converter(charset);
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
             for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
-                if (trail == 0x7F || decode[code] != 0) {
+                if (trail == 0x7F) {
                     continue;
                 }
-                char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                auto cps = iconvDecode(charset, std::string_view(bytes, 2));
-                if (!cps || cps->size() != 1 || (*cps)[0] > 0xFFFF || encode[(*cps)[0]] != 0) {
-                    continue;
+                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const auto code = static_cast<std::uint32_t>(lead << 8 | trail);
+                if (char32_t cp = converter.decodeOne(std::string_view(bytes, 2));
+                    claimable(cp, code)) {
+                    claim(cp, code);
                 }
-                decode[code] = (*cps)[0];
-                encode[(*cps)[0]] = code;
+            }
+        }
+    }
+
+    void fillFourByte() {
+        Converter converter("GB18030");
+        for (std::size_t index = 0; index < kFourByteBmpCount; ++index) {
+            const std::uint32_t code = fourByteCode(index);
+            const char bytes[4] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                                   static_cast<char>(code >> 8), static_cast<char>(code)};
+            if (char32_t cp = converter.decodeOne(std::string_view(bytes, 4));
+                claimable(cp, code)) {
+                claim(cp, code);
             }
         }
     }
 };
 
-const DoubleByteTables& tables() {
-    static const DoubleByteTables instance;
+const CodeTables& tables() {
+    static const CodeTables instance;
     return instance;
 }
 
@@ -144,10 +208,38 @@ std::optional<std::pair<char32_t, size_t>> readUtf8(std::string_view s, size_t i
     return std::pair{cp, len};
 }
 
-bool isFourByteLead(std::string_view s, size_t i) {
+// The four-byte code at s[i] as a number, or 0 when the bytes there have not its shape.
+std::uint32_t fourByteAt(std::string_view s, size_t i) {
     auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    return i + 3 < s.size() && b(i + 1) >= 0x30 && b(i + 1) <= 0x39 && b(i + 2) >= 0x81 &&
-           b(i + 2) <= 0xFE && b(i + 3) >= 0x30 && b(i + 3) <= 0x39;
+    if (i + 3 >= s.size() || b(i + 1) < 0x30 || b(i + 1) > 0x39 || b(i + 2) < 0x81 ||
+        b(i + 2) > 0xFE || b(i + 3) < 0x30 || b(i + 3) > 0x39) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(b(i)) << 24 | static_cast<std::uint32_t>(b(i + 1)) << 16 |
+           static_cast<std::uint32_t>(b(i + 2)) << 8 | b(i + 3);
+}
+
+// The character of a four-byte code; 0 for a code that stands for none.
+char32_t decodeFourByte(std::uint32_t code) {
+    if (code >= kFourByteBmpFirst && code <= kFourByteBmpLast) {
+        return tables().fourByte[fourByteIndex(code)];
+    }
+    if (code >= kFourByteSupplementaryFirst) {
+        const std::size_t offset = fourByteIndex(code) - fourByteIndex(kFourByteSupplementaryFirst);
+        return offset <= 0x10FFFF - 0x10000 ? static_cast<char32_t>(0x10000 + offset) : 0;
+    }
+    return 0;
+}
+
+void appendCode(std::string& out, std::uint32_t code) {
+    if (code > 0xFFFF) {
+        out.push_back(static_cast<char>(code >> 24));
+        out.push_back(static_cast<char>(code >> 16));
+    }
+    if (code > 0xFF) {
+        out.push_back(static_cast<char>(code >> 8));
+    }
+    out.push_back(static_cast<char>(code & 0xFF));
 }
 
 void encodeCodePoint(std::string& out, char32_t cp) {
@@ -155,20 +247,39 @@ void encodeCodePoint(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(cp - kEscapeBase));
         return;
     }
-    if (cp <= 0xFFFF) {
-        if (std::uint16_t code = tables().encode[cp]; code != 0) {
-            if (code > 0xFF) {
-                out.push_back(static_cast<char>(code >> 8));
-            }
-            out.push_back(static_cast<char>(code & 0xFF));
-            return;
-        }
-    }
-    if (auto bytes = iconvEncode("GB18030", cp)) {
-        out += *bytes;
+    if (cp > 0xFFFF) {
+        appendCode(out, fourByteCode(fourByteIndex(kFourByteSupplementaryFirst) + (cp - 0x10000)));
+    } else if (std::uint32_t code = tables().encode[cp]; code != 0) {
+        appendCode(out, code);
     } else {
         out.push_back('?');  // no stored form exists (lone surrogates other than our escapes)
     }
+}
+
+// Decodes the character at stored[i] (not ASCII); returns the number of bytes it took, or 0
+// when the byte starts no character.
+size_t decodeAt(std::string& out, std::string_view stored, size_t i) {
+    const auto c = static_cast<unsigned char>(stored[i]);
+    if (c == kEuroByte) {
+        appendUtf8(out, kEuro);
+        return 1;
+    }
+    if (std::uint32_t code = fourByteAt(stored, i); code != 0) {
+        if (char32_t cp = decodeFourByte(code); cp != 0) {
+            appendUtf8(out, cp);
+            return 4;
+        }
+        return 0;
+    }
+    if (i + 1 < stored.size()) {
+        const auto code =
+            static_cast<std::uint16_t>(c << 8 | static_cast<unsigned char>(stored[i + 1]));
+        if (char32_t cp = tables().doubleByte[code]; cp != 0) {
+            appendUtf8(out, cp);
+            return 2;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -182,29 +293,8 @@ std::string decode(std::string_view stored) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
             ++i;
-        } else if (c == kEuroByte) {
-            appendUtf8(out, kEuro);
-            ++i;
-        } else if (isFourByteLead(stored, i)) {
-            auto cps = iconvDecode("GB18030", stored.substr(i, 4));
-            if (cps && cps->size() == 1) {
-                appendUtf8(out, (*cps)[0]);
-                i += 4;
-            } else {
-                appendUtf8(out, kEscapeBase + c);
-                ++i;
-            }
-        } else if (i + 1 < stored.size()) {
-            auto code =
-                static_cast<std::uint16_t>(c << 8 | static_cast<unsigned char>(stored[i + 1]));
-            char32_t cp = tables().decode[code];
-            if (cp != 0) {
-                appendUtf8(out, cp);
-                i += 2;
-            } else {
-                appendUtf8(out, kEscapeBase + c);
-                ++i;
-            }
+        } else if (size_t used = decodeAt(out, stored, i); used != 0) {
+            i += used;
         } else {
             appendUtf8(out, kEscapeBase + c);
             ++i;
@@ -233,6 +323,17 @@ std::string encode(std::string_view utf8) {
         }
     }
     return out;
+}
+
+bool isUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        auto seq = readUtf8(bytes, i);
+        if (!seq || (seq->first >= 0xD800 && seq->first <= 0xDFFF)) {
+            return false;
+        }
+        i += seq->second;
+    }
+    return true;
 }
 
 bool hasEscapes(std::string_view utf8) {

@@ -16,6 +16,10 @@ std::string decode(std::string_view stored);
 // UTF-8 are written unchanged (they can only have come from stored data).
 std::string encode(std::string_view utf8);
 
+// True when the bytes are UTF-8 of characters throughout (no stray bytes, no surrogates). A file
+// name that is not is written to stored texts as its own bytes (see the export).
+bool isUtf8(std::string_view bytes);
+
 // True when the UTF-8 text holds an escape, i.e. it came from bytes that did not decode.
 bool hasEscapes(std::string_view utf8);
 
