@@ -20,33 +20,85 @@ Error mirrorError(const std::filesystem::path& file, const Error& cause) {
                                       : "")};
 }
 
+bool sameText(std::string_view a, std::string_view b, bool exactCase) {
+    return exactCase ? a == b : (a.size() == b.size() && startsWithIgnoringCase(a, b));
+}
+
+// Where the name part of `line` ends when the line is the line of `name`: a line that starts
+// with a quote is the quoted form, whose name runs to the closing quote before a blank or the
+// line end; any other line is the bare form, the name before a blank.
+std::optional<size_t> lineNameEnd(std::string_view line, std::string_view name, bool exactCase) {
+    if (line.starts_with('"')) {
+        const size_t close = name.size() + 1;
+        if (line.size() <= close || line[close] != '"' ||
+            !sameText(line.substr(1, name.size()), name, exactCase)) {
+            return std::nullopt;
+        }
+        const bool ended =
+            line.size() == close + 1 || line[close + 1] == ' ' || line[close + 1] == '\t';
+        return ended ? std::optional<size_t>(close + 1) : std::nullopt;
+    }
+    if (line.size() <= name.size() || line[name.size()] != ' ' ||
+        !sameText(line.substr(0, name.size()), name, exactCase)) {
+        return std::nullopt;
+    }
+    return name.size();
+}
+
+std::string_view lineName(std::string_view line, size_t nameEnd) {
+    return line.starts_with('"') ? line.substr(1, nameEnd - 2) : line.substr(0, nameEnd);
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            text += kLineBreak;
+        }
+        text += lines[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string mirrorLine(std::string_view name, std::string_view tidy) {
     return "\"" + std::string(name) + "\"" + std::string(store::kMirrorMarker) + std::string(tidy);
 }
 
-size_t findMirrorLine(std::string_view text, std::string_view name) {
-    const std::string quoted = "\"" + std::string(name) + "\"";
-    const std::string bare = std::string(name) + " ";
-    const auto lines = splitLines(text);
+std::optional<MirrorMatch> matchMirrorLine(const std::vector<std::string>& lines,
+                                           std::string_view name, const OtherObjectTest& isOther) {
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (startsWithIgnoringCase(lines[i], quoted) || startsWithIgnoringCase(lines[i], bare)) {
-            return i + 1;
+        if (auto nameEnd = lineNameEnd(lines[i], name, true)) {
+            return MirrorMatch{i, *nameEnd};
         }
     }
-    return 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto nameEnd = lineNameEnd(lines[i], name, false);
+        if (nameEnd && !(isOther && isOther(lineName(lines[i], *nameEnd)))) {
+            return MirrorMatch{i, *nameEnd};
+        }
+    }
+    return std::nullopt;
 }
 
-std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy) {
-    std::string result = withoutMirrorLine(text, name).value_or(std::string(text));
+size_t findMirrorLine(std::string_view text, std::string_view name,
+                      const OtherObjectTest& isOther) {
+    auto match = matchMirrorLine(splitLines(text), name, isOther);
+    return match ? match->index + 1 : 0;
+}
+
+std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy,
+                           const OtherObjectTest& isOther) {
+    std::string result = withoutMirrorLine(text, name, isOther).value_or(std::string(text));
     result += kLineBreak;
     result += mirrorLine(name, tidy);
     return result;
 }
 
-std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name) {
-    size_t line = findMirrorLine(text, name);
+std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name,
+                                             const OtherObjectTest& isOther) {
+    size_t line = findMirrorLine(text, name, isOther);
     if (line == 0) {
         return std::nullopt;
     }
@@ -99,7 +151,7 @@ Result<void> MirrorFile::setLine(std::string_view name, std::string_view tidy) {
     if (auto ok = load(); !ok) {
         return ok;
     }
-    m_text = withMirrorLine(m_text, name, tidy);
+    m_text = withMirrorLine(m_text, name, tidy, otherThan(name));
     m_dirty = true;
     return {};
 }
@@ -108,7 +160,7 @@ bool MirrorFile::removeLine(std::string_view name) {
     if (!load()) {
         return false;
     }
-    auto without = withoutMirrorLine(m_text, name);
+    auto without = withoutMirrorLine(m_text, name, otherThan(name));
     if (!without) {
         return false;
     }
@@ -118,30 +170,36 @@ bool MirrorFile::removeLine(std::string_view name) {
 }
 
 bool MirrorFile::renameLine(std::string_view oldName, std::string_view newName) {
-    if (holdsLineBreak(newName) || !load()) {
+    if (newName.empty() || holdsLineBreak(newName) || !load()) {
         return false;
-    }
-    if (findMirrorLine(m_text, oldName) == 0) {
-        return false;
-    }
-    if (lowerCase(oldName) != lowerCase(newName)) {
-        // A stale line of the new name would otherwise shadow the moved one.
-        if (auto without = withoutMirrorLine(m_text, newName)) {
-            m_text = std::move(*without);
-        }
     }
     auto lines = splitLines(m_text);
-    size_t number = findMirrorLine(m_text, oldName);
-    std::string& line = lines[number - 1];
-    const bool quoted = line.starts_with('"');
-    const size_t nameEnd = quoted ? oldName.size() + 2 : oldName.size();
-    line = "\"" + std::string(newName) + "\"" + line.substr(nameEnd);
-    m_text.clear();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        m_text += (i > 0 ? std::string(kLineBreak) : std::string()) + lines[i];
+    auto old = matchMirrorLine(lines, oldName, otherThan(oldName));
+    if (!old) {
+        return false;
     }
+    std::string& line = lines[old->index];
+    line = "\"" + std::string(newName) + "\"" + line.substr(old->nameEnd);
+    // A stale line of the new name before the moved one would otherwise shadow it.
+    if (auto stale = matchMirrorLine(lines, newName, otherThan(newName));
+        stale && stale->index != old->index) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(stale->index));
+    }
+    m_text = joinLines(lines);
     m_dirty = true;
     return true;
+}
+
+OtherObjectTest MirrorFile::otherThan(std::string_view name) const {
+    return [folder = m_folder, own = std::string(name)](std::string_view lineName) {
+        std::error_code error;
+        const auto other = folder / std::string(lineName);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(other, error))) {
+            return false;
+        }
+        // On a case-insensitive volume the other spelling is the object itself.
+        return !std::filesystem::equivalent(other, folder / own, error);
+    };
 }
 
 Result<void> MirrorFile::save() {

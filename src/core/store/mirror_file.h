@@ -1,12 +1,17 @@
 // The mirror lines kept in a folder's descript.ion for file managers that show descriptions:
 // "\"<name>\" [QMK标签]:<tidy record>", lines separated by CR LF, a new line appended at the end
-// (so a new file starts with an empty line and never ends with a break). The line of an object is
-// the first that begins with its quoted name, or with its bare name and a blank, compared without
-// regard to case. A MirrorFile loads a descript.ion once, takes any number of changes in memory
-// and writes the whole text once; every other line stays byte for byte.
+// (so a new file starts with an empty line and never ends with a break). A line that starts with a
+// double quote names the object between the quotes (followed by a blank or the line end); any
+// other line names the object before its first blank. The line of an object is the first whose
+// name equals the object's name exactly; failing that, the first whose name equals it without
+// regard to case, unless that name is another object of the folder (on a case-sensitive volume
+// "A.txt" and "a.txt" are two files; lines the Windows tool wrote in another case are still
+// found). A MirrorFile loads a descript.ion once, takes any number of changes in memory and
+// writes the whole text once; every other line stays byte for byte.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,14 +23,31 @@
 
 namespace qm {
 
+// Whether a line's name, spelt in another case than the object's name, is another object of the
+// folder. Without one, every spelling is the object (a folder on a case-insensitive volume).
+using OtherObjectTest = std::function<bool(std::string_view lineName)>;
+
 // Pure rules on a descript.ion text (UTF-8 in memory).
 std::string mirrorLine(std::string_view name, std::string_view tidy);
+
+// Where an object's line is: its index among the lines and the length of the line's name part
+// (the quotes included), which a rename replaces.
+struct MirrorMatch {
+    size_t index = 0;
+    size_t nameEnd = 0;
+};
+std::optional<MirrorMatch> matchMirrorLine(const std::vector<std::string>& lines,
+                                           std::string_view name,
+                                           const OtherObjectTest& isOther = {});
 // 1-based number of the object's line, 0 when it has none.
-size_t findMirrorLine(std::string_view text, std::string_view name);
+size_t findMirrorLine(std::string_view text, std::string_view name,
+                      const OtherObjectTest& isOther = {});
 // Deletes the object's line if there is one, then appends "\r\n" and the new line.
-std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy);
+std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy,
+                           const OtherObjectTest& isOther = {});
 // The text without the object's line; nullopt when it has none.
-std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name);
+std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name,
+                                             const OtherObjectTest& isOther = {});
 
 // One object's line in one read and one write: the line of `name` in `folder`'s descript.ion
 // replaced by (or appended as) its new line; removed when present. Several objects of one folder
@@ -62,6 +84,9 @@ public:
     Result<void> save();
 
 private:
+    // Another object of the folder than `name`: a different object exists under `lineName`.
+    OtherObjectTest otherThan(std::string_view name) const;
+
     FileIo& m_files;
     std::filesystem::path m_folder;
     std::string m_text;

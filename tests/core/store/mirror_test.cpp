@@ -39,7 +39,69 @@ TEST(MirrorLineTest, UpdateRules) {
     EXPECT_EQ(findMirrorLine("\"b\" x\r\na x", "A"), 2u);
 }
 
+TEST(MirrorLineTest, AQuotedLineBelongsOnlyToTheNameBetweenItsQuotes) {
+    struct Case {
+        std::string text, name;
+        size_t line;
+    } cases[] = {
+        {"\"a ", "\"a", 0},             // a cut quoted line is no bare line of "a
+        {"\"a b\" comment", "\"a", 0},  // the line of "a b", written by another program
+        {"\"a b\" comment", "a b", 1},
+        {"\"\"a\" [QMK标签]:<文件>", "\"a", 1},  // our own line of a name with a quote
+        {"\"a\"b\" x", "a", 0},                  // the line of a"b
+        {"\"a\"", "a", 1},                       // a quoted name alone on its line
+        {"\"a\"\tx", "A", 1},
+        {"a\"b x", "a\"b", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(findMirrorLine(c.text, c.name), c.line) << c.text << " / " << c.name;
+    }
+}
+
+TEST(MirrorLineTest, AnExactCaseLineComesFirstAndOtherObjectsKeepTheirLines) {
+    const std::string text = "\"A.txt\" [QMK标签]:<文件>+1\r\n\"a.txt\" [QMK标签]:<文件>+2";
+    EXPECT_EQ(findMirrorLine(text, "a.txt"), 2u);
+    EXPECT_EQ(findMirrorLine(text, "A.txt"), 1u);
+    EXPECT_EQ(findMirrorLine(text, "A.TXT"), 1u);  // a spelling that is no object: first line
+    auto isOther = [](std::string_view lineName) { return lineName == "A.txt"; };
+    EXPECT_EQ(findMirrorLine("\"A.txt\" x", "a.txt", isOther), 0u);
+    EXPECT_EQ(findMirrorLine("\"A.txt\" x\r\nA.TXT y", "a.txt", isOther), 2u);
+}
+
 class MirrorFileTest : public StoreTest {};
+
+TEST_P(MirrorFileTest, RenameOfACutQuotedLineChangesNothing) {
+    auto folder = makeFolder(fresh() / "d");
+    const std::string text = "\"a \r\n\"a b\" comment";
+    writeBytes(folder / "descript.ion", text);
+    MirrorFile mirror(files, folder);
+    EXPECT_FALSE(mirror.renameLine("\"a", ""));
+    EXPECT_FALSE(mirror.renameLine("\"a", "x"));
+    EXPECT_TRUE(mirror.renameLine("a b", "c"));
+    ASSERT_TRUE(mirror.save());
+    EXPECT_EQ(readBytes(folder / "descript.ion"), "\"a \r\n\"c\" comment");
+}
+
+TEST_P(MirrorFileTest, TwoFilesThatDifferInCaseKeepOneLineEach) {
+    auto folder = makeFolder(fresh() / "d");
+    makeFile(folder / "A.txt");
+    makeFile(folder / "a.txt");
+    if (std::filesystem::equivalent(folder / "A.txt", folder / "a.txt")) {
+        GTEST_SKIP() << "the volume does not tell names apart by case";
+    }
+    const std::string prefix = gbk::kMirrorMarker + gbk::kFile + "+";
+    writeBytes(folder / "descript.ion",
+               "\r\n\"A.txt\"" + prefix + "1\r\n\"a.txt\"" + prefix + "2\r\nB.TXT legacy");
+    MirrorFile mirror(files, folder);
+    ASSERT_TRUE(mirror.setLine("a.txt", "<文件>+3"));
+    ASSERT_TRUE(mirror.removeLine("A.txt"));
+    ASSERT_FALSE(mirror.removeLine("A.txt"));  // never the line of a.txt
+    makeFile(folder / "b.txt");
+    ASSERT_TRUE(mirror.setLine("b.txt", "<文件>+4"));  // a line the Windows tool wrote
+    ASSERT_TRUE(mirror.save());
+    EXPECT_EQ(readBytes(folder / "descript.ion"),
+              "\r\n\"a.txt\"" + prefix + "3\r\n\"b.txt\"" + prefix + "4");
+}
 
 TEST_P(MirrorFileTest, WritesGbkLinesAndKeepsOtherLinesByteForByte) {
     auto folder = makeFolder(fresh() / "d");
