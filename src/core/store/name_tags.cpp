@@ -14,11 +14,6 @@ namespace qm {
 
 namespace {
 
-constexpr std::string_view kBlockStart = "-QM[";
-constexpr std::string_view kBlockMark = "-QM";
-constexpr char kTagLead = '#';
-constexpr char kBlockEnd = ']';
-
 Result<void> checkNameTags(const std::vector<std::string>& tags) {
     if (tags.empty()) {
         return fail(ErrorCode::InvalidArgument, "give at least one tag");
@@ -91,95 +86,6 @@ void tagByName(RecordUpdater& updater, const std::filesystem::path& file,
 }
 
 }  // namespace
-
-std::string tagBlock(const std::vector<std::string>& tags) {
-    std::string block(kBlockStart);
-    for (const auto& tag : tags) {
-        block += kTagLead;
-        block += tag;
-    }
-    block += kBlockEnd;
-    return block;
-}
-
-std::optional<std::string> tagBlockContent(std::string_view fileName) {
-    size_t start = fileName.find(kBlockStart);
-    if (start == std::string_view::npos) {
-        return std::nullopt;
-    }
-    start += kBlockStart.size();
-    size_t end = fileName.find(kBlockEnd, start);
-    if (end == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return std::string(fileName.substr(start, end - start));
-}
-
-std::optional<std::vector<std::string>> readTagBlock(std::string_view fileName) {
-    auto content = tagBlockContent(fileName);
-    if (!content) {
-        return std::nullopt;
-    }
-    std::vector<std::string> tags;
-    size_t hash = content->find(kTagLead);
-    while (hash != std::string::npos) {
-        size_t next = content->find(kTagLead, hash + 1);
-        tags.push_back(content->substr(
-            hash + 1, next == std::string::npos ? std::string::npos : next - hash - 1));
-        hash = next;
-    }
-    return tags;
-}
-
-std::pair<std::string, std::string> splitBaseAndExtension(std::string_view fileName) {
-    size_t dot = fileName.rfind('.');
-    if (dot == std::string_view::npos || fileName.find(kBlockEnd, dot) != std::string_view::npos) {
-        return {std::string(fileName), {}};
-    }
-    return {std::string(fileName.substr(0, dot)), std::string(fileName.substr(dot))};
-}
-
-std::string removeOldBlock(std::string_view baseName) {
-    size_t mark = findIgnoringCase(baseName, kBlockMark);
-    if (mark == std::string::npos || baseName.find(kBlockEnd, mark) == std::string_view::npos) {
-        return std::string(baseName);
-    }
-    size_t lastEnd = baseName.rfind(kBlockEnd);
-    return std::string(baseName.substr(0, mark)) + std::string(baseName.substr(lastEnd + 1));
-}
-
-std::string nameWithTags(std::string_view fileName, const std::vector<std::string>& tags) {
-    auto [base, ext] = splitBaseAndExtension(fileName);
-    return removeOldBlock(base) + tagBlock(tags) + ext;
-}
-
-std::optional<std::string> nameWithoutTags(std::string_view fileName) {
-    if (fileName.find(kBlockMark) == std::string_view::npos) {
-        return std::nullopt;
-    }
-    size_t start = findIgnoringCase(fileName, kBlockStart);
-    if (start == std::string::npos) {
-        return std::nullopt;
-    }
-    size_t lastEnd = fileName.rfind(kBlockEnd);
-    if (lastEnd == std::string_view::npos || lastEnd < start) {
-        return std::nullopt;
-    }
-    return std::string(fileName.substr(0, start)) + std::string(fileName.substr(lastEnd + 1));
-}
-
-Result<void> checkNameTag(std::string_view tag) {
-    if (tag.empty()) {
-        return fail(ErrorCode::InvalidArgument, "a tag cannot be empty");
-    }
-    if (tag.find_first_of(std::string_view("#[]/\r\n\0", 8)) != std::string_view::npos) {
-        return fail(ErrorCode::InvalidArgument,
-                    "the tag \"" + std::string(tag) +
-                        "\" cannot go into a file name: it holds \"#\", \"[\", \"]\", \"/\", a "
-                        "line break or NUL");
-    }
-    return {};
-}
 
 Result<void> renameWithRetry(FileIo& files, const std::filesystem::path& from,
                              const std::filesystem::path& to, const RenameOptions& options) {

@@ -1,6 +1,6 @@
-// File-name tags: the tags written into a file's name as a block "-QM[#tag1#tag2]" just before
-// the extension, so they survive volumes without streams. Only the last path element is ever
-// read or changed; folders carry no name tags.
+// File-name tags: the commands that write tags into files' names (the grammar of the block is in
+// name_tag_grammar.h), restore records from names and strip names. Only the last path element is
+// ever read or changed; folders carry no name tags.
 #pragma once
 
 #include <chrono>
@@ -12,40 +12,11 @@
 
 #include "core/platform/error.h"
 #include "core/platform/file_io.h"
+#include "core/store/name_tag_grammar.h"
 #include "core/store/object_result.h"
 #include "core/store/tag_store.h"
 
 namespace qm {
-
-// "-QM[" + "#" and each tag + "]".
-std::string tagBlock(const std::vector<std::string>& tags);
-
-// The content of the block of a file name: the text after the first "-QM[" (exact case) up to
-// the first "]" after it, "#" separators included; nullopt when the name carries no block.
-std::optional<std::string> tagBlockContent(std::string_view fileName);
-
-// The tags of the block: the content split at "#", the piece before the first "#" dropped.
-std::optional<std::vector<std::string>> readTagBlock(std::string_view fileName);
-
-// Base name and extension as the block is placed between them: the extension runs from the last
-// "." of the name, unless a "]" follows that dot (then the dot lies inside a block and the name
-// has no extension).
-std::pair<std::string, std::string> splitBaseAndExtension(std::string_view fileName);
-
-// The base name without an old block: from the first "-QM" (any case) through the last "]" of
-// the base name, when a "]" follows that "-QM"; otherwise the base name whole.
-std::string removeOldBlock(std::string_view baseName);
-
-// The name a file gets when its name tags are replaced by `tags`.
-std::string nameWithTags(std::string_view fileName, const std::vector<std::string>& tags);
-
-// The name without its block, for good: only names holding "-QM" (exact case) change; from the
-// first "-QM[" (any case) through the last "]" after it is removed. nullopt: nothing to remove.
-std::optional<std::string> nameWithoutTags(std::string_view fileName);
-
-// A tag that is to go into a file name must read back as itself and keep the file in its
-// folder: not empty, no "#", "[", "]", "/", line break or NUL.
-Result<void> checkNameTag(std::string_view tag);
 
 struct RenameOptions {
     int attempts = 3;                            // a rename that fails is tried this often in all

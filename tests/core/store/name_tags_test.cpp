@@ -21,7 +21,11 @@ TEST(NameTagGrammarTest, NewNames) {
         {"plan-qm[#T1].docx", {"T3"}, "plan-QM[#T3].docx"},     // a lower-case block goes too
         {"README", {"甲"}, "README-QM[#甲]"},
         {"v-QM[#1.2]", {"T"}, "v-QM[#T]"},  // a dot inside the block is no extension
-        {"a-QM[#x]b-QM[#y]c.txt", {"T"}, "ac-QM[#T].txt"},
+        {"a-QM[#x]b-QM[#y]c.txt", {"T"}, "a-QM[#x]b-QM[#y]c-QM[#T].txt"},  // no block at the end
+        {"notes-QM[draft #2.txt", {"t1"}, "notes-QM[draft #2-QM[#t1].txt"},
+        {"ISO-QMS-manual-QM[#t1].pdf", {"t2"}, "ISO-QMS-manual-QM[#t2].pdf"},
+        {"faq-qm-notes-QM[#t1].txt", {"t2"}, "faq-qm-notes-QM[#t2].txt"},
+        {"x-QM[a]y-QM[#t1].txt", {"t2"}, "x-QM[a]y-QM[#t2].txt"},
         {"a-QMbrokenb.txt", {"T"}, "a-QMbrokenb-QM[#T].txt"},  // no "]": the base stays whole
         {"archive.tar.gz", {"甲", "乙"}, "archive.tar-QM[#甲#乙].gz"},
     };
@@ -43,6 +47,10 @@ TEST(NameTagGrammarTest, ReadingBlocks) {
         {"plan-QM[#T1.docx", std::nullopt, std::nullopt},
         {"plan.docx", std::nullopt, std::nullopt},
         {"合同-QM[#甲#乙].txt", Tags{"甲", "乙"}, "#甲#乙"},
+        {"notes-QM[draft #2-QM[#t1].txt", Tags{"t1"}, "#t1"},  // only the block at the end
+        {"notes-QM[draft #2.txt", std::nullopt, std::nullopt},
+        {"a-QM[#x]b.txt", std::nullopt, std::nullopt},  // not at the end of the base name
+        {"v-QM[#1.2]", Tags{"1.2"}, "#1.2"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readTagBlock(c.name), c.tags) << c.name;
@@ -58,10 +66,12 @@ TEST(NameTagGrammarTest, RemovingBlocksForGood) {
     } cases[] = {
         {"plan-QM[#T1].docx", "plan.docx"},
         {"plan.docx", std::nullopt},
-        {"plan-qm[#T1].docx", std::nullopt},  // no "-QM" in exact case: left alone
-        {"x-QM y-qm[#T].txt", "x-QM y.txt"},  // "-QM" present, then "-QM[" in any case
-        {"plan-QMx.docx", std::nullopt},      // no block start
-        {"plan-QM[#a].v2].txt", "plan.txt"},  // through the last "]"
+        {"plan-qm[#T1].docx", std::nullopt},    // no "-QM" in exact case: left alone
+        {"x-QM y-qm[#T].txt", "x-QM y.txt"},    // "-QM" present, then "-QM[" in any case
+        {"plan-QMx.docx", std::nullopt},        // no block start
+        {"plan-QM[#a].v2].txt", std::nullopt},  // a "]" inside: no block
+        {"ISO-QMS-manual-QM[#t1].pdf", "ISO-QMS-manual.pdf"},
+        {"faq-QM-notes-qm[#t1].txt", "faq-QM-notes.txt"},
         {"-QM[#a]", ""},
     };
     for (const auto& c : cases) {
