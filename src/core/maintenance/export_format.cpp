@@ -24,6 +24,13 @@ std::optional<std::string> nameTagText(const std::string& name) {
     return end == std::string::npos ? std::string() : name.substr(start, end - start);
 }
 
+// The path line in stored bytes. A path that is not UTF-8 (a Latin-1 name, say) is written as its
+// own bytes, which read back as exactly those bytes; converting its UTF-8 parts would make the
+// line another name.
+std::string pathLine(const std::string& path) {
+    return (codepage::isUtf8(path) ? codepage::encode(path) : path) + "\r\n";
+}
+
 }  // namespace
 
 std::optional<std::string> fileExportRecord(const ExportedFile& file) {
@@ -33,7 +40,7 @@ std::optional<std::string> fileExportRecord(const ExportedFile& file) {
         (file.storedTag.empty() && file.storedMemo.empty() && !nameTags)) {
         return std::nullopt;
     }
-    std::string record = path + "\r\n";
+    std::string record;
     if (!file.storedTag.empty()) {
         record += "文件Tag:" + file.storedTag + "\r\n";
     } else if (nameTags) {
@@ -42,7 +49,7 @@ std::optional<std::string> fileExportRecord(const ExportedFile& file) {
     if (!file.storedMemo.empty()) {
         record += "文件Memo:" + file.storedMemo + "\r\n";
     }
-    return codepage::encode(record) + std::string(kSeparatorLines);
+    return pathLine(path) + codepage::encode(record) + std::string(kSeparatorLines);
 }
 
 std::optional<std::string> folderExportRecord(const std::filesystem::path& folder,
@@ -50,14 +57,14 @@ std::optional<std::string> folderExportRecord(const std::filesystem::path& folde
     if (tag.empty() && memo.empty()) {
         return std::nullopt;
     }
-    std::string text = folder.string() + "\r\n";
+    std::string text;
     if (!tag.empty()) {
         text += "目录Tag:" + std::string(tag) + "\r\n";
     }
     if (!memo.empty()) {
         text += "目录Memo:" + std::string(memo) + "\r\n";
     }
-    return codepage::encode(text) + std::string(kSeparatorLines);
+    return pathLine(folder.string()) + codepage::encode(text) + std::string(kSeparatorLines);
 }
 
 std::string exportDateText(std::chrono::system_clock::time_point when) {

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kFileTagPrefix = "文件Tag";
 constexpr std::string_view kFolderTagPrefix = "目录Tag";
 constexpr std::string_view kSeparatorLine = "******";
+constexpr std::string_view kBlankLine = " ";
 
 std::optional<struct timespec> modifiedAt(const std::filesystem::path& file) {
     struct stat st {};
@@ -38,29 +39,43 @@ std::string_view secondCharacter(std::string_view line) {
     return first < line.size() ? line.substr(first, 1) : std::string_view();
 }
 
-ResultRow exportRow(ObjectKind kind, const std::string& path, const std::string& line) {
+// The object of a path line: the line itself, or, when no such object exists but one exists
+// under the line's stored bytes, those bytes (the export writes a name that is not UTF-8 as its
+// own bytes; reading them as GBK gives another text).
+std::string nativePath(const std::string& line) {
+    struct stat st {};
+    if (::lstat(line.c_str(), &st) == 0) {
+        return line;
+    }
+    std::string bytes = codepage::encode(line);
+    return bytes != line && ::lstat(bytes.c_str(), &st) == 0 ? bytes : line;
+}
+
+ResultRow exportRow(ObjectKind kind, const std::string& line, const std::string& tagLine) {
+    const std::string path = nativePath(line);
     ResultRow row;
     row.kind = kind;
     row.name = TitleOfPath(path);
     row.folder = kind == ObjectKind::File ? parentFolderOf(path) : path;
     row.type = kind == ObjectKind::File ? extensionOf(path) : std::string(kFolderTypeText);
-    row.tags = line;
+    row.tags = tagLine;
     row.marked = false;
     row.lastWrite = lastWriteTime(row.path());
     row.timeText = row.lastWrite ? timeText(*row.lastWrite) : std::string();
     return row;
 }
 
+bool separatorAt(const std::vector<std::string>& lines, std::size_t i) {
+    return i + 2 < lines.size() && lines[i] == kBlankLine && lines[i + 1] == kSeparatorLine &&
+           lines[i + 2] == kBlankLine;
+}
+
 void addRows(const std::vector<std::string>& lines, const TagMatcher& matcher, ExportLine wanted,
              std::vector<ResultRow>& rows) {
     const ObjectKind kind = wanted == ExportLine::FileTag ? ObjectKind::File : ObjectKind::Folder;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ExportLine what = classifyExportLine(lines[i]);
-        if (what == ExportLine::PassedOver || what == ExportLine::Path) {
-            continue;
-        }
-        if (matcher.matches(lines[i]) && what == wanted) {
-            rows.push_back(exportRow(kind, i > 0 ? lines[i - 1] : std::string(), lines[i]));
+    for (std::size_t line : exportTagLines(lines)) {
+        if (classifyExportLine(lines[line]) == wanted && matcher.matches(lines[line])) {
+            rows.push_back(exportRow(kind, lines[line - 1], lines[line]));
         }
     }
 }
@@ -130,6 +145,23 @@ Result<std::vector<std::string>> readExportLines(FileIo& files, const std::files
         }
         start = end + 2;
     }
+}
+
+std::vector<std::size_t> exportTagLines(const std::vector<std::string>& lines) {
+    std::vector<std::size_t> tagLines;
+    std::size_t recordStart = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (separatorAt(lines, i)) {
+            recordStart = i + 3;
+            i += 2;
+        } else if (i == recordStart + 1) {
+            const ExportLine what = classifyExportLine(lines[i]);
+            if (what == ExportLine::FileTag || what == ExportLine::FolderTag) {
+                tagLines.push_back(i);
+            }
+        }
+    }
+    return tagLines;
 }
 
 std::vector<ResultRow> searchExportLines(const std::vector<std::string>& lines,

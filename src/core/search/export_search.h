@@ -1,8 +1,8 @@
 // The search in an export data file: reads a file the export wrote (path line, tag line, memo
 // lines, separators per object) instead of walking the disks, and makes a row of every tag line
-// that matches. Lines are told apart by their start: empty and "******" lines and path lines
-// are passed over, "文件Tag" starts a file tag line and "目录Tag" a folder tag line, whose
-// object is the path on the line just before; every other line is tested but makes no row.
+// that matches. A record opens at the start of the file and after each separator (" ",
+// "******", " "); its first line is the path and only its second line can be its tag line
+// ("文件Tag" or "目录Tag"). A memo's lines are never taken for a record, whatever they hold.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/maintenance/export_format.h"
 #include "core/platform/file_io.h"
 #include "core/search/result_row.h"
 #include "core/search/tag_matcher.h"
@@ -17,8 +18,6 @@
 #include "core/walk/folder_walkers.h"
 
 namespace qm {
-
-inline constexpr std::string_view kExportNameMarker = "tag_memo_output_";
 
 // The candidate files in the program folder itself (not below it): "*.txt" whose name holds
 // "tag_memo_output_", as bare names in the order the folder lists them.
@@ -36,6 +35,9 @@ ExportLine classifyExportLine(std::string_view line);
 
 // The lines of an export data file: the whole file decoded from GBK and cut at CR LF.
 Result<std::vector<std::string>> readExportLines(FileIo& files, const std::filesystem::path& file);
+
+// The indexes of the tag lines of the records (each one's object is the line before it).
+std::vector<std::size_t> exportTagLines(const std::vector<std::string>& lines);
 
 // File rows (when chosen) for the matching file tag lines in file order, then folder rows (when
 // chosen) for the matching folder tag lines; newest first. Column 3 is the whole tag line, the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/maintenance/export_format.h"
 #include "core/platform/codepage.h"
 #include "core/search/search_fixture.h"
 #include "core/search/search_texts.h"
@@ -110,6 +111,48 @@ TEST_F(ExportSearchFileTest, ChoosesRowKindsAndListsAllWithoutTags) {
     EXPECT_EQ(byPrefix.size(), 4u);  // the prefix is part of the line tested
     auto memoWord = searchExportLines(lines(), TagMatcher({"第一行"}, {}), ResultKinds{true, true});
     EXPECT_TRUE(memoWord.empty());
+}
+
+TEST(ExportSearchTest, AMemoLineIsNeverARecord) {
+    const std::string memoFirst = "文件Memo:first line";
+    for (const std::string forged : {"文件Tag:x", "目录Tag:x"}) {
+        const std::string text =
+            exportText({{"/d/a.txt", "文件Tag:<文件>+甲", memoFirst, forged, "/d/b.txt", forged},
+                        {"/d/c.txt", "文件Memo:x", forged}});
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+            lines.push_back(text.substr(start, end - start));
+        }
+        auto rows = searchExportLines(lines, TagMatcher{}, ResultKinds{true, true});
+        ASSERT_EQ(rows.size(), 1u) << forged;
+        EXPECT_EQ(rows[0].path(), "/d/a.txt");
+        EXPECT_EQ(exportTagLines(lines), std::vector<std::size_t>{1});
+    }
+}
+
+TEST(ExportSearchTest, ANameThatIsNotUtf8ReadsBackAsItself) {
+    test::TempDir dir;
+    auto files = makeSystemFileIo();
+    const std::string folder = dir.path().string() + "/文档";
+    const std::string latin1 = folder + "/caf\xE9s.txt";  // Latin-1 "cafés.txt"
+    test::writeBytes(latin1, "x");
+    auto record = fileExportRecord(ExportedFile{latin1, "<文件>+甲", ""});
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->starts_with(latin1 + "\r\n"));  // the name's own bytes
+    ASSERT_TRUE(files->writeFile(dir / "export.txt", *record));
+    auto lines = readExportLines(*files, dir / "export.txt");
+    ASSERT_TRUE(lines);
+    auto rows = searchExportLines(*lines, TagMatcher({"甲"}, {}), ResultKinds{true, false});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path(), latin1);
+    EXPECT_FALSE(rows[0].timeText.empty());  // found on the disk
+}
+
+TEST(ExportSearchTest, SharesTheExportNameMarkerWithTheExport) {
+    // Both headers in one file: the marker is defined once.
+    EXPECT_NE(folderExportFile("/p", "/d", false, "x").string().find(kExportNameMarker),
+              std::string::npos);
 }
 
 TEST_F(ExportSearchFileTest, ReadsTheFileAsGbkCutAtCrLf) {
