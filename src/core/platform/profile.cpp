@@ -1,5 +1,8 @@
 #include "core/platform/profile.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "core/platform/codepage.h"
 
 namespace qm {
@@ -121,24 +124,33 @@ std::optional<std::string> ProfileText::value(std::string_view section,
     return parse(m_lines[line]).value;
 }
 
-std::vector<std::string> ProfileText::sectionKeys(std::string_view section) const {
-    std::vector<std::string> keys;
+std::vector<std::pair<std::string, std::string>> ProfileText::sectionEntries(
+    std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
     size_t header = findSection(section);
     if (header == std::string::npos) {
-        return keys;
+        return entries;
     }
+    // Names already listed, folded; a set keeps the listing linear in the number of keys.
+    std::unordered_set<std::string> seen;
     for (size_t i = header + 1, end = sectionEnd(header); i < end; ++i) {
         Parsed p = parse(m_lines[i]);
         if (p.kind != Parsed::Entry || p.name.empty()) {
             continue;
         }
-        bool seen = false;
-        for (const auto& k : keys) {
-            seen = seen || equalsIgnoringAsciiCase(k, p.name);
+        std::string folded = p.name;
+        std::transform(folded.begin(), folded.end(), folded.begin(), asciiLower);
+        if (seen.insert(std::move(folded)).second) {
+            entries.emplace_back(std::move(p.name), std::move(p.value));
         }
-        if (!seen) {
-            keys.push_back(p.name);
-        }
+    }
+    return entries;
+}
+
+std::vector<std::string> ProfileText::sectionKeys(std::string_view section) const {
+    std::vector<std::string> keys;
+    for (auto& entry : sectionEntries(section)) {
+        keys.push_back(std::move(entry.first));
     }
     return keys;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/platform/error.h"
@@ -25,6 +26,8 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     // Key names of the first matching section, in file order, each once.
     std::vector<std::string> sectionKeys(std::string_view section) const;
+    // Each key of the first matching section once, in file order, with its first value.
+    std::vector<std::pair<std::string, std::string>> sectionEntries(std::string_view section) const;
 
     void setValue(std::string_view section, std::string_view key, std::string_view value);
     // True when something was removed.

@@ -42,13 +42,7 @@ std::vector<std::string> Config::sectionKeys(std::string_view section) const {
 
 std::vector<std::pair<std::string, std::string>> Config::sectionEntries(
     std::string_view section) const {
-    ProfileText text = m_profile.load();
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (auto& key : text.sectionKeys(section)) {
-        auto value = text.value(section, key).value_or("");
-        entries.emplace_back(std::move(key), std::move(value));
-    }
-    return entries;
+    return m_profile.load().sectionEntries(section);
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "core/store/record.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace qm {
 
@@ -37,16 +38,22 @@ bool isKindMarker(std::string_view element) {
 std::string tidyRecord(std::string_view stored) {
     // A trailing "+" yields an empty last piece here; it can only survive as the first empty
     // element, and then the final strip removes it, which is what "gives none" means.
-    std::vector<std::string> kept;
-    for (auto& element : splitAtPlus(stored)) {
-        if (std::find(kept.begin(), kept.end(), element) == kept.end()) {
-            kept.push_back(std::move(element));
-        }
-    }
+    // A set of the elements already kept makes this linear in the number of elements.
+    std::unordered_set<std::string_view> seen;
     std::string tidy;
-    for (const auto& element : kept) {
-        tidy += element;
-        tidy += kSeparator;
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = stored.find(kSeparator, start);
+        const std::string_view element =
+            stored.substr(start, plus == std::string_view::npos ? plus : plus - start);
+        if (seen.insert(element).second) {
+            tidy += element;
+            tidy += kSeparator;
+        }
+        if (plus == std::string_view::npos) {
+            break;
+        }
+        start = plus + 1;
     }
     stripTrailingPlus(tidy);
     return tidy;

@@ -1,6 +1,7 @@
 #include "core/store/text_routines.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace qm {
 
@@ -129,9 +130,10 @@ std::string deleteLine(std::string_view text, size_t lineNumber) {
 }
 
 std::vector<std::string> uniqueTexts(const std::vector<std::string>& texts) {
+    std::unordered_set<std::string_view> seen;
     std::vector<std::string> kept;
     for (const auto& text : texts) {
-        if (std::find(kept.begin(), kept.end(), text) == kept.end()) {
+        if (seen.insert(text).second) {
             kept.push_back(text);
         }
     }

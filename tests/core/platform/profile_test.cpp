@@ -33,6 +33,13 @@ TEST(ProfileText, SectionKeysComeFromARealParse) {
     EXPECT_TRUE(text.sectionKeys("无").empty());
 }
 
+TEST(ProfileText, SectionEntriesListEachKeyOnceWithItsFirstValue) {
+    ProfileText text(gbk("[a]\r\nk=1\r\nK=2\r\nj= \"3\" \r\n[A]\r\nz=4"));
+    EXPECT_EQ(text.sectionEntries("A"),
+              (std::vector<std::pair<std::string, std::string>>{{"k", "1"}, {"j", "3"}}));
+    EXPECT_TRUE(text.sectionEntries("none").empty());
+}
+
 TEST(ProfileText, EditsKeepEveryOtherByte) {
     const std::string original = "junk \xFF\xFE line\n[a]\r\nk=1\r\n\r\n[b]\r\nz=\xCE\xC4";
     struct Edit {
