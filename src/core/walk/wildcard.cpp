@@ -10,10 +10,27 @@ char foldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Length of the UTF-8 sequence that starts with `lead` (1 for stray bytes).
-std::size_t sequenceLength(char lead) {
-    auto c = static_cast<unsigned char>(lead);
-    return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+// Length of the character at name[i]: a whole UTF-8 sequence, or one byte where none starts
+// (a name that is not UTF-8, such as Latin-1 "caf\xE9s", has one character per stray byte).
+std::size_t characterLength(std::string_view name, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(name[k]); };
+    const unsigned char c = byte(i);
+    const std::size_t length = c < 0xC2 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 1;
+    if (length == 1 || i + length > name.size()) {
+        return 1;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    // Overlong and out-of-range forms are no characters either.
+    const unsigned char second = byte(i + 1);
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xF0 && second < 0x90) ||
+        (c == 0xF4 && second > 0x8F)) {
+        return 1;
+    }
+    return length;
 }
 
 // Iterative matching with one remembered star: linear in practice, no recursion.
@@ -26,13 +43,14 @@ bool globMatch(std::string_view pattern, std::string_view name) {
             starN = n;
         } else if (p < pattern.size() && pattern[p] == '?') {
             ++p;
-            n += sequenceLength(name[n]);
+            n += characterLength(name, n);
         } else if (p < pattern.size() && foldAscii(pattern[p]) == foldAscii(name[n])) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
             p = starP;
-            n = ++starN;
+            starN += characterLength(name, starN);
+            n = starN;
         } else {
             return false;
         }

@@ -300,6 +300,18 @@ TEST(WildcardTest, MatchesAsTheWalkersExpect) {
         {"*tag_memo_output_*.txt", "C盘_tag_memo_output_2021年3月4日.txt", true},
         {"a.*", "a", true},
         {"", "a", false},
+        // A name that is not UTF-8 (Latin-1): each stray byte is one character.
+        {"caf?s.txt", "caf\xE9s.txt", true},
+        {"caf??.txt", "caf\xE9s.txt", true},
+        {"caf???.txt", "caf\xE9s.txt", false},
+        {"caf?.txt", "caf\xE9s.txt", false},
+        {"*?s.txt", "caf\xE9s.txt", true},
+        {"?", "\xE9", true},
+        {"??", "\xE9", false},
+        {"?", "\xE4\xB8", false},  // a cut UTF-8 sequence is two stray bytes
+        {"??", "\xE4\xB8", true},
+        {"*?", "\xF0\x9F\x98\x80", true},
+        {"?*?", "\xF0\x9F\x98\x80", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
