@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
 namespace qm {
@@ -79,15 +80,24 @@ Result<void> XattrStreamStore::write(const std::filesystem::path& object, std::s
     if (value.size() > kXattrValueMax) {
         return std::unexpected(tooLarge(object, value.size()));
     }
+    // ntfs-3g empties the stream before it finds the volume full: keep the old value to put back.
     const std::string attr = attributeName(name);
-    if (setxattr(object.c_str(), attr.c_str(), value.data(), value.size(), 0) == 0) {
-        return {};
-    }
-    int e = errno;
-    if (e == E2BIG || e == ERANGE || (e == ENOSPC && volumeHasRoomFor(object, value.size()))) {
-        return std::unexpected(tooLarge(object, value.size()));
-    }
-    return std::unexpected(streamError(e, object, name));
+    StreamSteps steps{
+        .readOld = [&] { return read(object, name); },
+        .put = [&](std::string_view bytes) -> Result<void> {
+            if (setxattr(object.c_str(), attr.c_str(), bytes.data(), bytes.size(), 0) == 0) {
+                return {};
+            }
+            int e = errno;
+            if (e == E2BIG || e == ERANGE ||
+                (e == ENOSPC && volumeHasRoomFor(object, bytes.size()))) {
+                return std::unexpected(tooLarge(object, bytes.size()));
+            }
+            return std::unexpected(streamError(e, object, name));
+        },
+        .drop = [&] { return remove(object, name); },
+    };
+    return replaceStreamValue(steps, value);
 }
 
 Result<void> XattrStreamStore::remove(const std::filesystem::path& object, std::string_view name) {
