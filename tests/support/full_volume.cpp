@@ -5,26 +5,30 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 namespace qm::test {
 
 namespace {
 
-std::string makeAndMountCommand(VolumeKind kind, const std::string& image,
-                                const std::string& root) {
-    std::ostringstream cmd;
-    cmd << "truncate -s 8M '" << image << "' && ";
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string makeCommand(VolumeKind kind, const std::filesystem::path& image) {
+    return "truncate -s 8M " + quoted(image) + " && " +
+           (kind == VolumeKind::Ext4 ? "mkfs.ext4 -q -F " : "mkntfs -F -q -Q ") + quoted(image) +
+           " >/dev/null 2>&1";
+}
+
+std::string mountCommand(VolumeKind kind, const std::filesystem::path& image,
+                         const std::filesystem::path& root) {
     if (kind == VolumeKind::Ext4) {
-        cmd << "mkfs.ext4 -q -F '" << image << "' >/dev/null 2>&1 && mount -o loop '" << image
-            << "' '" << root << "' >/dev/null 2>&1";
-    } else {
-        cmd << "mkntfs -F -q -Q '" << image << "' >/dev/null 2>&1 && ntfs-3g "
-            << (kind == VolumeKind::NtfsColon ? "-o streams_interface=windows " : "") << "'"
-            << image << "' '" << root << "'";
+        return "mount -o loop " + quoted(image) + " " + quoted(root) + " >/dev/null 2>&1";
     }
-    return cmd.str();
+    return std::string("ntfs-3g ") +
+           (kind == VolumeKind::NtfsColon ? "-o streams_interface=windows " : "") + quoted(image) +
+           " " + quoted(root);
 }
 
 // Writes chunks of `size` bytes until the volume refuses one.
@@ -43,7 +47,10 @@ TinyVolume::TinyVolume(VolumeKind kind) {
     std::filesystem::create_directories(base);
     m_root = base;
     m_image = base.string() + ".img";
-    m_mounted = std::system(makeAndMountCommand(kind, m_image, m_root).c_str()) == 0;
+    m_mounted =
+        std::system(
+            (makeCommand(kind, m_image) + " && " + mountCommand(kind, m_image, m_root)).c_str()) ==
+        0;
     if (!m_mounted) {
         m_whyNot = "a tiny " + volumeName(kind) + " image could not be made or mounted";
     }
@@ -56,6 +63,14 @@ TinyVolume::~TinyVolume() {
     std::error_code ec;
     std::filesystem::remove(m_root, ec);
     std::filesystem::remove(m_image, ec);
+}
+
+bool TinyVolume::remountAs(VolumeKind kind) {
+    if (m_mounted) {
+        ::umount2(m_root.c_str(), 0);
+    }
+    m_mounted = std::system(mountCommand(kind, m_image, m_root).c_str()) == 0;
+    return m_mounted;
 }
 
 void TinyVolume::fill() {

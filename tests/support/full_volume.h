@@ -25,6 +25,10 @@ public:
     // fails with "no space left".
     void fill();
 
+    // Mounts the same NTFS image again in the other streams mode (what another system or another
+    // mount of the same disk would see).
+    bool remountAs(VolumeKind kind);
+
 private:
     std::filesystem::path m_image;
     std::filesystem::path m_root;
