@@ -90,6 +90,9 @@ void registerShow(CLI::App& app, Context& context) {
                 reportObjectFailure(context, path.string(), data.error());
                 continue;
             }
+            for (const auto& part : data->unreadable) {
+                reportObjectFailure(context, path.string(), part);
+            }
             if (!context.json) {
                 std::cout << path.string() << '\t' << data->tidy << '\n';
                 continue;

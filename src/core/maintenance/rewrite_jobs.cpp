@@ -25,8 +25,16 @@ struct RecordTransform {
     bool announce = false;  // whether the worker writes its progress lines
 };
 
+// A symbolic link leads out of the folder given (maybe onto another filesystem): a job never
+// writes through one, so the link's target keeps its record.
+bool isSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool skipped(const RecordTransform& transform, const std::string& path) {
-    return transform.skipDollarPaths && path.find('$') != std::string::npos;
+    return (transform.skipDollarPaths && path.find('$') != std::string::npos) ||
+           isSymbolicLink(path);
 }
 
 void say(const MaintenanceContext& context, const std::string& text) {

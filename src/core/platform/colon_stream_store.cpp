@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
 namespace qm {
@@ -102,20 +103,20 @@ Result<void> ColonStreamStore::write(const std::filesystem::path& object, std::s
     if (auto ok = checkStreamName(name); !ok) {
         return ok;
     }
-    // A stream cannot be replaced by a rename, so keep the old value to put back when the new
-    // one does not fit: the object keeps its old data.
-    auto old = read(object, name);
+    // A stream cannot be replaced by a rename, and opening it for writing empties it: keep the
+    // old value to put back when the new one does not fit.
     const std::string path = streamPath(object, name);
-    int e = writeWhole(path, value);
-    if (e == 0) {
-        return {};
-    }
-    if (old) {
-        writeWhole(path, *old);
-    } else {
-        ::unlink(path.c_str());
-    }
-    return std::unexpected(streamError(e, object, name));
+    StreamSteps steps{
+        .readOld = [&] { return read(object, name); },
+        .put = [&](std::string_view bytes) -> Result<void> {
+            if (int e = writeWhole(path, bytes); e != 0) {
+                return std::unexpected(streamError(e, object, name));
+            }
+            return {};
+        },
+        .drop = [&] { return remove(object, name); },
+    };
+    return replaceStreamValue(steps, value);
 }
 
 Result<void> ColonStreamStore::remove(const std::filesystem::path& object, std::string_view name) {

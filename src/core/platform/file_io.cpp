@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <random>
+
+#include "core/platform/file_metadata.h"
 
 namespace qm {
 
@@ -21,6 +25,62 @@ std::string temporarySibling(const std::filesystem::path& file) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     return (file.parent_path() / fmt::format(".{}.{:016x}.tmp", file.filename().string(), rng()))
         .string();
+}
+
+// desktop.ini and descript.ion lie in the user's folders, where anyone may have put a link, a
+// FIFO or a device in their place. They are never read through a link (root would otherwise copy
+// the contents of a file the user cannot read into the user's folder) and never beyond a size no
+// real one reaches.
+constexpr std::uint64_t kOwnFileLimit = 64ull << 20;
+constexpr std::uint64_t kAnyFileLimit = 4ull << 30;
+
+bool isOwnFileBesideObjects(const std::filesystem::path& file) {
+    std::string name = file.filename().string();
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name == "desktop.ini" || name == "descript.ion";
+}
+
+Error linkRefused(const std::filesystem::path& file) {
+    return Error{ErrorCode::InvalidData,
+                 fmt::format("{}: is a symbolic link; this file is never read through a link",
+                             file.string()),
+                 file.string()};
+}
+
+// Reads an open file whole when it is a regular file of at most `limit` bytes.
+Result<std::string> readRegular(int fd, const std::filesystem::path& file, std::uint64_t limit) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return std::unexpected(ioError(errno, file));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(ErrorCode::InvalidData,
+                    fmt::format("{}: is not a regular file (a folder, FIFO or device); not read",
+                                file.string()),
+                    file.string());
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::unexpected(ioError(errno, file));
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > limit) {
+            return fail(ErrorCode::TooLarge,
+                        fmt::format("{}: larger than {} MiB; not read", file.string(), limit >> 20),
+                        file.string());
+        }
+    }
 }
 
 int writeAllAndSync(int fd, std::string_view bytes) {
@@ -40,27 +100,18 @@ int writeAllAndSync(int fd, std::string_view bytes) {
 class SystemFileIo final : public FileIo {
 public:
     Result<std::string> readFile(const std::filesystem::path& file) override {
-        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ownFile = isOwnFileBesideObjects(file);
+        // Non-blocking, so that a FIFO planted in a file's place cannot hang the program; it is
+        // refused below as not a regular file.
+        int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (ownFile ? O_NOFOLLOW : 0);
+        int fd = ::open(file.c_str(), flags);
         if (fd < 0) {
-            return std::unexpected(ioError(errno, file));
+            return std::unexpected(errno == ELOOP && ownFile ? linkRefused(file)
+                                                             : ioError(errno, file));
         }
-        std::string bytes;
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                int e = errno;
-                ::close(fd);
-                if (n < 0) {
-                    return std::unexpected(ioError(e, file));
-                }
-                return bytes;
-            }
-            bytes.append(buffer, static_cast<size_t>(n));
-        }
+        auto bytes = readRegular(fd, file, ownFile ? kOwnFileLimit : kAnyFileLimit);
+        ::close(fd);
+        return bytes;
     }
 
     Result<void> writeFile(const std::filesystem::path& file, std::string_view bytes) override {
@@ -71,6 +122,7 @@ public:
                 return std::unexpected(ioError(ec.value(), file.parent_path()));
             }
         }
+        removeLeftoverTemporaries(file);
         struct stat old {};
         mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
         const std::string temp = temporarySibling(file);
@@ -81,6 +133,12 @@ public:
         int e = writeAllAndSync(fd, bytes);
         if (::close(fd) != 0 && e == 0) {
             e = errno;
+        }
+        if (e == 0) {
+            if (auto carried = carryFileMetadata(file, temp); !carried) {
+                ::unlink(temp.c_str());
+                return carried;
+            }
         }
         if (e == 0 && std::rename(temp.c_str(), file.c_str()) != 0) {
             e = errno;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
 namespace qm {
@@ -65,6 +66,16 @@ Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
             return getxattr(object.c_str(), attr.c_str(), buffer, size);
         },
         value);
+    if (e == E2BIG) {
+        // Written from Windows or through the "path:name" mount mode; the kernel passes no
+        // attribute value above this size.
+        return fail(ErrorCode::TooLarge,
+                    fmt::format("{} (stream {}): larger than the {} bytes a stream can be read "
+                                "with in this mount mode; mount the volume with "
+                                "streams_interface=windows to read it",
+                                object.string(), name, kXattrValueMax),
+                    object.string());
+    }
     if (e != 0) {
         return std::unexpected(streamError(e, object, name));
     }
@@ -79,15 +90,24 @@ Result<void> XattrStreamStore::write(const std::filesystem::path& object, std::s
     if (value.size() > kXattrValueMax) {
         return std::unexpected(tooLarge(object, value.size()));
     }
+    // ntfs-3g empties the stream before it finds the volume full: keep the old value to put back.
     const std::string attr = attributeName(name);
-    if (setxattr(object.c_str(), attr.c_str(), value.data(), value.size(), 0) == 0) {
-        return {};
-    }
-    int e = errno;
-    if (e == E2BIG || e == ERANGE || (e == ENOSPC && volumeHasRoomFor(object, value.size()))) {
-        return std::unexpected(tooLarge(object, value.size()));
-    }
-    return std::unexpected(streamError(e, object, name));
+    StreamSteps steps{
+        .readOld = [&] { return read(object, name); },
+        .put = [&](std::string_view bytes) -> Result<void> {
+            if (setxattr(object.c_str(), attr.c_str(), bytes.data(), bytes.size(), 0) == 0) {
+                return {};
+            }
+            int e = errno;
+            if (e == E2BIG || e == ERANGE ||
+                (e == ENOSPC && volumeHasRoomFor(object, bytes.size()))) {
+                return std::unexpected(tooLarge(object, bytes.size()));
+            }
+            return std::unexpected(streamError(e, object, name));
+        },
+        .drop = [&] { return remove(object, name); },
+    };
+    return replaceStreamValue(steps, value);
 }
 
 Result<void> XattrStreamStore::remove(const std::filesystem::path& object, std::string_view name) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/store/path_routines.h"
 #include "core/store/store_names.h"
@@ -33,13 +34,24 @@ unsigned long crc32Of(std::string_view bytes) {
     return crc;
 }
 
+// Whether `bytes` are what an attachment stored with checksum text `crc` held. Compared as a
+// number so that any case or leading zeros another writer used still match.
+bool matchesCrc(std::string_view bytes, const std::string& crc) {
+    if (crc.empty()) {
+        return bytes.empty();
+    }
+    char* end = nullptr;
+    unsigned long stored = std::strtoul(crc.c_str(), &end, 16);
+    return end != nullptr && *end == '\0' && stored == crc32Of(bytes);
+}
+
 Result<void> requireHostFile(const std::filesystem::path& host) {
     auto ok = requireKind(host, ObjectKind::File);
     if (!ok && ok.error().code == ErrorCode::InvalidArgument) {
         return fail(ErrorCode::InvalidArgument,
                     host.string() + ": a folder cannot carry attachments");
     }
-    return ok;
+    return ok ? refuseStoreFile(host) : ok;
 }
 
 }  // namespace
@@ -144,7 +156,18 @@ Result<std::string> AttachmentStore::read(const std::filesystem::path& host,
     if (auto ok = requireHostFile(host); !ok) {
         return std::unexpected(ok.error());
     }
-    return m_streams.read(host, attachment.streamName());
+    auto bytes = m_streams.read(host, attachment.streamName());
+    if (bytes && !matchesCrc(*bytes, attachment.crc)) {
+        // The name carries the checksum of what was attached: anything else is damaged data
+        // (a write that failed half way, a change made elsewhere), never handed out as the file.
+        return fail(ErrorCode::InvalidData,
+                    fmt::format("{}: attachment {} is damaged: its content does not match the "
+                                "checksum {} it was stored with",
+                                host.string(), attachment.name,
+                                attachment.crc.empty() ? "of an empty file" : attachment.crc),
+                    host.string());
+    }
+    return bytes;
 }
 
 Result<void> AttachmentStore::remove(const std::filesystem::path& host,

@@ -127,6 +127,9 @@ Result<void> MemoStore::writeMemo(const std::filesystem::path& object, std::stri
         return std::unexpected(kind.error());
     }
     if (*kind == ObjectKind::File) {
+        if (auto ok = refuseStoreFile(object); !ok) {
+            return ok;
+        }
         return m_streams.write(object, store::kMemoStream, codepage::encode(memo));
     }
     return Profile(m_files, desktopIniOf(object))

@@ -6,24 +6,37 @@
 
 namespace qm {
 
+namespace {
+
+// A part too large to read here spoils only itself: the rest of the object is still shown.
+bool keptAside(const Error& error, ObjectData& data) {
+    if (error.code != ErrorCode::TooLarge) {
+        return false;
+    }
+    data.unreadable.push_back(error);
+    return true;
+}
+
+}  // namespace
+
 Result<ObjectData> readObjectData(StreamStore& streams, FileIo& files,
                                   const std::filesystem::path& object) {
     auto kind = objectKind(object);
     if (!kind) {
         return std::unexpected(kind.error());
     }
-    ObjectData data{object, *kind, {}, {}, {}, {}};
+    ObjectData data{object, *kind, {}, {}, {}, {}, {}};
     auto stored = TagStore(streams, files).readRecord(object, *kind);
-    if (!stored) {
+    if (!stored && !keptAside(stored.error(), data)) {
         return std::unexpected(stored.error());
     }
-    data.stored = std::move(*stored);
+    data.stored = std::move(stored).value_or(std::string());
     data.tidy = tidyRecord(data.stored);
     auto memo = MemoStore(streams, files).readMemo(object, *kind);
-    if (!memo) {
+    if (!memo && !keptAside(memo.error(), data)) {
         return std::unexpected(memo.error());
     }
-    data.memo = std::move(*memo);
+    data.memo = std::move(memo).value_or(std::string());
     if (*kind == ObjectKind::File) {
         auto attachments = AttachmentStore(streams, files).list(object);
         if (!attachments) {

@@ -21,6 +21,8 @@ struct ObjectData {
     std::string tidy;                     // its tidy form
     std::string memo;                     // unescaped
     std::vector<Attachment> attachments;  // files only
+    // Parts too large for this volume's mount mode to read; everything else is shown.
+    std::vector<Error> unreadable;
 };
 
 Result<ObjectData> readObjectData(StreamStore& streams, FileIo& files,

@@ -117,6 +117,13 @@ Result<void> checkTypedTag(std::string_view tag) {
                                                         ", which a tag cannot hold");
         }
     }
+    // desktop.ini drops blanks at the ends of a value and descript.ion keeps them, so such a tag
+    // would read back differently from each; it is refused instead.
+    if (tag.find_first_of(" \t") == 0 || tag.find_last_of(" \t") == tag.size() - 1) {
+        return fail(ErrorCode::InvalidArgument, "the tag \"" + std::string(tag) +
+                                                    "\" begins or ends with a blank, which a "
+                                                    "tag cannot");
+    }
     return {};
 }
 

@@ -4,11 +4,24 @@
 #include "core/platform/profile.h"
 #include "core/store/path_routines.h"
 #include "core/store/store_names.h"
+#include "core/store/text_routines.h"
 
 namespace qm {
 
 std::filesystem::path desktopIniOf(const std::filesystem::path& folder) {
     return folder / store::kDesktopIni;
+}
+
+Result<void> refuseStoreFile(const std::filesystem::path& object) {
+    const std::string name = lowerCase(object.filename().string());
+    if (name == store::kDesktopIni || name == store::kMirrorFile) {
+        return fail(ErrorCode::InvalidArgument,
+                    object.string() +
+                        ": this file keeps the folder's own records and cannot carry a tag, memo "
+                        "or attachment itself",
+                    object.string());
+    }
+    return {};
 }
 
 Result<void> requireKind(const std::filesystem::path& object, ObjectKind kind) {
@@ -50,6 +63,9 @@ Result<std::string> TagStore::readFileRecord(const std::filesystem::path& file) 
 
 Result<void> TagStore::writeFileRecord(const std::filesystem::path& file, std::string_view record) {
     if (auto ok = requireKind(file, ObjectKind::File); !ok) {
+        return ok;
+    }
+    if (auto ok = refuseStoreFile(file); !ok) {
         return ok;
     }
     return m_streams.write(file, store::kTagStream, codepage::encode(record));

@@ -50,6 +50,10 @@ std::filesystem::path desktopIniOf(const std::filesystem::path& folder);
 Result<std::string> readStreamText(StreamStore& streams, const std::filesystem::path& object,
                                    std::string_view stream);
 
+// Refuses desktop.ini and descript.ion (in any case) as objects: they hold the folder's own data
+// and are rewritten as a whole, so anything stored on them would be lost at the next write.
+Result<void> refuseStoreFile(const std::filesystem::path& object);
+
 // Checks that `object` is an existing object of `kind`, with a readable error otherwise.
 Result<void> requireKind(const std::filesystem::path& object, ObjectKind kind);
 

@@ -118,6 +118,20 @@ TEST_P(MaintenanceJobsTest, RenamesATagAndReportsRefusedWrites) {
     EXPECT_EQ(lines[2], root.string() + ":3个目录等待处理");
 }
 
+TEST_P(MaintenanceJobsTest, JobsNeverWriteThroughSymbolicLinks) {
+    const auto outside = fresh() / "外";
+    file(outside / "合同.doc", "<文件>+合同+合同+", "");
+    folder(outside / "夹", "<目录>+合同+合同", "");
+    std::filesystem::create_symlink(outside / "合同.doc", root / "链.doc");
+    std::filesystem::create_directory_symlink(outside / "夹", root / "链夹");
+    ASSERT_TRUE(renameTagEverywhere(context(), home.path(), {{root, false}}, "合同", "协议"));
+    ASSERT_TRUE(reorganiseRecords(context(), home.path(), {{root, false}}));
+    EXPECT_EQ(fileTag(root / "合同.doc"), "<文件>+协议+2023+");  // the tree itself is rewritten
+    EXPECT_EQ(fileTag(outside / "合同.doc"), "<文件>+合同+合同+");
+    EXPECT_EQ(codepage::decode(test::readBytes(outside / "夹/desktop.ini")),
+              "[文件夹标签]\r\n标签内容=<目录>+合同+合同\r\n");
+}
+
 TEST_P(MaintenanceJobsTest, OneWholeDiskJobAtATime) {
     auto held = diskJobGate(home.path()).tryEnter("reorganise");
     ASSERT_TRUE(held);

@@ -115,7 +115,7 @@ TEST_P(AttachmentTest, FindPicksByNameOrEntry) {
 TEST_P(AttachmentTest, ExtractingNeverWritesOutsideTheTargetFolder) {
     auto host = makeFile(fresh() / "h");
     // Stream names another program could have left: a name that is ".." on its own.
-    ASSERT_TRUE(realStreams->write(host, "streamatt%..%%1", "dots"));
+    ASSERT_TRUE(realStreams->write(host, "streamatt%..%%" + crcText("dots"), "dots"));
     auto out = makeFolder(fresh() / "out" / "inner");
     auto dots = attachments.find(host, "..").value();
     auto written = attachments.extract(host, dots, out);
@@ -195,6 +195,36 @@ TEST_P(AttachmentTest, ClearTriesEveryAttachmentAndReportsAFailure) {
     ASSERT_FALSE(cleared);
     EXPECT_EQ(cleared.error().message, "refused");
     EXPECT_EQ(attachments.list(host).value(), (std::vector<Attachment>{{"a", crcText("1")}}));
+}
+
+TEST_P(AttachmentTest, DamagedContentIsRefusedNotHandedOut) {
+    auto host = makeFile(fresh() / "h.doc");
+    auto added = attachments.addBytes(host, "report.pdf", "123456789").value();
+    // An attachment emptied or changed behind the store's back, as a failed write once left it.
+    for (std::string_view damaged : {std::string_view(""), std::string_view("12345678X")}) {
+        ASSERT_TRUE(realStreams->write(host, added.streamName(), damaged));
+        auto read = attachments.read(host, added);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, ErrorCode::InvalidData);
+        EXPECT_NE(read.error().message.find("CBF43926"), std::string::npos);
+        auto out = makeFolder(fresh() / "out");
+        EXPECT_FALSE(attachments.extract(host, added, out));
+        EXPECT_FALSE(std::filesystem::exists(out / "report.pdf"));
+    }
+    // Another writer's spelling of the same checksum still matches.
+    ASSERT_TRUE(realStreams->write(host, "streamatt%x.txt%%0cbf43926", "123456789"));
+    EXPECT_EQ(attachments.read(host, Attachment{"x.txt", "0cbf43926"}).value(), "123456789");
+}
+
+TEST_P(AttachmentTest, TheFoldersOwnFilesCarryNoAttachments) {
+    auto source = makeFile(fresh() / "s.txt");
+    for (const char* name : {"desktop.ini", "DESCRIPT.ION"}) {
+        auto host = makeFile(fresh() / name);
+        auto added = attachments.add(host, source);
+        ASSERT_FALSE(added) << name;
+        EXPECT_EQ(added.error().code, ErrorCode::InvalidArgument);
+        EXPECT_TRUE(realStreams->list(host).value().empty()) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, AttachmentTest, kAllVolumes, VolumeKindName());

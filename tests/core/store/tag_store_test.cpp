@@ -1,7 +1,13 @@
 #include "core/store/tag_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
+
+#include "core/store/memo.h"
+#include "core/store/mirror_file.h"
 #include "store_fixture.h"
 
 namespace qm {
@@ -79,6 +85,55 @@ TEST_P(TagStoreTest, RefusedWritesKeepTheOldRecord) {
     EXPECT_EQ(store.writeFolderRecord(folder, "<目录>+乙").error().code, ErrorCode::VolumeFull);
     EXPECT_EQ(store.readFileRecord(file).value(), "<文件>+甲");
     EXPECT_EQ(store.readFolderRecord(folder).value(), "<目录>+甲");
+}
+
+TEST_P(TagStoreTest, TheFoldersOwnFilesAreRefusedAsObjects) {
+    MemoStore memos{streams, files};
+    for (const char* name : {"desktop.ini", "descript.ion", "Desktop.INI"}) {
+        auto file = makeFile(fresh() / name);
+        auto tagged = store.writeFileRecord(file, "<文件>+甲");
+        ASSERT_FALSE(tagged) << name;
+        EXPECT_EQ(tagged.error().code, ErrorCode::InvalidArgument);
+        EXPECT_NE(tagged.error().message.find("folder's own records"), std::string::npos);
+        EXPECT_FALSE(memos.writeMemo(file, "备注")) << name;
+        EXPECT_EQ(rawStream(file, "streamtag"), "<missing>");
+        EXPECT_EQ(rawStream(file, "streammemo"), "<missing>");
+    }
+}
+
+// What a hostile user may put in place of a folder's own files; each must be a clear error for
+// that folder, never a hang, an endless read or the contents of a file the user cannot read.
+TEST_P(TagStoreTest, PlantedFifosDevicesAndLinksAreErrorsNotHangs) {
+    auto secret = makeFile(fresh() / "secret", gbk::kTagSection + "\r\n" + gbk::kTagKey + "=x\r\n");
+    struct Plant {
+        const char* what;
+        std::function<bool(const std::filesystem::path&)> make;
+    };
+    const Plant plants[] = {
+        {"fifo", [](const auto& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"zero", [](const auto& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"link", [&](const auto& p) { return ::symlink(secret.c_str(), p.c_str()) == 0; }},
+        {"folder", [](const auto& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+    };
+    for (const auto& plant : plants) {
+        for (const char* own : {"desktop.ini", "descript.ion"}) {
+            auto folder = makeFolder(fresh() / (std::string(plant.what) + "-" + own));
+            auto file = makeFile(folder / "a.txt");
+            if (!plant.make(folder / own)) {
+                continue;  // this volume cannot hold that kind of object
+            }
+            if (std::string_view(own) == "desktop.ini") {
+                EXPECT_FALSE(store.readFolderRecord(folder)) << plant.what;
+                EXPECT_FALSE(store.writeFolderRecord(folder, "<目录>+甲")) << plant.what;
+            } else {
+                EXPECT_FALSE(updateMirrorLine(files, folder, "a.txt", "<文件>+甲")) << plant.what;
+            }
+            struct stat st {};
+            ASSERT_EQ(::lstat((folder / own).c_str(), &st), 0);
+            EXPECT_FALSE(S_ISREG(st.st_mode)) << plant.what << " " << own << " was replaced";
+        }
+    }
+    EXPECT_EQ(readBytes(secret), gbk::kTagSection + "\r\n" + gbk::kTagKey + "=x\r\n");
 }
 
 TEST_P(TagStoreTest, UnreadableStoreIsAnErrorNotAnEmptyRecord) {
