@@ -7,9 +7,14 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
 #include "gui/settings/hotkeys.h"
+#include "gui/settings/settings_names.h"
 #include "gui/settings/settings_setup.h"
+#include "gui/settings/settings_window.h"
 #include "gui/shell/control_names.h"
+#include "gui/shell/menu_registry.h"
 #include "gui/widgets/report_list.h"
 #include "gui_test_support.h"
 
@@ -24,6 +29,7 @@ private Q_SLOTS:
     void boundKeysRunTheirCommands();
     void plainKeysStillTypeIntoEditBoxes();
     void laterBindingOfTheSameKeyWins();
+    void keysBoundInTheEditorWorkAfterARestart();
 };
 
 namespace {
@@ -92,6 +98,30 @@ void HotkeysTest::laterBindingOfTheSameKeyWins() {
     QTest::keyClick(s.window->fileList(), Qt::Key_Q, Qt::ControlModifier);
     QTRY_COMPARE(ups, 1);
     QCOMPARE(edits, 0);
+}
+
+void HotkeysTest::keysBoundInTheEditorWorkAfterARestart() {
+    std::string saved;
+    {
+        Started first("");
+        first.window->menus().entry(u"settings.open"_s)->trigger();
+        SettingsWindow* settings = first.setup->settingsWindow();
+        auto* list = settings->findChild<ReportList*>(settings_ui::kKeyList);
+        auto* box = settings->findChild<QLineEdit*>(settings_ui::kKeyBox);
+        list->setCurrentItem(list->row(5));  // 返回当前路径的上一级路径
+        QTest::keyPress(box, Qt::Key_Alt);
+        QTest::keyPress(box, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyRelease(box, Qt::Key_F4, Qt::AltModifier);
+        settings->findChild<QAbstractButton*>(settings_ui::kSaveKeysButton)->click();
+        saved = makeSystemFileIo()->readFile(first.fixture.home() / "config.ini").value_or("");
+    }
+    // The next start reads the file the editor wrote.
+    Started restarted(codepage::decode(saved));
+    QCOMPARE(restarted.setup->hotkeys().bindings().size(), size_t(1));
+    auto* up = restarted.window->controls().get<QAbstractButton>(ui::kUpButton);
+    QSignalSpy upClicks(up, &QAbstractButton::clicked);
+    QTest::keyClick(restarted.window->fileList(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_COMPARE(upClicks.count(), 1);
 }
 
 static const bool registered = registerGuiTest<HotkeysTest>();
