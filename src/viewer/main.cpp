@@ -1,17 +1,38 @@
 // Quillpeek: shows and edits the tags and memo of the one object a file manager passes.
 #include <QApplication>
-#include <QLabel>
+#include <QFile>
 #include <QTimer>
+#include <optional>
+
+#include "core/platform/file_io.h"
+#include "core/platform/program_folder.h"
+#include "core/platform/stream_store.h"
+#include "gui/dialogs/qt_dialogs.h"
+#include "viewer/viewer_startup.h"
+#include "viewer/viewer_window.h"
 
 int main(int argc, char* argv[]) {
+    // The path is taken as the bytes the file manager passed, before Qt looks at the arguments.
+    std::optional<std::filesystem::path> object;
+    if (argc > 1) {
+        object = std::filesystem::path(argv[1]);
+    }
     QApplication app(argc, argv);
-    QLabel window(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("Quillpeek"));
-    window.setObjectName(QStringLiteral("Quillpeek"));
+    std::filesystem::path program =
+        QFile::encodeName(QApplication::applicationFilePath()).toStdString();
+    qm::peek::endOtherInstances(program);
+
+    auto streams = qm::makeSystemStreamStore();
+    auto files = qm::makeSystemFileIo();
+    qm::QtDialogs dialogs;
+    qm::peek::ViewerWindow window(*streams, *files, dialogs, qm::programFolder());
+    qm::peek::placeNearPointer(window);
+    auto outcome = qm::peek::registerEntries(program);
     window.show();
+    window.open(object, qm::peek::registrationNotice(outcome));
     // A smoke run asks the program to start and leave at once.
     if (qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_START")) {
         QTimer::singleShot(0, &app, &QApplication::quit);
     }
-    app.exec();
-    return 0;
+    return app.exec();
 }

@@ -1,0 +1,166 @@
+#include "core/platform/file_manager_entries.h"
+
+#include <cstdlib>
+
+namespace qm {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EntryKind {
+    std::string_view id;     // file names and action ids
+    std::string_view label;  // the menu text
+    bool folders;
+};
+
+constexpr EntryKind kKinds[] = {
+    {"quillpeek-file", kFileEntryLabel, false},
+    {"quillpeek-folder", kFolderEntryLabel, true},
+};
+
+std::string markerLine() {
+    return std::string(kEntryMarker) + "=true\n";
+}
+
+std::string execLine(const fs::path& program, std::string_view fieldCode) {
+    return keyFileEscape(desktopExecArgument(program.string()) + " " + std::string(fieldCode));
+}
+
+IntegrationFile dolphinMenu(const fs::path& program, const IntegrationFolders& f,
+                            const EntryKind& k) {
+    std::string action = k.folders ? "viewFolderTags" : "viewFileTags";
+    std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
+    text += k.folders ? "MimeType=inode/directory;\n" : "MimeType=all/allfiles;\n";
+    text += "Actions=" + action + ";\n" + markerLine() + "\n";
+    text += "[Desktop Action " + action + "]\n";
+    text += "Name=" + keyFileEscape(k.label) + "\n";
+    text += "Icon=" + std::string(kEntryIcon) + "\n";
+    text += "Exec=" + execLine(program, "%f") + "\n";
+    return {f.dataHome / "kio/servicemenus" / (std::string(k.id) + ".desktop"), text, true};
+}
+
+// Nautilus passes the selected names as arguments (relative to the shown folder, which is the
+// script's working folder, or absolute) and offers its scripts for any selection.
+IntegrationFile nautilusScript(const fs::path& program, const IntegrationFolders& f,
+                               const EntryKind& k) {
+    std::string q = shellQuote(program.string());
+    std::string text = "#!/bin/sh\n# " + markerLine();
+    text += "# Opens the selected object in Quillpeek; Quillpeek rewrites this file at start.\n";
+    text += "case \"$1\" in\n";
+    text += "'') exec " + q + " ;;\n";
+    text += "/*) exec " + q + " \"$1\" ;;\n";
+    text += "*) exec " + q + " \"$PWD/$1\" ;;\n";
+    text += "esac\n";
+    return {f.dataHome / "nautilus/scripts" / std::string(k.label), text, true};
+}
+
+IntegrationFile nemoAction(const fs::path& program, const IntegrationFolders& f,
+                           const EntryKind& k) {
+    std::string text = "[Nemo Action]\n";
+    text += "Name=" + keyFileEscape(k.label) + "\n";
+    text += "Exec=" + keyFileEscape(shellQuote(program.string()) + " %F") + "\n";
+    text += "Icon-Name=" + std::string(kEntryIcon) + "\n";
+    text += "Selection=s\n";
+    text += k.folders ? "Extensions=dir;\n" : "Extensions=nodirs;\n";
+    text += markerLine();
+    return {f.dataHome / "nemo/actions" / (std::string(k.id) + ".nemo_action"), text, false};
+}
+
+IntegrationFile hiddenApplication(const fs::path& program, const IntegrationFolders& f) {
+    std::string text = "[Desktop Entry]\nType=Application\nName=Quillpeek\n";
+    text += "Comment=查看或编辑文件与文件夹的标签和备注\n";
+    text += "Exec=" + execLine(program, "%f") + "\n";
+    text += "Icon=" + std::string(kEntryIcon) + "\n";
+    text += "NoDisplay=true\nTerminal=false\n" + markerLine();
+    return {f.dataHome / "applications/quillpeek.desktop", text, false};
+}
+
+fs::path environmentFolder(const char* name, const char* fallbackBelowHome) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value == '/') {
+        return value;
+    }
+    const char* home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : "/") / fallbackBelowHome;
+}
+
+}  // namespace
+
+IntegrationFolders integrationFoldersFromEnvironment() {
+    return {environmentFolder("XDG_DATA_HOME", ".local/share"),
+            environmentFolder("XDG_CONFIG_HOME", ".config")};
+}
+
+std::vector<IntegrationFile> integrationFiles(const fs::path& program,
+                                              const IntegrationFolders& folders) {
+    std::vector<IntegrationFile> files;
+    for (const auto& kind : kKinds) {
+        files.push_back(dolphinMenu(program, folders, kind));
+        files.push_back(nautilusScript(program, folders, kind));
+        files.push_back(nemoAction(program, folders, kind));
+    }
+    files.push_back(hiddenApplication(program, folders));
+    return files;
+}
+
+std::vector<fs::path> entryFolders(const IntegrationFolders& folders) {
+    const auto& d = folders.dataHome;
+    return {d / "kio/servicemenus", d / "kservices5/ServiceMenus", d / "nautilus/scripts",
+            d / "nemo/actions", d / "applications"};
+}
+
+bool isOurEntry(std::string_view text) {
+    std::string marker = markerLine();
+    return text.starts_with(marker) || text.find("\n" + marker) != std::string_view::npos ||
+           text.find("# " + marker) != std::string_view::npos;
+}
+
+std::string desktopExecArgument(std::string_view argument) {
+    std::string out = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+        if (c == '%') {
+            out += '%';
+        }
+    }
+    return out + "\"";
+}
+
+std::string keyFileEscape(std::string_view value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == ' ' && i == 0) {
+            out += "\\s";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string shellQuote(std::string_view word) {
+    std::string out = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+}  // namespace qm

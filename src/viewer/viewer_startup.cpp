@@ -1,0 +1,41 @@
+#include "viewer/viewer_startup.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QFile>
+#include <QWidget>
+
+#include "core/platform/processes.h"
+#include "gui/shell/error_text.h"
+
+namespace qm::peek {
+
+void endOtherInstances(const std::filesystem::path& program) {
+    qm::endOtherInstances(program.filename().string());
+}
+
+void placeNearPointer(QWidget& window) {
+    QPoint pointer = QCursor::pos();
+    window.move(pointer.x() + 100, pointer.y());
+}
+
+IntegrationOutcome registerEntries(const std::filesystem::path& program) {
+    auto outcome = installFileManagerEntries(program, integrationFoldersFromEnvironment());
+    for (const auto& error : outcome.errors) {
+        // Nobody is to be interrupted for this; the entries are written again at the next start.
+        qWarning().noquote() << "file-manager entry not written:" << errorText(error);
+    }
+    return outcome;
+}
+
+QString registrationNotice(const IntegrationOutcome& outcome) {
+    if (!outcome.errors.empty()) {
+        return QStringLiteral("部分文件管理器右键菜单项未能写入：") +
+               errorText(outcome.errors.front());
+    }
+    return QStringLiteral(
+        "已为当前用户登记文件管理器右键菜单项"
+        "（Dolphin、Nautilus、Nemo、Thunar）。");
+}
+
+}  // namespace qm::peek
