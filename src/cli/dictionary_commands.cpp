@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/text_field.h"
 #include "core/dictionary/tag_dictionary.h"
 #include "core/platform/file_io.h"
 
@@ -170,7 +171,7 @@ void listTags(Context& context) {
             tags.push_back(std::move(tag));
         } else {
             std::cout << std::string(static_cast<size_t>(depth) * 2, ' ') << node.id() << ' '
-                      << node.text() << '\n';
+                      << textField(node.text()) << '\n';
         }
     }
     if (context.json) {
@@ -191,19 +192,25 @@ void addTag(Context& context, const std::string& text, int parentId) {
     if (auto opened = openDictionary(context, *dict); !opened) {
         return context.reportError(opened.error());
     }
-    const TagNode* parent = parentId < 0 ? nullptr : dict->tree().nodeAt(parentId);
-    if (parentId >= 0 && parent == nullptr) {
-        return context.reportError(
-            {ErrorCode::InvalidArgument, "no tag has 本ID " + std::to_string(parentId)}, kUsage);
+    // Another program may add tags meanwhile: the dictionary then reads them and we add again.
+    Result<const TagNode*> added = fail(ErrorCode::Conflict, "");
+    for (int attempt = 0; attempt < 5 && !added && added.error().code == ErrorCode::Conflict;
+         ++attempt) {
+        const TagNode* parent = parentId < 0 ? nullptr : dict->tree().nodeAt(parentId);
+        if (parentId >= 0 && parent == nullptr) {
+            return context.reportError(
+                {ErrorCode::InvalidArgument, "no tag has 本ID " + std::to_string(parentId)},
+                kUsage);
+        }
+        added = parent == nullptr ? dict->addTopLevelTag(text) : dict->addChildTag(*parent, text);
     }
-    auto added = parent == nullptr ? dict->addTopLevelTag(text) : dict->addChildTag(*parent, text);
     if (!added) {
         return context.reportError(added.error());
     }
     if (context.json) {
         printJson(tagJson(**added));
     } else {
-        std::cout << (*added)->id() << ' ' << (*added)->text() << '\n';
+        std::cout << (*added)->id() << ' ' << textField((*added)->text()) << '\n';
     }
 }
 

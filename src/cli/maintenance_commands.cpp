@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "cli/commands.h"
+#include "cli/text_field.h"
 #include "core/maintenance/drive_list.h"
 #include "core/maintenance/export_job.h"
 #include "core/maintenance/rewrite_jobs.h"
@@ -83,11 +84,15 @@ void runExport(Context& context, const MaintenanceOptions& options) {
         context.reportError(result.error());
         return;
     }
+    for (const auto& failure : result->report.failures) {
+        context.reportFailure(failure.path, failure.error);
+    }
     if (context.json) {
-        context.printJson(
-            {{"file", result->file.string()}, {"records", result->report.objectsWritten}});
+        context.printJson({{"file", result->file.string()},
+                           {"records", result->report.objectsWritten},
+                           {"left_out", result->report.failures.size()}});
     } else {
-        std::cout << result->file.string() << '\n';
+        std::cout << textField(result->file.string()) << '\n';
     }
 }
 
@@ -104,7 +109,9 @@ void runRewrite(Context& context, const MaintenanceOptions& options, bool rename
                                                options.oldTag, options.newTag)
                          : reorganiseRecords(job, context.programFolder(), rootsOf(options));
     if (!report) {
-        context.reportError(report.error());
+        // A refused tag text is a wrong command line, not a failed object.
+        const bool refused = report.error().code == ErrorCode::InvalidArgument;
+        context.reportError(report.error(), refused ? kUsage : kSomeFailed);
         return;
     }
     printReport(context, *report, rename ? "rename-tag" : "reorganise");

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/text_field.h"
 #include "core/search/export_search.h"
 #include "core/search/memo_search.h"
 #include "core/search/tag_search.h"
@@ -82,8 +83,8 @@ void printRows(Context& context, const std::vector<ResultRow>& rows, nlohmann::j
     } else {
         std::string out;
         for (const auto& row : rows) {
-            out.append(kindText(row)).append("\t").append(row.path()).append("\t");
-            out.append(row.tags).append("\t").append(row.timeText).append("\n");
+            out.append(kindText(row)).append("\t").append(textField(row.path())).append("\t");
+            out.append(textField(row.tags)).append("\t").append(row.timeText).append("\n");
         }
         std::cout << out << std::flush;
     }

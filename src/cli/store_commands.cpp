@@ -8,12 +8,14 @@
 
 #include "cli/commands.h"
 #include "cli/object_output.h"
+#include "cli/text_field.h"
 #include "core/store/attachments.h"
 #include "core/store/memo.h"
 #include "core/store/name_tags.h"
 #include "core/store/object_data.h"
 #include "core/store/record_update.h"
 #include "core/store/tag_store.h"
+#include "core/tagging/selection.h"
 
 namespace qm::cli {
 
@@ -94,7 +96,7 @@ void registerShow(CLI::App& app, Context& context) {
                 reportObjectFailure(context, path.string(), part);
             }
             if (!context.json) {
-                std::cout << path.string() << '\t' << data->tidy << '\n';
+                std::cout << textField(path.string()) << '\t' << textField(data->tidy) << '\n';
                 continue;
             }
             nlohmann::json attachments = nlohmann::json::array();
@@ -130,18 +132,27 @@ void registerTag(CLI::App& app, Context& context) {
             return;
         }
         TagStore store(*context.streams, *context.files);
-        printResults(
-            context, setRecords(store, absolutePaths(setPaths), setTags),
-            [](const ObjectResult& r) { std::cout << r.path.string() << '\t' << r.tidy << '\n'; });
+        printResults(context, setRecords(store, absolutePaths(setPaths), setTags),
+                     [](const ObjectResult& r) {
+                         std::cout << textField(r.path.string()) << '\t' << textField(r.tidy)
+                                   << '\n';
+                     });
     });
 
     static Paths clearPaths;
     CLI::App* clear = subcommand(tag, "clear", "delete the records and their mirror lines");
     clear->add_option("paths", clearPaths, "files or folders")->required();
     clear->callback([&context] {
+        const auto paths = absolutePaths(clearPaths);
+        // The same refusal as every tagging command: files and folders are never mixed.
+        if (auto kind = selectionKind(paths); !kind) {
+            context.reportError(kind.error().error(), kUsage);
+            return;
+        }
         TagStore store(*context.streams, *context.files);
-        printResults(context, clearRecords(store, absolutePaths(clearPaths)),
-                     [](const ObjectResult& r) { std::cout << r.path.string() << '\n'; });
+        printResults(context, clearRecords(store, paths), [](const ObjectResult& r) {
+            std::cout << textField(r.path.string()) << '\n';
+        });
     });
 }
 
@@ -202,7 +213,7 @@ void printAttachment(const Context& context, const Attachment& a, nlohmann::json
     if (context.json) {
         array.push_back({{"name", a.name}, {"crc", a.crc}});
     } else {
-        std::cout << a.name << '\t' << a.crc << '\n';
+        std::cout << textField(a.name) << '\t' << a.crc << '\n';
     }
 }
 
@@ -267,7 +278,7 @@ void registerAttach(CLI::App& app, Context& context) {
         } else if (context.json) {
             context.printJson({{"path", written->string()}});
         } else {
-            std::cout << written->string() << '\n';
+            std::cout << textField(written->string()) << '\n';
         }
     });
 
@@ -294,7 +305,7 @@ void registerAttach(CLI::App& app, Context& context) {
 }
 
 void printRename(const ObjectResult& r) {
-    std::cout << r.oldPath.string() << '\t' << r.path.string() << '\n';
+    std::cout << textField(r.oldPath.string()) << '\t' << textField(r.path.string()) << '\n';
 }
 
 void registerNameTags(CLI::App& app, Context& context) {
@@ -324,10 +335,10 @@ void registerNameTags(CLI::App& app, Context& context) {
     restore->add_option("files", files, "files")->required();
     restore->callback([&context] {
         TagStore store(*context.streams, *context.files);
-        printResults(context, restoreFromNames(store, absolutePaths(files)),
-                     [](const ObjectResult& r) {
-                         std::cout << r.path.string() << '\t' << r.stored << '\n';
-                     });
+        printResults(
+            context, restoreFromNames(store, absolutePaths(files)), [](const ObjectResult& r) {
+                std::cout << textField(r.path.string()) << '\t' << textField(r.stored) << '\n';
+            });
     });
 
     CLI::App* strip = subcommand(group, "strip", "remove the tag blocks from the names");

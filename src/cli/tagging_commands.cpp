@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/object_output.h"
+#include "cli/text_field.h"
 #include "core/tagging/add_tags.h"
 #include "core/tagging/remove_tags.h"
 #include "core/tagging/tags_below.h"
@@ -60,7 +61,8 @@ void printResults(Context& context, const Guarded<std::vector<TaggingResult>>& r
             item["row_text"] = result.rowText;
             array.push_back(std::move(item));
         } else if (result.ok()) {
-            std::cout << result.path.string() << '\t' << result.rowText << '\n';
+            std::cout << textField(result.path.string()) << '\t' << textField(result.rowText)
+                      << '\n';
         }
     }
     if (context.json) {

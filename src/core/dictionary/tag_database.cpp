@@ -135,6 +135,26 @@ Result<void> TagDatabase::open(std::string_view password) {
     return openSealed(*bytes, std::move(*key));
 }
 
+Result<void> TagDatabase::reload() {
+    if (auto open = requireOpen(); !open) {
+        return open;
+    }
+    auto bytes = m_io.readFile(m_file);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    if (!sealed::isSealed(*bytes)) {
+        return openPlain();
+    }
+    if (!m_state->key) {
+        return fail(ErrorCode::WrongPassword,
+                    "another program encrypted the tag database: restart to give its password",
+                    m_file.string());
+    }
+    sealed::Key key = *m_state->key;
+    return openSealed(*bytes, std::move(key));
+}
+
 Result<void> TagDatabase::openPlain() {
     auto db = sqlite::Connection::openFile(m_file);
     if (!db) {

@@ -54,6 +54,10 @@ public:
     // Whether `password` opens the encrypted file (always true for an unencrypted one).
     Result<void> checkPassword(std::string_view password) const;
 
+    // Reads the file again after another program changed it (an encrypted file is opened with
+    // the key it was opened with; a plain one is read afresh by every query anyway).
+    Result<void> reload();
+
     // Every record in stored order.
     Result<std::vector<TagRecord>> loadAll() const;
     Result<int> count() const;

@@ -1,6 +1,7 @@
 #include "core/dictionary/tag_dictionary.h"
 
 #include "core/dictionary/taglist_text.h"
+#include "core/platform/folder_lock.h"
 
 namespace qm {
 
@@ -15,18 +16,54 @@ Result<void> TagDictionary::open(std::string_view password) {
             return created;
         }
     }
+    // Stamped before reading: a change made meanwhile then shows as a change, never the reverse.
+    m_loaded = fileStamp(m_database.file());
     if (auto opened = m_database.open(password); !opened) {
         return opened;
     }
+    if (auto filled = fillTree(); !filled) {
+        m_database.close();
+        return filled;
+    }
+    return {};
+}
+
+Result<void> TagDictionary::fillTree() {
     auto records = m_database.loadAll();
     auto tree = records ? TagTree::fromRecords(*records)
                         : Result<TagTree>(std::unexpected(records.error()));
     if (!tree) {
-        m_database.close();
         return std::unexpected(tree.error());
     }
     m_tree.replaceWith(std::move(*tree));
     return {};
+}
+
+Result<void> TagDictionary::reload() {
+    m_loaded = fileStamp(m_database.file());
+    if (auto reloaded = m_database.reload(); !reloaded) {
+        return reloaded;
+    }
+    return fillTree();
+}
+
+Result<void> TagDictionary::writeExclusive(const std::function<Result<void>()>& write) {
+    auto lock = lockFolder(m_database.file().parent_path());
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    if (fileStamp(m_database.file()) != m_loaded) {
+        if (auto reloaded = reload(); !reloaded) {
+            return reloaded;
+        }
+        return fail(ErrorCode::Conflict,
+                    "another program changed the tag dictionary since it was loaded: it was "
+                    "read again and this change was not stored",
+                    m_database.file().string());
+    }
+    auto written = write();
+    m_loaded = fileStamp(m_database.file());
+    return written;
 }
 
 void TagDictionary::close() {
@@ -41,9 +78,12 @@ Result<void> TagDictionary::store(const Edit& edit) {
                     "not stored");
     }
     // The same edit, by ids, first on a copy whose records are written, then on the shown tree.
-    TagTree next = m_tree;
-    edit(next);
-    if (auto written = m_database.replaceAll(next.records()); !written) {
+    auto written = writeExclusive([&]() -> Result<void> {
+        TagTree next = m_tree;
+        edit(next);
+        return m_database.replaceAll(next.records());
+    });
+    if (!written) {
         return written;
     }
     edit(m_tree);
@@ -121,6 +161,10 @@ Result<void> TagDictionary::clearDatabase() {
     return {};
 }
 
+Result<void> TagDictionary::setPassword(std::string_view password) {
+    return writeExclusive([&] { return m_database.setPassword(password); });
+}
+
 Result<void> TagDictionary::exportTextFile(const std::filesystem::path& textFile) const {
     auto records = m_database.loadAll();
     if (!records) {
@@ -147,8 +191,16 @@ Result<std::size_t> TagDictionary::importTextFile(const std::filesystem::path& t
     if (!tree) {
         return std::unexpected(tree.error());
     }
-    if (auto written = m_database.replaceAll(*records); !written) {
+    // The file replaces the whole table, so a change another program made is not lost by it.
+    auto written = writeExclusive([&] { return m_database.replaceAll(*records); });
+    if (!written && written.error().code != ErrorCode::Conflict) {
         return std::unexpected(written.error());
+    }
+    if (!written) {
+        written = writeExclusive([&] { return m_database.replaceAll(*records); });
+        if (!written) {
+            return std::unexpected(written.error());
+        }
     }
     m_tree.replaceWith(std::move(*tree));
     // The records are stored; compacting only gives space back, so its failure changes nothing.

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/dictionary/tag_database.h"
 #include "core/dictionary/tag_text.h"
 #include "core/dictionary/tag_tree.h"
+#include "core/platform/file_stamp.h"
 
 namespace qm {
 
@@ -30,6 +32,11 @@ public:
     // Start-up: creates the database when the file is missing (the first run), then opens it
     // and fills the tree. On failure the tree is empty and changes are refused.
     Result<void> open(std::string_view password);
+    // Fills the tree again from the file (check states are cleared). Changes made through this
+    // dictionary also do this by themselves when another program changed the file since it was
+    // loaded: they then store nothing and return Conflict.
+    Result<void> reload();
+
     // Whether changes are stored, i.e. the database is open.
     bool isStored() const { return m_database.isOpen(); }
     void close();
@@ -66,16 +73,21 @@ public:
     // An unreadable file or any bad line changes nothing.
     Result<std::size_t> importTextFile(const std::filesystem::path& textFile);
     // Encrypts with a non-empty password, decrypts with an empty one.
-    Result<void> setPassword(std::string_view password) { return m_database.setPassword(password); }
+    Result<void> setPassword(std::string_view password);
 
 private:
     template <typename Edit>
     Result<void> store(const Edit& edit);
+    // Under the database folder's lock: Conflict (after reloading) when another program changed
+    // the file since this dictionary last read or wrote it, else runs `write` and notes the file.
+    Result<void> writeExclusive(const std::function<Result<void>()>& write);
+    Result<void> fillTree();
     Result<const TagNode*> addUnder(const TagNode* parent, std::string text);
 
     FileIo& m_io;
     TagDatabase m_database;
     TagTree m_tree;
+    FileStamp m_loaded;  // the file as this dictionary last read or wrote it
 };
 
 }  // namespace qm

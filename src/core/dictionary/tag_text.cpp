@@ -1,5 +1,7 @@
 #include "core/dictionary/tag_text.h"
 
+#include "core/store/record.h"
+
 namespace qm::dictionary {
 
 TagTextProblem tagTextProblem(std::string_view text) {
@@ -9,7 +11,7 @@ TagTextProblem tagTextProblem(std::string_view text) {
     if (text.empty()) {
         return TagTextProblem::Empty;
     }
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
+    if (hasControlCharacter(text)) {
         return TagTextProblem::LineBreak;
     }
     return TagTextProblem::None;
@@ -22,7 +24,7 @@ std::string_view tagTextMessage(TagTextProblem problem) {
         case TagTextProblem::Empty:
             return "标签内容不能为空！";
         case TagTextProblem::LineBreak:
-            return "标签内容不能包含换行";
+            return "标签内容不能包含换行或控制字符";
         case TagTextProblem::None:
             break;
     }

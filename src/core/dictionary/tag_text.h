@@ -1,6 +1,6 @@
 // What a tag text may hold. The tree's editor refuses "[" and "]" (they delimit the tag block of
-// file names) and an empty text; line breaks are refused too, since the dictionary's text export
-// is one line per tag.
+// file names) and an empty text; line breaks, tabs and other control characters are refused too,
+// since the dictionary's text export and every mirror line hold one tag text per line.
 #pragma once
 
 #include <string_view>

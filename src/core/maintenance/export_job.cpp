@@ -40,6 +40,16 @@ public:
         }
         return {};
     }
+    // A path holding a line break would become a line of its own that a later search reads as
+    // a record; such objects are left out and reported instead.
+    bool exportable(const std::string& path) {
+        if (path.find_first_of("\r\n") == std::string::npos) {
+            return true;
+        }
+        leftOut.push_back({path, Error{ErrorCode::InvalidArgument,
+                                       "a name holding a line break cannot be exported", path}});
+        return false;
+    }
     void append(const std::string& bytes) {
         if (m_error == 0 && std::fwrite(bytes.data(), 1, bytes.size(), m_out) != bytes.size()) {
             m_error = errno;
@@ -62,6 +72,8 @@ public:
         return {};
     }
 
+    std::vector<ObjectFailure> leftOut;
+
 private:
     std::filesystem::path m_file;
     std::string m_temp;
@@ -83,6 +95,9 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
             if (file.path.string().find('$') != std::string::npos) {
                 return;
             }
+            if (!writer.exportable(file.path.string())) {
+                return;
+            }
             // Unreadable streams count as empty: the object is simply not exported.
             file.storedTag = store.readFileRecord(file.path).value_or("");
             file.storedMemo = memos.readStoredMemo(file.path, ObjectKind::File).value_or("");
@@ -97,6 +112,9 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
     for (const auto& folder : folders) {
         if (context.stop.stop_requested()) {
             return;
+        }
+        if (!writer.exportable(folder)) {
+            continue;
         }
         auto tag = store.readFolderRecord(folder).value_or("");
         auto memo = memos.readStoredMemo(folder, ObjectKind::Folder).value_or("");
@@ -118,6 +136,7 @@ Result<ExportResult> finishExport(ExportWriter& writer, const std::filesystem::p
     }
     ExportResult result{file, {}};
     result.report.objectsWritten = records;
+    result.report.failures = std::move(writer.leftOut);
     return result;
 }
 

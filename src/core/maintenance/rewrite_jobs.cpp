@@ -9,6 +9,7 @@
 #include "core/maintenance/job_gate.h"
 #include "core/maintenance/record_rewrite.h"
 #include "core/maintenance/same_device_reader.h"
+#include "core/platform/folder_lock.h"
 #include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
 
@@ -37,6 +38,25 @@ bool skipped(const RecordTransform& transform, const std::string& path) {
            isSymbolicLink(path);
 }
 
+// Reads the record again under the lock of the folder that holds the object and writes the
+// change, so that a record another program changed since the first read is not overwritten.
+Result<void> rewriteLocked(TagStore& store, const RecordTransform& transform,
+                           const std::filesystem::path& object, ObjectKind kind) {
+    auto lock = lockFolder(object.parent_path());
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    auto record = store.readRecord(object, kind);
+    if (!record) {
+        return std::unexpected(record.error());
+    }
+    auto changed = transform.change(*record, kindMarker(kind));
+    if (!changed || *changed == *record) {
+        return {};
+    }
+    return store.writeRecord(object, kind, *changed);
+}
+
 void say(const MaintenanceContext& context, const std::string& text) {
     if (context.appendText) {
         context.appendText(text);
@@ -60,7 +80,7 @@ void rewriteFiles(const MaintenanceContext& context, const RecordTransform& tran
             }
             if (auto changed = transform.change(record, kFileMarker);
                 changed && *changed != record) {
-                report.noteResult(path, store.writeFileRecord(path, *changed));
+                report.noteResult(path, rewriteLocked(store, transform, path, ObjectKind::File));
             }
         },
         walk);
@@ -86,7 +106,11 @@ void rewriteFolders(const MaintenanceContext& context, const RecordTransform& tr
             continue;
         }
         if (auto changed = transform.change(record, kFolderMarker); changed && *changed != record) {
-            report.noteResult(folder, store.writeFolderRecord(folder, *changed));
+            std::filesystem::path object(folder);
+            if (!object.has_filename()) {
+                object = object.parent_path();  // the walkers end folder paths with "/"
+            }
+            report.noteResult(folder, rewriteLocked(store, transform, object, ObjectKind::Folder));
         }
     }
 }
@@ -149,6 +173,13 @@ Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
                                       const std::filesystem::path& programFolder,
                                       const std::vector<RewriteRoot>& roots,
                                       const std::string& oldTag, const std::string& newTag) {
+    // An empty new tag is allowed (it empties the element); any other gets every tag's checks,
+    // so that one tag never becomes two ("+") or breaks a line of descript.ion.
+    if (!newTag.empty()) {
+        if (auto checked = checkTypedTag(newTag); !checked) {
+            return std::unexpected(checked.error());
+        }
+    }
     RecordTransform transform{[&](const std::string& record, std::string_view) {
                                   return replacedTagRecord(record, oldTag, newTag);
                               },

@@ -19,6 +19,7 @@ enum class ErrorCode {
     Cancelled,        // stopped through a stop token
     WrongPassword,    // the password does not open the data
     NotOpen,          // the resource was never opened
+    Conflict,         // another program changed the data since it was read
     Io,               // any other system failure
 };
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/platform/codepage.h"
+#include "core/platform/folder_lock.h"
 
 namespace qm {
 
@@ -249,30 +250,33 @@ std::vector<std::string> Profile::sectionKeys(std::string_view section) const {
     return load().sectionKeys(section);
 }
 
-Result<void> Profile::write(std::string_view section, std::string_view key,
-                            std::string_view value) {
+Result<void> Profile::edit(const std::function<bool(ProfileText&)>& change) {
+    // Another program may rewrite the same file between our read and our write.
+    auto lock = lockFolder(m_file.parent_path());
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
     auto text = loadStrict();
     if (!text) {
         return std::unexpected(text.error());
     }
-    text->setValue(section, key, value);
-    return save(*text);
+    return change(*text) ? save(*text) : Result<void>{};
+}
+
+Result<void> Profile::write(std::string_view section, std::string_view key,
+                            std::string_view value) {
+    return edit([&](ProfileText& text) {
+        text.setValue(section, key, value);
+        return true;
+    });
 }
 
 Result<void> Profile::removeKey(std::string_view section, std::string_view key) {
-    auto text = loadStrict();
-    if (!text) {
-        return std::unexpected(text.error());
-    }
-    return text->removeKey(section, key) ? save(*text) : Result<void>{};
+    return edit([&](ProfileText& text) { return text.removeKey(section, key); });
 }
 
 Result<void> Profile::removeSection(std::string_view section) {
-    auto text = loadStrict();
-    if (!text) {
-        return std::unexpected(text.error());
-    }
-    return text->removeSection(section) ? save(*text) : Result<void>{};
+    return edit([&](ProfileText& text) { return text.removeSection(section); });
 }
 
 }  // namespace qm

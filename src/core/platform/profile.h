@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ public:
     Result<void> save(const ProfileText& text);
 
 private:
+    // Reads, changes and saves the file under its folder's lock; `change` says whether to save.
+    Result<void> edit(const std::function<bool(ProfileText&)>& change);
+
     FileIo& m_io;
     std::filesystem::path m_file;
 };

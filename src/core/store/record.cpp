@@ -99,6 +99,15 @@ std::vector<std::string> recordTags(std::string_view stored) {
     return tags;
 }
 
+bool hasControlCharacter(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Result<void> checkTypedTag(std::string_view tag) {
     if (tag.empty()) {
         return fail(ErrorCode::InvalidArgument, "a tag cannot be empty");
@@ -107,15 +116,19 @@ Result<void> checkTypedTag(std::string_view tag) {
         char c;
         const char* shown;
     };
-    static constexpr Refused kRefused[] = {{'+', "\"+\""},         {'[', "\"[\""},
-                                           {']', "\"]\""},         {'\r', "a line break"},
-                                           {'\n', "a line break"}, {'\0', "a NUL character"}};
+    static constexpr Refused kRefused[] = {{'+', "\"+\""}, {'[', "\"[\""}, {']', "\"]\""}};
     for (const auto& refused : kRefused) {
         if (tag.find(refused.c) != std::string_view::npos) {
             return fail(ErrorCode::InvalidArgument, "the tag \"" + std::string(tag) + "\" holds " +
                                                         refused.shown +
                                                         ", which a tag cannot hold");
         }
+    }
+    // A tag is one line of descript.ion and of the export file: no line break, tab or other
+    // control character may split or disguise it.
+    if (hasControlCharacter(tag)) {
+        return fail(ErrorCode::InvalidArgument,
+                    "a tag cannot hold a line break, a tab or another control character");
     }
     // desktop.ini drops blanks at the ends of a value and descript.ion keeps them, so such a tag
     // would read back differently from each; it is refused instead.

@@ -49,4 +49,7 @@ std::vector<std::string> recordTags(std::string_view stored);
 // no "[" or "]", no line break or NUL. The error names the offending character.
 Result<void> checkTypedTag(std::string_view tag);
 
+// Whether the text holds a byte below 0x20 or DEL: what no single-line text may hold.
+bool hasControlCharacter(std::string_view text);
+
 }  // namespace qm

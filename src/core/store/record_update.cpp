@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/platform/folder_lock.h"
 #include "core/store/object_data.h"
 #include "core/store/path_routines.h"
 
@@ -23,11 +24,24 @@ struct RecordUpdater::State {
     std::optional<std::filesystem::path> folder;
     std::vector<Pending> pending;
     bool releaseSaved = false;
+    // Held while the operation works in `folder`, so that no other program changes its records,
+    // memos or descript.ion between our read and our write.
+    FolderLock lock;
+    std::optional<Error> lockError;
 
     void enterFolder(const std::filesystem::path& holder) {
         if (!folder || *folder != holder) {
             flush();
             folder = holder;
+            // What was read before the lock was last released may since have changed.
+            mirrors.release(holder);
+            auto taken = lockFolder(holder);
+            if (taken) {
+                lock = std::move(*taken);
+                lockError.reset();
+            } else {
+                lockError = taken.error();
+            }
         }
     }
 
@@ -39,6 +53,7 @@ struct RecordUpdater::State {
         if (saved && releaseSaved) {
             mirrors.release(*folder);
         }
+        lock.release();
         for (auto& item : pending) {
             if (!saved && item.mirrorTouched) {
                 item.result.addError(saved.error());
@@ -125,6 +140,10 @@ ObjectResult& RecordUpdater::apply(const std::filesystem::path& object,
     s.pending.push_back({resultFor(object), false});
     State::Pending& item = s.pending.back();
     ObjectResult& result = item.result;
+    if (s.lockError) {
+        result.addError(*s.lockError);
+        return result;
+    }
     auto kind = objectKind(object);
     if (!kind) {
         result.addError(kind.error());
@@ -164,6 +183,7 @@ void RecordUpdater::releaseSavedFolders(bool release) {
 void RecordUpdater::finish() {
     m_state->flush();
     m_state->folder.reset();
+    m_state->lockError.reset();
 }
 
 std::vector<ObjectResult> updateRecords(TagStore& store,

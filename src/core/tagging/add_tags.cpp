@@ -50,6 +50,9 @@ Guarded<void> checkManualTag(std::string_view text) {
     if (text.empty()) {
         return refuse(Refusal::Reason::EmptyTag);
     }
+    if (hasControlCharacter(text)) {
+        return refuse(Refusal::Reason::ControlInTag);
+    }
     return {};
 }
 

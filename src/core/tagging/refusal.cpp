@@ -26,6 +26,8 @@ std::string_view Refusal::text() const {
             return " [ 和 ] 为软件保留字符，不能用于标签内容\r\n此条标签不做记录，请更正标签内容";
         case Reason::EmptyTag:
             return "标签内容不能为空";
+        case Reason::ControlInTag:
+            return "标签内容不能包含换行或控制字符";
     }
     return {};
 }

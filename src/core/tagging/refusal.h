@@ -23,6 +23,7 @@ struct Refusal {
         PlusInTag,             // a typed tag holding "+"
         BracketInTag,          // a typed tag holding "[" or "]"
         EmptyTag,              // a typed tag without text
+        ControlInTag,          // a typed tag holding a line break, tab or control character
     };
 
     Reason reason = Reason::NoCheckedTag;

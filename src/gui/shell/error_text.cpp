@@ -26,6 +26,8 @@ QString errorSentence(ErrorCode code) {
             return QStringLiteral("密码错误。");
         case ErrorCode::NotOpen:
             return QStringLiteral("标签数据库未能打开。");
+        case ErrorCode::Conflict:
+            return QStringLiteral("数据已被其他程序修改，已重新读取，本次修改未保存，请重试。");
         case ErrorCode::Io:
             break;
     }

@@ -131,6 +131,10 @@ TEST(TaggingRules, TypedTagsRefusePlusBracketsAndEmptyText) {
         {"[甲]", Reason::BracketInTag},
         {"甲]", Reason::BracketInTag},
         {"", Reason::EmptyTag},
+        {"甲\n乙", Reason::ControlInTag},
+        {"甲\t", Reason::ControlInTag},
+        {"\x1b[0m", Reason::BracketInTag},  // brackets are checked first
+        {"a\x01", Reason::ControlInTag},
     };
     for (const auto& [text, reason] : cases) {
         auto checked = checkManualTag(text);
