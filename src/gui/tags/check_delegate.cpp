@@ -97,6 +97,18 @@ QSize CheckDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
     return size;
 }
 
+QWidget* CheckDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    m_openEditors += editor != nullptr ? 1 : 0;
+    return editor;
+}
+
+void CheckDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    m_openEditors = std::max(0, m_openEditors - 1);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 // The style's own two-state box is left out: this delegate draws the three states itself.
 void CheckDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);

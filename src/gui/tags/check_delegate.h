@@ -29,6 +29,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Whether a label editor is open. Keys the editor leaves alone reach the tree then, and
+    // must not act there (Enter would add a tag while ending the edit).
+    bool isEditing() const { return m_openEditors > 0; }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
@@ -39,6 +45,7 @@ protected:
 
 private:
     TagTreeModel& m_model;
+    mutable int m_openEditors = 0;
 };
 
 }  // namespace qm

@@ -64,7 +64,8 @@ TagTreeController::TagTreeController(MainWindow& window, TagTreeModel& model, Di
 
 void TagTreeController::setUpTree() {
     m_window.setTagTreeModel(&m_model);
-    m_tree.setItemDelegate(new CheckDelegate(m_model, &m_tree));
+    m_delegate = new CheckDelegate(m_model, &m_tree);
+    m_tree.setItemDelegate(m_delegate);
     m_tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree.setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree.setStyleSheet(kTreeSheet);
@@ -283,8 +284,7 @@ bool TagTreeController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_tree && event->type() == QEvent::Resize) {
         m_notOpenNotice->setGeometry(m_tree.viewport()->rect());
     }
-    // While a label is edited its keys go to the editor, not to the tree.
-    if (watched != &m_tree || event->type() != QEvent::KeyPress) {
+    if (watched != &m_tree || event->type() != QEvent::KeyPress || m_delegate->isEditing()) {
         return false;
     }
     switch (static_cast<QKeyEvent*>(event)->key()) {

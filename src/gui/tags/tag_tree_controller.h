@@ -17,6 +17,7 @@ namespace qm {
 
 class Dialogs;
 class MainWindow;
+class CheckDelegate;
 class TagDrag;
 class TagFind;
 class TagTreeModel;
@@ -77,6 +78,7 @@ private:
     QTreeView& m_tree;
     QLabel& m_bar;
     QLabel* m_notOpenNotice;
+    CheckDelegate* m_delegate = nullptr;
     TagFind* m_find;
     TagDrag* m_drag;
 };
