@@ -1,5 +1,7 @@
 #include "gui/tags/dictionary_startup.h"
 
+#include <QTreeView>
+
 #include "core/dictionary/tag_record.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
@@ -7,31 +9,28 @@
 
 namespace qm {
 
-namespace {
-
-QList<QStandardItem*> itemsFor(const TagNode& node) {
-    auto* item = new QStandardItem(QString::fromStdString(node.text()));
-    item->setCheckable(true);
-    item->setEditable(false);
-    item->setData(node.id(), Qt::UserRole);
-    for (int row = 0; row < node.childCount(); ++row) {
-        item->appendRow(itemsFor(*node.child(row)));
-    }
-    return {item};
-}
-
-}  // namespace
-
 DictionaryStartup::DictionaryStartup(AppState& state, Dialogs& dialogs)
     : m_dialogs(dialogs),
       m_dictionary(std::make_unique<TagDictionary>(
-          state.files(), dictionary::databasePath(state.programFolder()))) {}
+          state.files(), dictionary::databasePath(state.programFolder()))),
+      m_model(std::make_unique<TagTreeModel>(*m_dictionary)) {}
+
+// The window may outlive this object (tests): its tree lets go of the model first.
+DictionaryStartup::~DictionaryStartup() {
+    if (m_controller) {
+        QTreeView* tree = m_controller->tree();
+        delete m_controller;
+        tree->setModel(nullptr);
+    }
+}
 
 void DictionaryStartup::install(MainWindow& window) {
+    m_controller = new TagTreeController(window, *m_model, m_dialogs);
     // The first run creates the database through the same open that later runs use.
     window.hooks().onFirstRun = [] {};
     window.hooks().openTagDatabase = [this, &window] { open(window); };
-    window.hooks().fillTagTree = [this, &window] { fill(window); };
+    window.hooks().fillTagTree = [this] { fill(); };
+    window.hooks().clearTagChecks = [this] { m_model->clearAllChecks(); };
     window.hooks().closeTagDatabase = [this] { m_dictionary->close(); };
 }
 
@@ -42,19 +41,18 @@ void DictionaryStartup::open(MainWindow& window) {
                                             QStringLiteral("数据库已被加密，请输入密码！"));
         m_password = answer ? answer->toUtf8().toStdString() : std::string();
     }
-    // A wrong or missing password leaves the dictionary closed: the tree stays empty and edits
-    // against it are refused rather than lost.
-    (void)m_dictionary->open(m_password);
+    // A wrong password or a damaged file leaves the dictionary closed: the tree says so and
+    // refuses edits rather than showing changes that would be lost.
+    if (auto opened = m_dictionary->open(m_password); !opened) {
+        qWarning("tag dictionary not opened: %s", opened.error().message.c_str());
+    }
 }
 
-void DictionaryStartup::fill(MainWindow& window) {
-    m_model.clear();
-    const TagNode& root = m_dictionary->tree().root();
-    for (int row = 0; row < root.childCount(); ++row) {
-        m_model.appendRow(itemsFor(*root.child(row)));
+void DictionaryStartup::fill() {
+    // The model is the dictionary's own tree, filled by open(); the view only needs telling.
+    if (m_controller) {
+        m_controller->refreshOpenState();
     }
-    window.setTagTreeModel(&m_model);
-    window.showTagCount();
 }
 
 }  // namespace qm

@@ -1,12 +1,14 @@
 // The tag dictionary's part in the program's start and end: created on the first run, opened
 // (asking for its password when it is sealed), shown in the tag tree, closed with the window.
+// Installing it also sets up the tag tree area (TagTreeController) over the dictionary.
 #pragma once
 
-#include <QStandardItemModel>
-
+#include <QPointer>
 #include <memory>
 
 #include "core/dictionary/tag_dictionary.h"
+#include "gui/tags/tag_tree_controller.h"
+#include "gui/tags/tag_tree_model.h"
 
 namespace qm {
 
@@ -17,20 +19,27 @@ class MainWindow;
 class DictionaryStartup {
 public:
     DictionaryStartup(AppState& state, Dialogs& dialogs);
+    ~DictionaryStartup();
+    DictionaryStartup(const DictionaryStartup&) = delete;
+    DictionaryStartup& operator=(const DictionaryStartup&) = delete;
 
-    // Sets the window's start-up hooks for the dictionary; call before MainWindow::startUp().
+    // Sets the window's start-up hooks for the dictionary and builds the tag tree area; call
+    // before MainWindow::startUp().
     void install(MainWindow& window);
 
     TagDictionary& dictionary() { return *m_dictionary; }
-    QStandardItemModel& treeModel() { return m_model; }
+    TagTreeModel& treeModel() { return *m_model; }
+    // The tag tree area; null before install.
+    TagTreeController* tagTree() const { return m_controller; }
 
 private:
     void open(MainWindow& window);
-    void fill(MainWindow& window);
+    void fill();
 
     Dialogs& m_dialogs;
     std::unique_ptr<TagDictionary> m_dictionary;
-    QStandardItemModel m_model;
+    std::unique_ptr<TagTreeModel> m_model;
+    QPointer<TagTreeController> m_controller;
     std::string m_password;  // held from start-up until the program ends
 };
 
