@@ -32,7 +32,6 @@ std::string temporarySibling(const std::filesystem::path& file) {
 // the contents of a file the user cannot read into the user's folder) and never beyond a size no
 // real one reaches.
 constexpr std::uint64_t kOwnFileLimit = 64ull << 20;
-constexpr std::uint64_t kAnyFileLimit = 4ull << 30;
 
 bool isOwnFileBesideObjects(const std::filesystem::path& file) {
     std::string name = file.filename().string();
@@ -49,18 +48,9 @@ Error linkRefused(const std::filesystem::path& file) {
                  file.string()};
 }
 
-// Reads an open file whole when it is a regular file of at most `limit` bytes.
-Result<std::string> readRegular(int fd, const std::filesystem::path& file, std::uint64_t limit) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        return std::unexpected(ioError(errno, file));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return fail(ErrorCode::InvalidData,
-                    fmt::format("{}: is not a regular file (a folder, FIFO or device); not read",
-                                file.string()),
-                    file.string());
-    }
+// Reads an open file to its end.
+Result<std::string> readAll(int fd, const std::filesystem::path& file,
+                            std::uint64_t limit = UINT64_MAX) {
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -83,6 +73,21 @@ Result<std::string> readRegular(int fd, const std::filesystem::path& file, std::
     }
 }
 
+// Reads an open file whole when it is a regular file of at most `limit` bytes.
+Result<std::string> readRegular(int fd, const std::filesystem::path& file, std::uint64_t limit) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return std::unexpected(ioError(errno, file));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(ErrorCode::InvalidData,
+                    fmt::format("{}: is not a regular file (a folder, FIFO or device); not read",
+                                file.string()),
+                    file.string());
+    }
+    return readAll(fd, file, limit);
+}
+
 int writeAllAndSync(int fd, std::string_view bytes) {
     for (size_t done = 0; done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -101,15 +106,16 @@ class SystemFileIo final : public FileIo {
 public:
     Result<std::string> readFile(const std::filesystem::path& file) override {
         const bool ownFile = isOwnFileBesideObjects(file);
-        // Non-blocking, so that a FIFO planted in a file's place cannot hang the program; it is
-        // refused below as not a regular file.
-        int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (ownFile ? O_NOFOLLOW : 0);
+        // An own file opens non-blocking, so that a FIFO planted in its place cannot hang the
+        // program; it is refused below as not a regular file. Other files the user names (a
+        // password file may well be a pipe) are read as they are.
+        int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (ownFile ? O_NOFOLLOW | O_NONBLOCK : 0);
         int fd = ::open(file.c_str(), flags);
         if (fd < 0) {
             return std::unexpected(errno == ELOOP && ownFile ? linkRefused(file)
                                                              : ioError(errno, file));
         }
-        auto bytes = readRegular(fd, file, ownFile ? kOwnFileLimit : kAnyFileLimit);
+        auto bytes = ownFile ? readRegular(fd, file, kOwnFileLimit) : readAll(fd, file);
         ::close(fd);
         return bytes;
     }

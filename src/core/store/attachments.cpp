@@ -128,6 +128,12 @@ Result<Attachment> AttachmentStore::add(const std::filesystem::path& host,
     if (auto ok = requireKind(source, ObjectKind::File); !ok) {
         return std::unexpected(ok.error());
     }
+    // A FIFO would block the read and a device might never end it.
+    if (std::error_code ec; !std::filesystem::is_regular_file(source, ec)) {
+        return fail(ErrorCode::InvalidArgument,
+                    source.string() + ": is not a regular file (a FIFO or device); not attached",
+                    source.string());
+    }
     auto bytes = m_files.readFile(source);
     if (!bytes) {
         return std::unexpected(bytes.error());

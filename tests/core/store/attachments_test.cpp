@@ -1,6 +1,7 @@
 #include "core/store/attachments.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -214,6 +215,18 @@ TEST_P(AttachmentTest, DamagedContentIsRefusedNotHandedOut) {
     // Another writer's spelling of the same checksum still matches.
     ASSERT_TRUE(realStreams->write(host, "streamatt%x.txt%%0cbf43926", "123456789"));
     EXPECT_EQ(attachments.read(host, Attachment{"x.txt", "0cbf43926"}).value(), "123456789");
+}
+
+TEST_P(AttachmentTest, OnlyRegularFilesAreAttached) {
+    auto host = makeFile(fresh() / "h.doc");
+    const auto fifo = fresh() / "pipe";
+    if (::mkfifo(fifo.c_str(), 0644) == 0) {  // would block the read for ever
+        auto added = attachments.add(host, fifo);
+        ASSERT_FALSE(added);
+        EXPECT_NE(added.error().message.find("not a regular file"), std::string::npos);
+    }
+    EXPECT_FALSE(attachments.add(host, "/dev/zero"));  // would never end
+    EXPECT_TRUE(attachments.list(host).value().empty());
 }
 
 TEST_P(AttachmentTest, TheFoldersOwnFilesCarryNoAttachments) {
