@@ -251,7 +251,10 @@ std::vector<std::string> Profile::sectionKeys(std::string_view section) const {
 }
 
 Result<void> Profile::edit(const std::function<bool(ProfileText&)>& change) {
-    // Another program may rewrite the same file between our read and our write.
+    // Another program may rewrite the same file between our read and our write. The first write
+    // of a file may have to make its folder, which the lock needs to exist.
+    std::error_code madeFolder;
+    std::filesystem::create_directories(m_file.parent_path(), madeFolder);
     auto lock = lockFolder(m_file.parent_path());
     if (!lock) {
         return std::unexpected(lock.error());

@@ -243,5 +243,31 @@ TEST(TagDictionary, ClearingTheDatabaseEmptiesTreeAndTable) {
     EXPECT_EQ(f.restart(), "");
 }
 
+// Two programs hold the same dictionary in memory (the main window and quillmark-cli): the one
+// whose copy is stale must not write it over the other's change, plain or encrypted.
+TEST(TagDictionary, AStaleCopyReloadsInsteadOfOverwritingAnotherProgramsChange) {
+    for (const std::string_view password : {std::string_view(), std::string_view("pw")}) {
+        SCOPED_TRACE(password.empty() ? "plain" : "sealed");
+        Fixture f;
+        TagDictionary first = f.make();
+        ASSERT_TRUE(first.open(""));
+        if (!password.empty()) {
+            ASSERT_TRUE(first.setPassword(password));
+        }
+        TagDictionary second = f.make();
+        ASSERT_TRUE(second.open(password));
+
+        ASSERT_TRUE(first.addTopLevelTag("甲"));
+        auto stale = second.addTopLevelTag("乙");
+        ASSERT_FALSE(stale);
+        EXPECT_EQ(stale.error().code, ErrorCode::Conflict);
+        EXPECT_EQ(outlineOf(second.tree()), "甲") << "reloaded, without the refused tag";
+
+        ASSERT_TRUE(second.addTopLevelTag("乙"));
+        EXPECT_EQ(f.restart(password), "甲 乙");
+        EXPECT_FALSE(first.addTopLevelTag("丙")) << "the first program is stale now";
+    }
+}
+
 }  // namespace
 }  // namespace qm

@@ -108,7 +108,9 @@ TEST_P(RecordUpdateTest, ARefusedDescriptIonIsReportedOnItsObjects) {
     EXPECT_EQ(rawStream(b, "streamtag"), gbk::kFile + "+" + gbk::kJia);
 }
 
-TEST_P(RecordUpdateTest, ObjectsOfInterleavedFoldersStillReadEachFileOnce) {
+// A folder's lock is let go when the operation moves on, so another program may change its
+// descript.ion meanwhile: coming back reads it again rather than writing a stale copy.
+TEST_P(RecordUpdateTest, ObjectsOfInterleavedFoldersReadTheirFolderAgainOnReturn) {
     auto one = makeFolder(fresh() / "one");
     auto two = makeFolder(fresh() / "two");
     std::vector<std::filesystem::path> objects = {makeFile(one / "a"), makeFile(two / "b"),
@@ -118,7 +120,7 @@ TEST_P(RecordUpdateTest, ObjectsOfInterleavedFoldersStillReadEachFileOnce) {
     auto results = setRecords(store, objects, {"甲"});
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[2].path, objects[2]);  // results keep the order of the objects
-    EXPECT_EQ(counter.count(Op::Read, "descript.ion"), 2);
+    EXPECT_EQ(counter.count(Op::Read, "descript.ion"), 3);
     const std::string line = gbk::kMirrorMarker + gbk::kFile + "+" + gbk::kJia;
     EXPECT_EQ(readBytes(one / "descript.ion"), "\r\n\"a\"" + line + "\r\n\"c\"" + line);
 }
