@@ -75,7 +75,7 @@ Run measureOnce(const std::filesystem::path& home) {
     });
     qm::TagTreeModel& model = startup.treeModel();
     const qm::TagNode* middle = model.tree().nodeAt(2500);
-    run.edit = millis([&] { (void)model.setTagText(*middle, "改名的标签"); });
+    run.edit = millis([&] { (void)model.setTagText(*middle, QStringLiteral("改名的标签")); });
     const qm::TagNode* branch = model.tree().root().child(0);
     const qm::TagNode* last = model.tree().root().child(49);
     run.move = millis([&] { (void)model.moveTag(*branch, last, qm::DropPosition::After); });

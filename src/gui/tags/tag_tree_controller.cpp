@@ -26,10 +26,10 @@ const QString kBoxTitle = QStringLiteral("Quillmark");
 const QString kErrorTitle = QStringLiteral("错误");
 constexpr int kEmptyTextNoticeMs = 1000;
 
-// Line colour 0x008000 and text colour 0x7D491F (Windows COLORREF, blue-green-red) on white;
-// set on the tree itself so that no skin can make its tags unreadable.
-const QString kTreeSheet = QStringLiteral(
-    "QTreeView { background-color: #FFFFFF; color: #1F497D; border: 1px solid #008000; }");
+// Line colour 0x008000 (drawn as the frame here). The items keep the skin's text and background
+// colours, which each skin chooses to read well; the check boxes are drawn the same in all.
+const QString kTreeSheet =
+    QStringLiteral("QTreeView#树型框_标签管理器 { border: 1px solid #008000; }");
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
