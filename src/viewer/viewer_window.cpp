@@ -100,6 +100,8 @@ void ViewerWindow::build() {
     m_quickTags->setAccessibleName(quickBox->title());
     m_memo->setAccessibleName(memoBox->title());
     m_name->setTextFormat(Qt::PlainText);
+    m_tags->setIconSize(QSize(16, 16));
+    m_quickTags->setIconSize(QSize(16, 16));
 
     (new QVBoxLayout(tagsBox))->addWidget(m_tags);
     (new QVBoxLayout(quickBox))->addWidget(m_quickTags);
