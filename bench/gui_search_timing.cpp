@@ -68,10 +68,12 @@ void timeSearch(qm::MainWindow& window) {
     sinceTick.start();
     ticker.start();
     window.findChild<QAbstractButton*>(qm::ui::kSearchButton)->click();
+    const qint64 clickMs = wall.elapsed();  // the handler: questions, wait window, job start
     loop.exec();
     const double seconds = wall.nsecsElapsed() / 1e9;
-    std::printf("search_seconds %.3f\nlongest_stall_ms %lld\nrows %d\n", seconds,
-                static_cast<long long>(longestStall), window.searchResults()->rowCount());
+    std::printf("search_seconds %.3f\nlongest_stall_ms %lld\nclick_handler_ms %lld\nrows %d\n",
+                seconds, static_cast<long long>(longestStall), static_cast<long long>(clickMs),
+                window.searchResults()->rowCount());
 }
 
 // 100,000 rows of typical length, shown and painted.
