@@ -19,6 +19,7 @@
 #include "gui/dialogs/aux_windows.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/control_table.h"
 #include "gui/shell/menu_registry.h"
@@ -253,7 +254,8 @@ void MainWindowTest::formStates() {
         QCOMPARE(window.fileList()->headerItem()->text(i), fileColumns[i]);
     }
     QCOMPARE(window.fileList()->columnWidth(1), 5);
-    QCOMPARE(window.searchResults()->headerItem()->text(4), u"最后修改时间"_s);
+    QCOMPARE(window.searchResults()->model()->headerData(4, Qt::Horizontal).toString(),
+             u"最后修改时间"_s);
     QCOMPARE(window.attachments()->headerItem()->text(0), u"附件文件名"_s);
     QCOMPARE(window.quickFolders()->headerItem()->text(1), u"常用文件夹（单击跳转）"_s);
 }

@@ -133,8 +133,20 @@ void MenusTest::everyMenuHasItsEntriesInOrder() {
 void MenusTest::onlyBuiltCommandsAreEnabled() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    const QStringList enabled{u"help.help"_s, u"help.about"_s, u"help.sponsor"_s,
-                              u"help.chatGroup"_s};
+    const QStringList enabled{u"help.help"_s,
+                              u"help.about"_s,
+                              u"help.sponsor"_s,
+                              u"help.chatGroup"_s,
+                              u"folder.addTagsBelow"_s,
+                              u"folder.setNameTagsBelow"_s,
+                              u"folder.setFolderTagsBelow"_s,
+                              u"folder.clearTagsBelow"_s,
+                              u"folder.clearMemosBelow"_s,
+                              u"folder.clearFolderTagsBelow"_s,
+                              u"folder.export"_s,
+                              u"maintenance.reorganise"_s,
+                              u"maintenance.export"_s,
+                              u"maintenance.renameTag"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

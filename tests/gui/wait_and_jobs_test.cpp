@@ -52,7 +52,8 @@ void WaitAndJobsTest::waitWindowOpensLiftedAboveItsPlace() {
     QCOMPARE(shown->text(), u"正在搜索，这可能需要几分钟，请耐心等待..."_s);
     QCOMPARE(shown->findChild<QWidget*>(u"图片框1"_s)->geometry(), QRect(0, 0, 500, 150));
     QCOMPARE(shown->findChild<QWidget*>(u"编辑框_等待窗口文本"_s)->geometry(),
-             QRect(0, 150, 500, 30));
+             QRect(0, 150, 420, 30));
+    QCOMPARE(shown->findChild<QWidget*>(u"按钮_停止"_s)->geometry(), QRect(420, 150, 80, 30));
     wait.close();
 }
 
@@ -209,6 +210,8 @@ void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
     QAction* maintenance = window.menus().bind(u"maintenance.reorganise"_s, &window, [] {});
     QAction* help = window.menus().entry(u"help.help"_s);
     auto* search = window.findChild<QPushButton*>(u"按钮_当前勾选标签搜索"_s);
+    QAction* disabled = window.menus().entry(u"maintenance.export"_s);
+    disabled->setEnabled(false);
     std::atomic<bool> release = false;
     QVERIFY(window.jobs().start(JobKind::Walk, {}, [&](JobContext&) {
         while (!release) {
@@ -222,7 +225,7 @@ void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
     QTRY_VERIFY(!window.jobs().isBusy());
     QVERIFY(maintenance->isEnabled());
     QVERIFY(search->isEnabled());
-    QVERIFY(!window.menus().entry(u"maintenance.export"_s)->isEnabled());  // never bound
+    QVERIFY(!disabled->isEnabled());  // disabled before the job: stays so
 }
 
 static const bool registered = registerGuiTest<WaitAndJobsTest>();

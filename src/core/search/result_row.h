@@ -11,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/record.h"
+
 namespace qm {
 
 inline constexpr std::string_view kFolderTypeText = "文件夹";
 inline constexpr int kFolderRowValue = 10;
 
-enum class ObjectKind { File, Folder };
+// ObjectKind is the store's: a row and a record speak of the same kinds of object.
 
 struct ResultRow {
     ObjectKind kind = ObjectKind::File;

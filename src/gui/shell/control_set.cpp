@@ -16,6 +16,7 @@
 #include "gui/dialogs/common_file_dialog.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/control_table.h"
 #include "gui/shell/status_bar.h"
@@ -27,21 +28,32 @@ namespace qm {
 
 namespace {
 
+template <typename List>
+List* withColumns(List* list, const QString& name) {
+    for (const ListColumns& columns : mainWindowListColumns()) {
+        if (columns.list == name) {
+            list->setColumns(columns.columns);
+        }
+    }
+    return list;
+}
+
+// The search results are a view over their own model; the other lists keep their rows in items.
+QWidget* makeListView(const QString& name, QWidget* parent) {
+    if (name == ui::kSearchResults) {
+        return withColumns(new ResultListView(parent), name);
+    }
+    return withColumns(new ReportList(parent), name);
+}
+
 QWidget* makeWidget(const ControlDef& def, QWidget* parent) {
     switch (def.kind) {
         case ControlKind::GroupBox:
             return new GroupBox(def.caption, parent);
         case ControlKind::FolderTree:
             return new FolderTree(parent);
-        case ControlKind::ListView: {
-            auto* list = new ReportList(parent);
-            for (const ListColumns& columns : mainWindowListColumns()) {
-                if (columns.list == def.name) {
-                    list->setColumns(columns.columns);
-                }
-            }
-            return list;
-        }
+        case ControlKind::ListView:
+            return makeListView(def.name, parent);
         case ControlKind::QuickTagList:
             return new QuickTagList(parent);
         case ControlKind::TabControl: {
@@ -166,7 +178,7 @@ void applyFormStates(const ControlSet& controls) {
     bar->setTextFormat(Qt::PlainText);
     bar->setProperty("panel", true);  // skins draw it as a sunken display
     controls.get<ReportList>(ui::kFileList)->setRowMarksShown(true);
-    controls.get<ReportList>(ui::kSearchResults)->setRowMarksShown(true);
+    controls.get<ResultListView>(ui::kSearchResults)->setRowMarksShown(true);
     controls.get<QPlainTextEdit>(ui::kMemoEdit)->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 

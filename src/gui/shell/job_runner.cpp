@@ -14,7 +14,16 @@ void JobContext::appendWaitText(const QString& text) {
 }
 
 JobRunner::JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent)
-    : QObject(parent), m_state(state), m_wait(wait) {}
+    : QObject(parent), m_state(state), m_wait(wait) {
+    connect(&m_wait, &WaitWindowHost::stopRequested, this, &JobRunner::requestStop);
+}
+
+void JobRunner::requestStop() {
+    if (m_busy && m_worker.joinable()) {
+        m_stopped = true;
+        m_worker.request_stop();
+    }
+}
 
 JobRunner::~JobRunner() {
     stopAndWait();
@@ -36,6 +45,7 @@ bool JobRunner::start(JobKind kind, const QString& waitText, Work work, Finished
         m_worker.join();  // the previous job's thread has ended; collect it
     }
     m_finished = std::move(finished);
+    m_stopped = false;
     setBusy(kind, true);
     m_wait.show(waitText);
     m_worker = std::jthread([this, work = std::move(work)](std::stop_token stop) {

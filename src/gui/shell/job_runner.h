@@ -1,6 +1,7 @@
 // Runs one long job at a time on a worker thread while the wait window is open and the
 // commands that would conflict with it are disabled; the window stays responsive. Folder walks
-// and whole-disk jobs share process-wide state, so a second job is refused while one runs.
+// and whole-disk jobs share process-wide state, so a second job is refused while one runs. The
+// wait window's stop button asks the running job to stop at its next object.
 #pragma once
 
 #include <QList>
@@ -54,6 +55,10 @@ public:
     void addConflicting(QWidget* widget);
 
     bool isBusy() const { return m_busy; }
+    // Whether the user stopped the job now ending (valid inside its Finished callback).
+    bool wasStopped() const { return m_stopped; }
+    // Asks the running job to stop at its next check, without waiting (the stop button).
+    void requestStop();
 
     // Starts `work` on a worker thread with the wait window showing `waitText`. Returns false,
     // doing nothing, when a job is already running.
@@ -80,6 +85,7 @@ private:
     Finished m_finished;
     JobKind m_kind = JobKind::Walk;
     bool m_busy = false;
+    bool m_stopped = false;
 };
 
 }  // namespace qm

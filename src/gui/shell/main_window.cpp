@@ -14,6 +14,8 @@
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/panels/quick_tag_list.h"
+#include "gui/search/result_list_view.h"
+#include "gui/search/search_area.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
@@ -42,6 +44,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_wait = new WaitWindowHost(this);
     m_jobs = new JobRunner(state, *m_wait, this);
     buildMenus();
+    attachSearchAndMaintenance(*this);
     registerConflictingCommands();
     connectTagTreeRadios();
     m_client->installEventFilter(this);
@@ -127,8 +130,8 @@ TabControl* MainWindow::fileTabs() const {
 ReportList* MainWindow::fileList() const {
     return m_controls.get<ReportList>(ui::kFileList);
 }
-ReportList* MainWindow::searchResults() const {
-    return m_controls.get<ReportList>(ui::kSearchResults);
+ResultListView* MainWindow::searchResults() const {
+    return m_controls.get<ResultListView>(ui::kSearchResults);
 }
 ReportList* MainWindow::quickFolders() const {
     return m_controls.get<ReportList>(ui::kQuickFolders);

@@ -28,6 +28,7 @@ class JobRunner;
 class MenuRegistry;
 class QuickTagList;
 class ReportList;
+class ResultListView;
 class StatusBar;
 class TabControl;
 class WaitWindowHost;
@@ -62,7 +63,7 @@ public:
     FolderTree* folderTree() const;
     TabControl* fileTabs() const;
     ReportList* fileList() const;
-    ReportList* searchResults() const;
+    ResultListView* searchResults() const;
     ReportList* quickFolders() const;
     ReportList* attachments() const;
     QuickTagList* quickTags() const;

@@ -14,6 +14,8 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
+
+#include "gui/search/result_list_view.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/report_list.h"
 
@@ -67,10 +69,10 @@ void MainWindow::rootFolderTreeAtMyComputer() {
 }
 
 void MainWindow::styleResultLists() {
-    for (ReportList* list : {fileList(), searchResults()}) {
-        list->setGridLines(true);
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
+    fileList()->setGridLines(true);
+    fileList()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    searchResults()->setGridLines(true);
+    searchResults()->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
 // Type column in blue, tags column in red, the rest dark grey, all on white.

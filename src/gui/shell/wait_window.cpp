@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QThread>
 
@@ -13,7 +14,9 @@ namespace qm {
 WaitWindow::WaitWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_picture(new QLabel(this)),
-      m_line(new QPlainTextEdit(this)) {
+      m_progress(new QLabel(this)),
+      m_line(new QPlainTextEdit(this)),
+      m_stop(new QPushButton(QStringLiteral("停止"), this)) {
     setObjectName(QStringLiteral("等待窗口"));
     setWindowTitle(QString());
     setModal(false);
@@ -22,12 +25,36 @@ WaitWindow::WaitWindow(QWidget* owner)
     m_picture->setGeometry(0, 0, 500, 150);
     m_picture->setPixmap(waitPicture(QSize(500, 150)));
     m_line->setObjectName(QStringLiteral("编辑框_等待窗口文本"));
-    m_line->setGeometry(0, 150, 500, 30);
+    m_line->setGeometry(0, 150, 500 - kStopWidth, 30);
     m_line->setReadOnly(true);
     m_line->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_line->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_line->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_line->setFocusPolicy(Qt::NoFocus);
+    m_line->setAccessibleName(QStringLiteral("等待窗口文本"));
+    m_picture->setAccessibleName(QStringLiteral("等待窗口图片"));
+    m_progress->setObjectName(QStringLiteral("标签_进度"));
+    m_progress->setAccessibleName(QStringLiteral("当前进度"));
+    m_progress->setGeometry(10, 10, 480, 20);
+    m_progress->setStyleSheet(
+        QStringLiteral("color: #FFFF00; background: transparent; font-family: 宋体;"
+                       " font-size: 15px;"));
+    m_stop->setObjectName(QStringLiteral("按钮_停止"));
+    m_stop->setAccessibleName(m_stop->text());
+    m_stop->setToolTip(QStringLiteral("在处理完当前对象后停止"));
+    m_stop->setGeometry(500 - kStopWidth, 150, kStopWidth, 30);
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        m_stop->setEnabled(false);  // once is enough; the job ends at its next object
+        Q_EMIT stopClicked();
+    });
+}
+
+void WaitWindow::setProgressText(const QString& text) {
+    m_progress->setText(text);
+}
+
+QString WaitWindow::progressText() const {
+    return m_progress->text();
 }
 
 void WaitWindow::setText(const QString& text) {
@@ -75,6 +102,7 @@ WaitWindowHost::WaitWindowHost(QWidget* owner) : QObject(owner), m_owner(owner) 
 void WaitWindowHost::show(const QString& text) {
     if (!m_window) {
         m_window = new WaitWindow(m_owner);
+        connect(m_window, &WaitWindow::stopClicked, this, &WaitWindowHost::stopRequested);
         m_window->move(placeFor(*m_window));
         m_window->show();
     }
@@ -97,6 +125,17 @@ void WaitWindowHost::appendText(const QString& text) {
     }
     QMetaObject::invokeMethod(
         this, [this, text] { appendNow(text); }, Qt::QueuedConnection);
+}
+
+void WaitWindowHost::setProgressText(const QString& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            if (m_window) {
+                m_window->setProgressText(text);
+            }
+        },
+        Qt::AutoConnection);
 }
 
 void WaitWindowHost::appendNow(const QString& text) {

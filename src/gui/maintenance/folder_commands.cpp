@@ -1,0 +1,249 @@
+#include "gui/maintenance/folder_commands.h"
+
+#include <QListWidget>
+#include <chrono>
+
+#include "core/maintenance/export_job.h"
+#include "core/store/memo.h"
+#include "core/store/name_tags.h"
+#include "core/store/tag_store.h"
+#include "core/tagging/tags_below.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/maintenance/outcome_text.h"
+#include "gui/search/job_result.h"
+#include "gui/search/result_list_view.h"
+#include "gui/search/window_reach.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/shell/wait_window.h"
+#include "gui/widgets/report_list.h"
+
+namespace qm {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+Result<BelowSummary> allowed(Guarded<T> guarded) {
+    if (!guarded) {
+        return std::unexpected(guarded.error().error());
+    }
+    return std::move(*guarded);
+}
+
+}  // namespace
+
+FolderCommands::FolderCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void FolderCommands::bind() {
+    MenuRegistry& menus = m_window.menus();
+    const std::pair<const char*, void (FolderCommands::*)()> entries[] = {
+        {"folder.addTagsBelow", &FolderCommands::addTagsBelow},
+        {"folder.setNameTagsBelow", &FolderCommands::setNameTagsBelow},
+        {"folder.setFolderTagsBelow", &FolderCommands::setFolderTagsBelow},
+        {"folder.clearTagsBelow", &FolderCommands::clearTagsBelow},
+        {"folder.clearMemosBelow", &FolderCommands::clearMemosBelow},
+        {"folder.clearFolderTagsBelow", &FolderCommands::clearFolderTagsBelow},
+        {"folder.export", &FolderCommands::exportFolder},
+    };
+    for (const auto& [id, command] : entries) {
+        menus.bind(QLatin1String(id), this, [this, command] { (this->*command)(); });
+    }
+}
+
+void FolderCommands::runBelow(const QString& waitText, Work work, std::function<void()> after) {
+    AppState& state = m_window.state();
+    startJobFor<Result<BelowSummary>>(
+        m_window.jobs(), JobKind::Walk, waitText,
+        [&state, work = std::move(work)](JobContext& context) {
+            TagStore store(state.streams(), state.files());
+            BatchOptions options;
+            options.stop = context.stopToken();
+            options.computeMark = false;
+            return work(store, options);
+        },
+        [this, after = std::move(after)](std::optional<Result<BelowSummary>>& summary,
+                                         const QString& failure) {
+            if (!summary || !*summary) {
+                reportFailure(m_window, summary ? &summary->error() : nullptr, failure);
+                return;
+            }
+            after();
+            reportOutcome(m_window, **summary);
+        });
+}
+
+void FolderCommands::addTagsBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    if (!m_window.dialogs().confirm(&m_window, QString(),
+                                    QStringLiteral("确定要为文件夹<") + folder +
+                                        QStringLiteral(">下的所有文件添加已勾选标签？"))) {
+        return;
+    }
+    m_window.currentTags()->clear();
+    const std::vector<std::string> tags = checkedTagList(m_window);
+    if (tags.empty()) {
+        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请勾选至少一个标签"));
+        return;
+    }
+    const fs::path root = folder.toStdString();
+    runBelow(
+        QStringLiteral("正在为所有文件添加标签，这需要一点时间..."),
+        [root, tags](TagStore& store, const BatchOptions& options) {
+            return allowed(qm::addTagsBelow(store, root, tags, options));
+        },
+        [this] { refreshFileList(m_window); });
+}
+
+void FolderCommands::clearTagsBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    if (!m_window.dialogs().confirm(&m_window, QString(),
+                                    QStringLiteral("确定要删除文件夹<") + folder +
+                                        QStringLiteral(">下所有文件的流标签信息？"))) {
+        return;
+    }
+    m_window.currentTags()->clear();
+    const fs::path root = folder.toStdString();
+    runBelow(
+        QStringLiteral("正在删除该文件夹下所有文件的流标签数据，请稍候..."),
+        [root](TagStore& store, const BatchOptions& options) -> Result<BelowSummary> {
+            return qm::clearTagsBelow(store, root, options);
+        },
+        [this] {
+            refreshFileList(m_window);
+            m_window.currentTags()->clear();
+        });
+}
+
+void FolderCommands::setFolderTagsBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    const std::vector<std::string> tags = checkedTagList(m_window);
+    if (tags.empty()) {
+        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请至少勾选一个标签"));
+        return;
+    }
+    fillCurrentTags(QStringLiteral("<目录>"), tags);
+    const fs::path root = folder.toStdString();
+    runBelow(
+        QString(),
+        [root, tags](TagStore& store, const BatchOptions& options) {
+            return allowed(qm::replaceFolderTagsBelow(store, root, tags, options));
+        },
+        [this] { refreshFileList(m_window); });
+}
+
+void FolderCommands::clearFolderTagsBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    m_window.currentTags()->clear();
+    const fs::path root = folder.toStdString();
+    runBelow(
+        QString(),
+        [root](TagStore& store, const BatchOptions& options) -> Result<BelowSummary> {
+            return qm::clearFolderTagsBelow(store, root, options);
+        },
+        [this] { unmarkFolderRows(); });
+}
+
+void FolderCommands::clearMemosBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    m_window.searchResults()->results()->clear();
+    AppState& state = m_window.state();
+    const fs::path root = folder.toStdString();
+    runBelow(
+        QString(),
+        [&state, root](TagStore&, const BatchOptions& options) -> Result<BelowSummary> {
+            return qm::clearMemosBelow(state.streams(), state.files(), root, options);
+        },
+        [this] { refreshFileList(m_window); });
+}
+
+void FolderCommands::setNameTagsBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    const std::vector<std::string> tags = checkedTagList(m_window);
+    fillCurrentTags(QStringLiteral("<文件>"), tags);
+    const fs::path root = folder.toStdString();
+    runBelow(
+        QString(),
+        [root, tags](TagStore& store, const BatchOptions& options) {
+            return qm::setNameTagsBelow(store, root, tags, options);
+        },
+        [this] { refreshFileList(m_window); });
+}
+
+void FolderCommands::exportFolder() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;  // nothing to export; the file would only hold nothing
+    }
+    AppState& state = m_window.state();
+    WaitWindowHost& wait = m_window.waitWindow();
+    startJobFor<Result<ExportResult>>(
+        m_window.jobs(), JobKind::Walk,
+        QStringLiteral("正在导出标签和备注信息，可能需要几分钟，请耐心等待..."),
+        [&state, &wait, root = fs::path(folder.toStdString())](JobContext& context) {
+            MaintenanceContext job{state.streams(), state.files(), nullptr,
+                                   [&wait](std::string_view line) {
+                                       wait.appendText(QString::fromUtf8(
+                                           line.data(), static_cast<qsizetype>(line.size())));
+                                   },
+                                   context.stopToken()};
+            return qm::exportFolder(job, state.programFolder(), root,
+                                    std::chrono::system_clock::now());
+        },
+        [this](std::optional<Result<ExportResult>>& result, const QString& failure) {
+            if (!result || !*result) {
+                reportFailure(m_window, result ? &result->error() : nullptr, failure);
+            } else if (!reportOutcome(m_window, (*result)->report)) {
+                m_window.dialogs().timedMessage(
+                    &m_window,
+                    {QStringLiteral("信息："),
+                     QStringLiteral("标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
+                     MessageIcon::Information, MessageButtons::Ok},
+                    5000);
+            }
+        });
+}
+
+void FolderCommands::fillCurrentTags(const QString& marker, const std::vector<std::string>& tags) {
+    QListWidget* box = m_window.currentTags();
+    box->clear();
+    box->addItem(marker);
+    for (const std::string& tag : tags) {
+        box->addItem(toQString(tag));
+    }
+}
+
+// The folder rows of the file list lose their tags text and their mark; the list is not read
+// again.
+void FolderCommands::unmarkFolderRows() {
+    ReportList* list = m_window.fileList();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QTreeWidgetItem* item = list->row(row);
+        if (ReportList::rowValue(item) == ReportList::kFolderRowValue) {
+            item->setText(3, QString());
+            ReportList::setRowMark(item, false);
+        }
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,28 @@
+// What the folder-wide and whole-disk commands tell the user when a run did not simply finish:
+// how far a stopped run got, and which objects kept their old data because a write failed.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "core/maintenance/maintenance_job.h"
+#include "core/store/object_result.h"
+
+namespace qm {
+
+class MainWindow;
+
+// "已停止：…" with the counts, or empty when the run was not stopped.
+QString stoppedText(std::size_t visited, std::size_t changed);
+// The failed objects, each with its error sentence (at most the first few, then a count).
+QString failuresText(const std::vector<ObjectResult>& failures);
+QString failuresText(const std::vector<ObjectFailure>& failures);
+
+// Shows the stop notice or the failures; true when there was something to show (the caller then
+// shows no completion message).
+bool reportOutcome(MainWindow& window, const BelowSummary& summary);
+bool reportOutcome(MainWindow& window, const JobReport& report);
+// A job that failed as a whole (its error, or the exception text of the worker).
+void reportFailure(MainWindow& window, const Error* error, const QString& failure);
+
+}  // namespace qm

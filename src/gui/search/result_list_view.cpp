@@ -1,0 +1,71 @@
+#include "gui/search/result_list_view.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QUrl>
+
+#include "gui/widgets/report_list.h"
+
+namespace qm {
+
+namespace {
+
+void openOnDesktop(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+ReportRowDelegate* delegateOf(const QTreeView* view) {
+    return static_cast<ReportRowDelegate*>(view->itemDelegate());
+}
+
+}  // namespace
+
+ResultListView::ResultListView(QWidget* parent)
+    : QTreeView(parent), m_model(new ResultListModel(this)), m_opener(openOnDesktop) {
+    setModel(m_model);
+    setItemDelegate(new ReportRowDelegate(this));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);  // a hundred thousand rows scroll without measuring each
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    connect(this, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { openRow(index.row()); });
+}
+
+void ResultListView::setColumns(const QList<QPair<QString, int>>& titlesAndWidths) {
+    for (int column = 0; column < titlesAndWidths.size(); ++column) {
+        setColumnWidth(column, titlesAndWidths[column].second);
+    }
+}
+
+void ResultListView::setRowMarksShown(bool on) {
+    delegateOf(this)->rowMarks = on;
+    viewport()->update();
+}
+
+void ResultListView::setGridLines(bool on) {
+    delegateOf(this)->gridLines = on;
+    viewport()->update();
+}
+
+void ResultListView::setColumnColours(QColor background, QColor text,
+                                      QHash<int, QColor> columnText) {
+    ReportRowDelegate* delegate = delegateOf(this);
+    delegate->background = background;
+    delegate->text = text;
+    delegate->columnText = std::move(columnText);
+    viewport()->update();
+}
+
+// A folder row opens its folder (column 1); a file row opens the file itself.
+void ResultListView::openRow(int row) {
+    if (row < 0 || row >= rowCount() || !m_opener) {
+        return;
+    }
+    m_opener(rowPath(m_model->rowAt(row)));
+}
+
+}  // namespace qm
