@@ -52,7 +52,7 @@ bool checkTags(Context& context, const std::vector<std::string>& tags,
                Result<void> (*check)(std::string_view)) {
     for (const auto& tag : tags) {
         if (auto ok = check(tag); !ok) {
-            context.reportError(ok.error(), kUsage);
+            context.reportError(ok.error());
             return false;
         }
     }
@@ -310,7 +310,7 @@ void registerNameTags(CLI::App& app, Context& context) {
         TagStore store(*context.streams, *context.files);
         auto results = applyNameTags(store, absolutePaths(files), tags);
         if (!results) {
-            context.reportError(results.error(), kUsage);
+            context.reportError(results.error());
             return;
         }
         printResults(context, *results, printRename);
@@ -355,8 +355,7 @@ void registerNameTags(CLI::App& app, Context& context) {
         auto summary = setNameTagsBelow(store, folder, tags, options);
         endProgress(context);
         if (!summary) {
-            context.reportError(summary.error(),
-                                summary.error().code == ErrorCode::NotFound ? kSomeFailed : kUsage);
+            context.reportError(summary.error());
             return;
         }
         if (context.json) {

@@ -1,6 +1,7 @@
 #include "gui/tags/dictionary_startup.h"
 
 #include "core/dictionary/tag_record.h"
+#include "core/platform/log.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
@@ -44,7 +45,9 @@ void DictionaryStartup::open(MainWindow& window) {
     }
     // A wrong or missing password leaves the dictionary closed: the tree stays empty and edits
     // against it are refused rather than lost.
-    (void)m_dictionary->open(m_password);
+    if (auto opened = m_dictionary->open(m_password); !opened) {
+        logError("the tag dictionary was not opened", opened.error());
+    }
 }
 
 void DictionaryStartup::fill(MainWindow& window) {

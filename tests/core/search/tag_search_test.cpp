@@ -11,6 +11,8 @@
 #include "core/search/search_fixture.h"
 #include "core/search/search_texts.h"
 #include "core/search/tagged_files.h"
+#include "core/store/tag_store.h"
+#include "core/tagging/remove_tags.h"
 #include "core/walk/fake_tree.h"
 #include "core/walk/folder_walkers.h"
 #include "support/failing_platform.h"
@@ -232,6 +234,25 @@ TEST_P(TagSearchTest, LongRecordsAreReadWhole) {
     EXPECT_EQ(result->rows[0].tags, search_detail::tidyRecord(record));
 }
 
+TEST_P(TagSearchTest, ARecordEmptiedByRemovingItsLastTagIsNotTagged) {
+    test::tagFile(*streams, fresh() / "emptied.txt", "<文件>+甲");
+    test::tagFile(*streams, fresh() / "kept.txt", "<文件>+甲+乙");
+    TagStore store(*streams, *files);
+    auto removed = removeTag(store, {fresh() / "emptied.txt", fresh() / "kept.txt"}, "甲");
+    ASSERT_TRUE(removed);
+    ASSERT_TRUE((*removed)[0].ok());
+    ASSERT_EQ((*removed)[0].stored, "");  // the record stays as an empty stream
+
+    auto result = runTagSearch(walker, *files, {root}, TagMatcher({}, {}), ResultKinds{});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->counts.taggedFiles, 1u);
+    ASSERT_EQ(result->rows.size(), 1u);
+    EXPECT_EQ(result->rows[0].path(), (fresh() / "kept.txt").string());
+    auto tagged = CollectTaggedFiles(walker, root + "/");
+    ASSERT_TRUE(tagged);
+    EXPECT_EQ(*tagged, std::vector<std::string>{(fresh() / "kept.txt").string()});
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, TagSearchTest, test::kAllVolumes, test::VolumeKindName{});
 
 class TagSearchFaultTest : public ::testing::Test {
@@ -249,10 +270,10 @@ TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmpty) {
     test::tagFile(*real, dir / "unlisted/c.txt", "<文件>+甲");
     test::FailingStreamStore failing(*real, test::failOn(test::Op::Read, "refused"));
     struct Refusing final : DirectoryReader {
-        bool list(const std::string& folder, DirectoryListing& listing) override {
+        Result<void> list(const std::string& folder, DirectoryListing& listing) override {
             if (folder.find("unlisted") != std::string::npos) {
                 listing.reset();
-                return false;
+                return fail(ErrorCode::AccessDenied, "refused by the test", folder);
             }
             return systemDirectoryReader().list(folder, listing);
         }
@@ -273,7 +294,7 @@ TEST_F(TagSearchFaultTest, ASecondSearchWhileOneRunsIsRefused) {
     struct Holding final : DirectoryReader {
         std::promise<void> entered;
         std::shared_future<void> release;
-        bool list(const std::string& folder, DirectoryListing& listing) override {
+        Result<void> list(const std::string& folder, DirectoryListing& listing) override {
             entered.set_value();
             release.wait();
             return systemDirectoryReader().list(folder, listing);
