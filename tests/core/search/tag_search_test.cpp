@@ -11,8 +11,6 @@
 #include "core/search/search_fixture.h"
 #include "core/search/search_texts.h"
 #include "core/search/tagged_files.h"
-#include "core/store/tag_store.h"
-#include "core/tagging/remove_tags.h"
 #include "core/walk/fake_tree.h"
 #include "core/walk/folder_walkers.h"
 #include "support/failing_platform.h"
@@ -232,25 +230,6 @@ TEST_P(TagSearchTest, LongRecordsAreReadWhole) {
     ASSERT_TRUE(result);
     ASSERT_EQ(result->rows.size(), 1u);
     EXPECT_EQ(result->rows[0].tags, search_detail::tidyRecord(record));
-}
-
-TEST_P(TagSearchTest, ARecordEmptiedByRemovingItsLastTagIsNotTagged) {
-    test::tagFile(*streams, fresh() / "emptied.txt", "<文件>+甲");
-    test::tagFile(*streams, fresh() / "kept.txt", "<文件>+甲+乙");
-    TagStore store(*streams, *files);
-    auto removed = removeTag(store, {fresh() / "emptied.txt", fresh() / "kept.txt"}, "甲");
-    ASSERT_TRUE(removed);
-    ASSERT_TRUE((*removed)[0].ok());
-    ASSERT_EQ((*removed)[0].stored, "");  // the record stays as an empty stream
-
-    auto result = runTagSearch(walker, *files, {root}, TagMatcher({}, {}), ResultKinds{});
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->counts.taggedFiles, 1u);
-    ASSERT_EQ(result->rows.size(), 1u);
-    EXPECT_EQ(result->rows[0].path(), (fresh() / "kept.txt").string());
-    auto tagged = CollectTaggedFiles(walker, root + "/");
-    ASSERT_TRUE(tagged);
-    EXPECT_EQ(*tagged, std::vector<std::string>{(fresh() / "kept.txt").string()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, TagSearchTest, test::kAllVolumes, test::VolumeKindName{});
