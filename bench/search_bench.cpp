@@ -21,7 +21,7 @@ void BM_ItemQueuePushPop(benchmark::State& state) {
             queue.pushText(folder);
         }
         for (int i = 0; i < 1000; ++i) {
-            queue.popText(out);
+            out = queue.popText().value_or(std::string());
         }
         benchmark::DoNotOptimize(out);
     }

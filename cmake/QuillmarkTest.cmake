@@ -14,13 +14,32 @@ function(quillmark_add_test name)
             QUILLMARK_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
     if(ARG_QT)
         target_link_libraries(${name} PRIVATE Qt6::Test quillmark_qt_options)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
     endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    quillmark_fresh_home(${name} ${home})
+endfunction()
+
+# A fixture that empties the program folder of test `name` before it runs, so no test sees what
+# an earlier run left behind.
+function(quillmark_fresh_home name home)
+    add_test(NAME ${name}_fresh_home
+        COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\"" wipe ${home})
+    set_tests_properties(${name}_fresh_home PROPERTIES FIXTURES_SETUP ${name}_home)
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED ${name}_home)
+endfunction()
+
+# Tests that run quillmark-cli need it built: CTest builds it first, and a test that cannot find
+# it fails.
+function(quillmark_tests_need_cli)
+    if(NOT TEST quillmark_cli_build)
+        add_test(NAME quillmark_cli_build
+            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target quillmark-cli)
+        set_tests_properties(quillmark_cli_build PROPERTIES FIXTURES_SETUP quillmark_cli)
+    endif()
+    set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED quillmark_cli)
 endfunction()
 
 # Every folder below tests/core becomes one GoogleTest executable test_core_<folder>.

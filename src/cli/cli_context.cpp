@@ -12,13 +12,30 @@ std::filesystem::path Context::programFolder() const {
 }
 
 void Context::reportFailure(const std::string& path, const Error& error) {
-    std::cerr << path << ": " << error.message << '\n';
+    // The error may concern another path than the object (its folder's descript.ion): name both.
+    const bool samePath = error.path.empty() || error.path == path;
+    std::cerr << path << ": " << (samePath ? error.message : describe(error)) << '\n';
     exitStatus = kSomeFailed;
 }
 
-void Context::reportError(const Error& error, int status) {
-    std::cerr << "quillmark-cli: " << error.message << '\n';
-    exitStatus = status;
+void Context::reportError(const Error& error) {
+    std::cerr << "quillmark-cli: " << describe(error) << '\n';
+    if (json) {
+        printJson({{"error", errorJson(error)}});
+    }
+    exitStatus = exitStatusFor(error);
+}
+
+int exitStatusFor(const Error& error) {
+    return error.code == ErrorCode::InvalidArgument ? kUsage : kSomeFailed;
+}
+
+nlohmann::json errorJson(const Error& error) {
+    nlohmann::json item = {{"code", errorCodeName(error.code)}, {"message", error.message}};
+    if (!error.path.empty()) {
+        item["path"] = error.path;
+    }
+    return item;
 }
 
 void Context::printJson(const nlohmann::json& document) const {

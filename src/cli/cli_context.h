@@ -33,11 +33,19 @@ struct Context {
     std::filesystem::path programFolder() const;
     // Reports one failed object as "PATH: reason" and marks the run as partly failed.
     void reportFailure(const std::string& path, const Error& error);
-    // Reports an error that ends the command.
-    void reportError(const Error& error, int status = kSomeFailed);
+    // Reports an error that ends the command, with the exit status its code maps to (and, under
+    // --json, as the JSON document on standard output).
+    void reportError(const Error& error);
     // Prints a JSON document when --json was given.
     void printJson(const nlohmann::json& document) const;
 };
+
+// The one table from error codes to exit statuses: a refused argument is a wrong command line,
+// anything else a failure.
+int exitStatusFor(const Error& error);
+
+// {"code": "not_found", "message": ..., "path": ...}
+nlohmann::json errorJson(const Error& error);
 
 // A path as given on the command line, made absolute.
 std::filesystem::path absolutePath(const std::string& given);

@@ -186,7 +186,7 @@ void addTag(Context& context, const std::string& text, int parentId) {
     if (auto problem = dictionary::tagTextProblem(text);
         problem != dictionary::TagTextProblem::None) {
         return context.reportError(
-            {ErrorCode::InvalidArgument, std::string(dictionary::tagTextMessage(problem))}, kUsage);
+            {ErrorCode::InvalidArgument, std::string(dictionary::tagTextMessage(problem))});
     }
     auto dict = makeDictionary(context);
     if (auto opened = openDictionary(context, *dict); !opened) {
@@ -199,8 +199,7 @@ void addTag(Context& context, const std::string& text, int parentId) {
         const TagNode* parent = parentId < 0 ? nullptr : dict->tree().nodeAt(parentId);
         if (parentId >= 0 && parent == nullptr) {
             return context.reportError(
-                {ErrorCode::InvalidArgument, "no tag has 本ID " + std::to_string(parentId)},
-                kUsage);
+                {ErrorCode::InvalidArgument, "no tag has 本ID " + std::to_string(parentId)});
         }
         added = parent == nullptr ? dict->addTopLevelTag(text) : dict->addChildTag(*parent, text);
     }
@@ -237,8 +236,7 @@ bool confirmImport(Context& context, bool yes) {
     }
     if (!::isatty(STDIN_FILENO)) {
         context.reportError(
-            {ErrorCode::InvalidArgument, "the import replaces every tag: confirm it with --yes"},
-            kUsage);
+            {ErrorCode::InvalidArgument, "the import replaces every tag: confirm it with --yes"});
         return false;
     }
     std::cerr << "导入的数据会覆盖原数据，要继续吗？ [y/N] " << std::flush;
@@ -280,9 +278,7 @@ void setPassword(Context& context, const std::string& passwordFile, bool remove)
     if (!remove) {
         auto chosen = newPassword(context, passwordFile);
         if (!chosen) {
-            return context.reportError(
-                chosen.error(),
-                chosen.error().code == ErrorCode::InvalidArgument ? kUsage : kSomeFailed);
+            return context.reportError(chosen.error());
         }
         password = std::move(*chosen);
     }

@@ -1,6 +1,9 @@
 // export, reorganise and rename-tag: the whole-disk maintenance jobs on the command line.
 #include <unistd.h>
 
+#include <memory>
+#include <mutex>
+
 #include "cli/commands.h"
 #include "cli/text_field.h"
 #include "core/maintenance/drive_list.h"
@@ -21,7 +24,11 @@ struct MaintenanceOptions {
 MaintenanceContext makeContext(Context& context) {
     MaintenanceContext job{*context.streams, *context.files, nullptr, {}, {}};
     if (!context.quiet && ::isatty(STDERR_FILENO)) {
-        job.appendText = [](std::string_view text) { std::cerr << text << std::flush; };
+        // Worker threads report at once: one line at a time, or the lines interleave.
+        job.appendText = [mutex = std::make_shared<std::mutex>()](std::string_view text) {
+            std::lock_guard lock(*mutex);
+            std::cerr << text << std::flush;
+        };
     }
     return job;
 }
@@ -44,7 +51,7 @@ bool checkFolders(Context& context, const MaintenanceOptions& options) {
     for (const auto& folder : options.folders) {
         std::error_code ec;
         if (!std::filesystem::is_directory(absolutePath(folder), ec)) {
-            context.reportError(Error{ErrorCode::NotFound, folder + ": not a folder"}, kUsage);
+            context.reportError(Error{ErrorCode::InvalidArgument, "not a folder", folder});
             return false;
         }
     }
@@ -68,8 +75,7 @@ void printReport(Context& context, const JobReport& report, const std::string& j
 
 void runExport(Context& context, const MaintenanceOptions& options) {
     if (options.all == !options.folders.empty() || options.folders.size() > 1) {
-        context.reportError(Error{ErrorCode::InvalidArgument, "export takes one DIR or --all"},
-                            kUsage);
+        context.reportError(Error{ErrorCode::InvalidArgument, "export takes one DIR or --all"});
         return;
     }
     if (!checkFolders(context, options)) {
@@ -98,7 +104,7 @@ void runExport(Context& context, const MaintenanceOptions& options) {
 
 void runRewrite(Context& context, const MaintenanceOptions& options, bool rename) {
     if (options.all == !options.folders.empty()) {
-        context.reportError(Error{ErrorCode::InvalidArgument, "give DIR... or --all"}, kUsage);
+        context.reportError(Error{ErrorCode::InvalidArgument, "give DIR... or --all"});
         return;
     }
     if (!checkFolders(context, options)) {
@@ -109,9 +115,7 @@ void runRewrite(Context& context, const MaintenanceOptions& options, bool rename
                                                options.oldTag, options.newTag)
                          : reorganiseRecords(job, context.programFolder(), rootsOf(options));
     if (!report) {
-        // A refused tag text is a wrong command line, not a failed object.
-        const bool refused = report.error().code == ErrorCode::InvalidArgument;
-        context.reportError(report.error(), refused ? kUsage : kSomeFailed);
+        context.reportError(report.error());  // a refused tag text is a wrong command line
         return;
     }
     printReport(context, *report, rename ? "rename-tag" : "reorganise");

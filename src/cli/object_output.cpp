@@ -5,10 +5,6 @@
 namespace qm::cli {
 
 void reportObjectFailure(Context& context, const std::string& path, Error error) {
-    const std::string prefix = path + ": ";
-    if (error.message.starts_with(prefix)) {
-        error.message.erase(0, prefix.size());
-    }
     context.reportFailure(path, error);
 }
 
@@ -30,6 +26,7 @@ nlohmann::json resultJson(const ObjectResult& result) {
     }
     if (result.error) {
         item["error"] = result.error->message;
+        item["error_code"] = errorCodeName(result.error->code);
     }
     return item;
 }

@@ -13,7 +13,7 @@
 
 namespace qm::cli {
 
-// "PATH: reason", without naming the path twice when the reason already starts with it.
+// "PATH: reason" on standard error; the run ends with the partly-failed status.
 void reportObjectFailure(Context& context, const std::string& path, Error error);
 void reportObjectFailure(Context& context, const ObjectResult& result);
 

@@ -39,8 +39,7 @@ bool checkTags(const TagOptions& options, Context& context) {
     for (const auto* list : {&options.included, &options.excluded}) {
         for (const auto& tag : *list) {
             if (tag.empty()) {
-                context.reportError(Error{ErrorCode::InvalidArgument, "a tag may not be empty"},
-                                    kUsage);
+                context.reportError(Error{ErrorCode::InvalidArgument, "a tag may not be empty"});
                 return false;
             }
         }
@@ -122,7 +121,7 @@ std::optional<std::vector<std::string>> searchFolders(const std::vector<std::str
         Config config(*context.files, context.programFolder());
         auto defaults = defaultSearchFolders(config.read(config::kDefaultSearchPaths));
         if (!defaults) {
-            context.reportError(defaults.error(), kUsage);
+            context.reportError(defaults.error());
             return std::nullopt;
         }
         return *defaults;
@@ -169,8 +168,7 @@ void runSearch(Context& context, const TagOptions& options, const std::vector<st
 
 void runMemoSearch(Context& context, const std::string& keyword, const std::string& dir) {
     if (keyword.empty()) {
-        context.reportError(Error{ErrorCode::InvalidArgument, "the keyword may not be empty"},
-                            kUsage);
+        context.reportError(Error{ErrorCode::InvalidArgument, "the keyword may not be empty"});
         return;
     }
     auto folder = absolutePath(dir.empty() ? "." : dir);
@@ -198,7 +196,8 @@ void runExportSearch(Context& context, const TagOptions& options, const std::str
     if (file.empty()) {
         auto newest = newestExportCandidate(context.programFolder());
         if (!newest) {
-            context.reportError(newest.error(), kNothingFound);
+            context.reportError(newest.error());
+            context.exitStatus = kNothingFound;  // no export file: the search found nothing
             return;
         }
         chosen = *newest;

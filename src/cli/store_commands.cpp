@@ -54,7 +54,7 @@ bool checkTags(Context& context, const std::vector<std::string>& tags,
                Result<void> (*check)(std::string_view)) {
     for (const auto& tag : tags) {
         if (auto ok = check(tag); !ok) {
-            context.reportError(ok.error(), kUsage);
+            context.reportError(ok.error());
             return false;
         }
     }
@@ -146,7 +146,7 @@ void registerTag(CLI::App& app, Context& context) {
         const auto paths = absolutePaths(clearPaths);
         // The same refusal as every tagging command: files and folders are never mixed.
         if (auto kind = selectionKind(paths); !kind) {
-            context.reportError(kind.error().error(), kUsage);
+            context.reportError(kind.error().error());
             return;
         }
         TagStore store(*context.streams, *context.files);
@@ -324,7 +324,7 @@ void registerNameTags(CLI::App& app, Context& context) {
         TagStore store(*context.streams, *context.files);
         auto results = applyNameTags(store, absolutePaths(files), tags);
         if (!results) {
-            context.reportError(results.error(), kUsage);
+            context.reportError(results.error());
             return;
         }
         printResults(context, *results, printRename);
@@ -369,8 +369,7 @@ void registerNameTags(CLI::App& app, Context& context) {
         auto summary = setNameTagsBelow(store, folder, tags, options);
         endProgress(context);
         if (!summary) {
-            context.reportError(summary.error(),
-                                summary.error().code == ErrorCode::NotFound ? kSomeFailed : kUsage);
+            context.reportError(summary.error());
             return;
         }
         if (context.json) {

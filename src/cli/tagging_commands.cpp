@@ -33,12 +33,11 @@ std::vector<std::filesystem::path> absolutePaths(const std::vector<std::string>&
     return paths;
 }
 
-// "PATH: reason", without naming the path twice when the reason already starts with it.
 // Checks user-given tags the way every command that writes them does.
 bool tagsAccepted(Context& context, const std::vector<std::string>& tags) {
     for (const auto& tag : tags) {
         if (auto ok = checkTypedTag(tag); !ok) {
-            context.reportError(ok.error(), kUsage);
+            context.reportError(ok.error());
             return false;
         }
     }
@@ -48,7 +47,7 @@ bool tagsAccepted(Context& context, const std::vector<std::string>& tags) {
 // Prints one line "PATH<TAB>row text" per object done (or the JSON array), reports the rest.
 void printResults(Context& context, const Guarded<std::vector<TaggingResult>>& results) {
     if (!results) {
-        context.reportError(results.error().error(), kUsage);
+        context.reportError(results.error().error());
         return;
     }
     nlohmann::json array = nlohmann::json::array();
@@ -74,7 +73,7 @@ void printSummary(Context& context, const std::filesystem::path& folder,
                   const Guarded<BelowSummary>& summary, const char* objects) {
     if (!summary) {
         endProgress(context);
-        context.reportError(summary.error().error(), kUsage);
+        context.reportError(summary.error().error());
         return;
     }
     printBelowSummary(context, folder, *summary, objects);

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "gui/shell/job_runner.h"
@@ -120,7 +121,7 @@ void WaitAndJobsTest::jobRunsOnAWorkerWithTheWaitWindowOpen() {
 
     std::atomic<bool> release = false;
     std::thread::id workerThread;
-    QString failure = u"not finished"_s;
+    std::optional<Result<void>> outcome;
     const bool started = jobs.start(
         JobKind::DiskJob, u"正在导出标签和备注信息，可能需要几分钟，请耐心等待..."_s,
         [&](JobContext& context) {
@@ -129,8 +130,9 @@ void WaitAndJobsTest::jobRunsOnAWorkerWithTheWaitWindowOpen() {
             while (!release && !context.stopRequested()) {
                 std::this_thread::yield();
             }
+            return Result<void>{};
         },
-        [&](const QString& why) { failure = why; });
+        [&](const Result<void>& result) { outcome = result; });
     QVERIFY(started);
     QVERIFY(jobs.isBusy());
     QVERIFY(window.state().diskJobRunning);
@@ -140,7 +142,7 @@ void WaitAndJobsTest::jobRunsOnAWorkerWithTheWaitWindowOpen() {
     QTRY_VERIFY(window.waitWindow().window()->text().endsWith(u"C:\\ 完成"_s));
     release = true;
     QTRY_VERIFY(!jobs.isBusy());
-    QCOMPARE(failure, QString());
+    QVERIFY(outcome && outcome->has_value());
     QVERIFY(workerThread != std::this_thread::get_id());
     QVERIFY(!window.waitWindow().isOpen());
     QVERIFY(!window.state().diskJobRunning);
@@ -158,16 +160,20 @@ void WaitAndJobsTest::secondJobIsRefusedWhileOneRuns() {
         while (!release) {
             std::this_thread::yield();
         }
+        return Result<void>{};
     }));
     QVERIFY(window.state().walkRunning);
     bool secondRan = false;
-    QVERIFY(!jobs.start(JobKind::DiskJob, {}, [&](JobContext&) { secondRan = true; }));
+    QVERIFY(!jobs.start(JobKind::DiskJob, {}, [&](JobContext&) {
+        secondRan = true;
+        return Result<void>{};
+    }));
     release = true;
     QTRY_VERIFY(!jobs.isBusy());
     QVERIFY(!secondRan);
     // Free again: the next job runs.
     QSignalSpy busy(&jobs, &JobRunner::busyChanged);
-    QVERIFY(jobs.start(JobKind::Walk, {}, [](JobContext&) {}));
+    QVERIFY(jobs.start(JobKind::Walk, {}, [](JobContext&) { return Result<void>{}; }));
     QTRY_VERIFY(!jobs.isBusy());
     QCOMPARE(busy.count(), 2);
 }
@@ -175,32 +181,35 @@ void WaitAndJobsTest::secondJobIsRefusedWhileOneRuns() {
 void WaitAndJobsTest::failingJobReportsItsFailure() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    QString failure;
-    bool finished = false;
+    std::optional<Result<void>> outcome;
     QVERIFY(window.jobs().start(
-        JobKind::Walk, {}, [](JobContext&) { throw std::runtime_error("磁盘不可读"); },
-        [&](const QString& why) {
-            failure = why;
-            finished = true;
-        }));
-    QTRY_VERIFY(finished);
-    QCOMPARE(failure, u"磁盘不可读"_s);
+        JobKind::Walk, {},
+        [](JobContext&) -> Result<void> {
+            return fail(ErrorCode::AccessDenied, "refused by the test", "/盘");
+        },
+        [&](const Result<void>& result) { outcome = result; }));
+    QTRY_VERIFY(outcome.has_value());
+    QVERIFY(!outcome->has_value());
+    QCOMPARE(outcome->error().code, ErrorCode::AccessDenied);
+    QCOMPARE(outcome->error().path, std::string("/盘"));
     QVERIFY(!window.waitWindow().isOpen());
 }
 
 void WaitAndJobsTest::closingTheWindowStopsARunningJob() {
     std::atomic<bool> stopped = false;
-    {
-        WindowFixture fixture;
-        MainWindow& window = fixture.build();
-        QVERIFY(window.jobs().start(JobKind::DiskJob, {}, [&](JobContext& context) {
-            while (!context.stopRequested()) {
-                context.appendWaitText(u"."_s);
-                std::this_thread::yield();
-            }
-            stopped = true;
-        }));
-    }
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    window.show();
+    QVERIFY(window.jobs().start(JobKind::DiskJob, {}, [&](JobContext& context) {
+        while (!context.stopRequested()) {
+            context.appendWaitText(u"."_s);
+            std::this_thread::yield();
+        }
+        stopped = true;
+        return Result<void>{};
+    }));
+    // A real close, as the user's click does; the window object lives on.
+    QVERIFY(window.close());
     QVERIFY(stopped);
 }
 
@@ -217,6 +226,7 @@ void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
         while (!release) {
             std::this_thread::yield();
         }
+        return Result<void>{};
     }));
     QVERIFY(!maintenance->isEnabled());
     QVERIFY(!search->isEnabled());

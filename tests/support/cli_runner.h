@@ -15,7 +15,7 @@ struct CliRun {
     std::string err;
 };
 
-// The built quillmark-cli, or nullopt when it has not been built.
+// The built quillmark-cli, or nullopt when it has not been built (the tests then fail).
 std::optional<std::filesystem::path> builtCli();
 
 // Runs it with `--home home` and the arguments; its input, output and error go through files

@@ -6,10 +6,26 @@ FaultRule failOn(Op op, std::string pathPart, ErrorCode code) {
     return [op, pathPart = std::move(pathPart), code](Op called, const std::filesystem::path& path,
                                                       std::string_view) -> std::optional<Error> {
         if (called == op && path.string().find(pathPart) != std::string::npos) {
-            return Error{code, path.string() + ": refused by the test"};
+            return Error{code, "refused by the test", path.string()};
         }
         return std::nullopt;
     };
+}
+
+void GuardedRule::set(FaultRule rule) {
+    auto next = std::make_shared<const FaultRule>(std::move(rule));
+    std::lock_guard lock(m_mutex);
+    m_rule = std::move(next);
+}
+
+std::optional<Error> GuardedRule::check(Op op, const std::filesystem::path& path,
+                                        std::string_view name) const {
+    std::shared_ptr<const FaultRule> rule;
+    {
+        std::lock_guard lock(m_mutex);
+        rule = m_rule;
+    }
+    return *rule ? (*rule)(op, path, name) : std::nullopt;
 }
 
 Result<std::string> FailingStreamStore::read(const std::filesystem::path& o, std::string_view n) {
@@ -75,6 +91,14 @@ Result<void> FailingFileIo::rename(const std::filesystem::path& from,
         return std::unexpected(*e);
     }
     return m_real.rename(from, to);
+}
+
+Result<std::unique_ptr<AtomicFileWriter>> FailingFileIo::openAtomic(
+    const std::filesystem::path& file) {
+    if (auto e = fault(Op::Write, file)) {
+        return std::unexpected(*e);
+    }
+    return m_real.openAtomic(file);
 }
 
 }  // namespace qm::test

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -21,11 +23,25 @@ using FaultRule = std::function<std::optional<Error>(Op op, const std::filesyste
 // A rule that fails every call of `op` on paths containing `pathPart` with `code`.
 FaultRule failOn(Op op, std::string pathPart, ErrorCode code = ErrorCode::AccessDenied);
 
+// The rule of a failing service may be changed while walk workers call it: the rule is swapped
+// under a lock and each call runs the rule it found.
+class GuardedRule {
+public:
+    explicit GuardedRule(FaultRule rule) : m_rule(std::make_shared<FaultRule>(std::move(rule))) {}
+    void set(FaultRule rule);
+    std::optional<Error> check(Op op, const std::filesystem::path& path,
+                               std::string_view name) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const FaultRule> m_rule;
+};
+
 class FailingStreamStore final : public StreamStore {
 public:
     explicit FailingStreamStore(StreamStore& real, FaultRule rule = {})
         : m_real(real), m_rule(std::move(rule)) {}
-    void setRule(FaultRule rule) { m_rule = std::move(rule); }
+    void setRule(FaultRule rule) { m_rule.set(std::move(rule)); }
 
     Result<std::string> read(const std::filesystem::path& object, std::string_view name) override;
     Result<void> write(const std::filesystem::path& object, std::string_view name,
@@ -36,30 +52,33 @@ public:
 
 private:
     std::optional<Error> fault(Op op, const std::filesystem::path& p, std::string_view name) const {
-        return m_rule ? m_rule(op, p, name) : std::nullopt;
+        return m_rule.check(op, p, name);
     }
     StreamStore& m_real;
-    FaultRule m_rule;
+    GuardedRule m_rule;
 };
 
 class FailingFileIo final : public FileIo {
 public:
     explicit FailingFileIo(FileIo& real, FaultRule rule = {})
         : m_real(real), m_rule(std::move(rule)) {}
-    void setRule(FaultRule rule) { m_rule = std::move(rule); }
+    void setRule(FaultRule rule) { m_rule.set(std::move(rule)); }
 
     Result<std::string> readFile(const std::filesystem::path& file) override;
     Result<void> writeFile(const std::filesystem::path& file, std::string_view bytes) override;
     Result<void> removeFile(const std::filesystem::path& file) override;
     Result<void> rename(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
+    // Op::Write refuses the opening.
+    Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
+        const std::filesystem::path& file) override;
 
 private:
     std::optional<Error> fault(Op op, const std::filesystem::path& p) const {
-        return m_rule ? m_rule(op, p, {}) : std::nullopt;
+        return m_rule.check(op, p, {});
     }
     FileIo& m_real;
-    FaultRule m_rule;
+    GuardedRule m_rule;
 };
 
 }  // namespace qm::test

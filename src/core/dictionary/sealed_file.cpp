@@ -9,21 +9,26 @@ namespace qm::sealed {
 namespace {
 
 // Header: magic (8), format version (1), three zero bytes, ops limit (4, little endian),
-// memory limit in KiB (4, little endian), salt (16), nonce (24); then the ciphertext with its
-// 16-byte tag. The whole header is the associated data.
+// memory limit in KiB (4, little endian), salt (16), nonce (24), key check (16); then the
+// ciphertext with its 16-byte tag. The whole header is the associated data. The key check (a
+// keyed hash of a fixed text) tells a wrong password apart from a damaged file, which the
+// authenticated encryption alone cannot.
 constexpr size_t kVersionAt = 8;
 constexpr size_t kOpsAt = 12;
 constexpr size_t kMemAt = 16;
 constexpr size_t kSaltAt = 20;
 constexpr size_t kNonceAt = 36;
-constexpr size_t kHeaderSize = 60;
-constexpr unsigned char kVersion = 1;
+constexpr size_t kCheckAt = 60;
+constexpr size_t kCheckSize = 16;
+constexpr size_t kHeaderSize = 76;
+constexpr unsigned char kVersion = 2;
+constexpr std::string_view kCheckText = "quillmark tag database key check";
 constexpr std::uint32_t kMaxOps = 64;
 constexpr std::uint32_t kMaxMemKiB =
     1024 * 1024;  // refuse files that would ask for more than 1 GiB
 
 static_assert(crypto_pwhash_argon2id_SALTBYTES == 16);
-static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == kHeaderSize - kNonceAt);
+static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == kCheckAt - kNonceAt);
 static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == 32);
 
 bool sodiumReady() {
@@ -62,6 +67,13 @@ Result<void> deriveInto(std::array<unsigned char, 32>& key, std::string_view pas
         return fail(ErrorCode::Io, "not enough memory to derive the key from the password");
     }
     return {};
+}
+
+std::array<unsigned char, kCheckSize> keyCheck(const std::array<unsigned char, 32>& key) {
+    std::array<unsigned char, kCheckSize> check{};
+    crypto_generichash(check.data(), check.size(), bytesOf(kCheckText), kCheckText.size(),
+                       key.data(), key.size());
+    return check;
 }
 
 }  // namespace
@@ -132,7 +144,9 @@ std::string seal(std::string_view plain, const Key& key) {
     putU32(out, kMemAt, key.m_limits.memLimitKiB);
     std::memcpy(out.data() + kSaltAt, key.m_salt.data(), key.m_salt.size());
     auto* header = reinterpret_cast<unsigned char*>(out.data());
-    randombytes_buf(header + kNonceAt, kHeaderSize - kNonceAt);
+    randombytes_buf(header + kNonceAt, kCheckAt - kNonceAt);
+    const auto check = keyCheck(key.m_key);
+    std::memcpy(header + kCheckAt, check.data(), check.size());
     unsigned long long written = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(header + kHeaderSize, &written, bytesOf(plain),
                                                plain.size(), header, kHeaderSize, nullptr,
@@ -147,6 +161,9 @@ Result<std::string> unseal(std::string_view fileBytes, const Key& key) {
         return fail(ErrorCode::InvalidData, "the encrypted tag database is cut short");
     }
     const unsigned char* header = bytesOf(fileBytes);
+    if (sodium_memcmp(keyCheck(key.m_key).data(), header + kCheckAt, kCheckSize) != 0) {
+        return fail(ErrorCode::WrongPassword, "wrong password for the tag database");
+    }
     std::string plain(fileBytes.size() - kHeaderSize - crypto_aead_xchacha20poly1305_ietf_ABYTES,
                       '\0');
     unsigned long long length = 0;
@@ -154,8 +171,8 @@ Result<std::string> unseal(std::string_view fileBytes, const Key& key) {
             reinterpret_cast<unsigned char*>(plain.data()), &length, nullptr, header + kHeaderSize,
             fileBytes.size() - kHeaderSize, header, kHeaderSize, header + kNonceAt,
             key.m_key.data()) != 0) {
-        return fail(ErrorCode::WrongPassword,
-                    "wrong password for the tag database (or the file is damaged)");
+        return fail(ErrorCode::InvalidData,
+                    "the encrypted tag database is damaged (the password is right)");
     }
     plain.resize(static_cast<size_t>(length));
     return plain;

@@ -38,7 +38,7 @@ public:
     // A new key for `password` with a fresh random salt.
     static Result<Key> derive(std::string_view password, KdfLimits limits);
     // The key that a sealed file was made with, if `password` is the right one; WrongPassword
-    // otherwise (a damaged file reads as a wrong password too, as the two cannot be told apart).
+    // otherwise, InvalidData when the password is right but the contents are damaged.
     static Result<Key> forFile(std::string_view fileBytes, std::string_view password);
 
 private:
@@ -55,7 +55,8 @@ void wipe(std::string& secret);
 
 // The file bytes for `plain` under `key`, with a fresh random nonce.
 std::string seal(std::string_view plain, const Key& key);
-// The plain bytes of a sealed file; WrongPassword when the key does not open it.
+// The plain bytes of a sealed file; WrongPassword when the key is not the file's, InvalidData
+// when the contents are damaged.
 Result<std::string> unseal(std::string_view fileBytes, const Key& key);
 
 }  // namespace qm::sealed

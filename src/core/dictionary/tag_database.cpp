@@ -37,9 +37,9 @@ Result<void> checkSchema(sqlite::Connection& db, const std::filesystem::path& fi
     for (;;) {
         auto row = columns->step();
         if (!row) {
-            return std::unexpected(
-                Error{ErrorCode::InvalidData,
-                      file.string() + ": not a tag database (" + row.error().message + ")"});
+            return std::unexpected(Error{ErrorCode::InvalidData,
+                                         "not a tag database (" + row.error().message + ")",
+                                         file.string()});
         }
         if (!*row) {
             break;
@@ -49,7 +49,7 @@ Result<void> checkSchema(sqlite::Connection& db, const std::filesystem::path& fi
     const std::vector<std::string> expected{dictionary::kParentIdField, dictionary::kIdField,
                                             dictionary::kTextField};
     if (names != expected) {
-        return fail(ErrorCode::InvalidData, file.string() + ": holds no tag table");
+        return fail(ErrorCode::InvalidData, "holds no tag table", file.string());
     }
     return {};
 }
@@ -91,12 +91,12 @@ Result<bool> TagDatabase::isEncrypted() const {
     if (bytes->starts_with(kSqliteMagic)) {
         return false;
     }
-    return fail(ErrorCode::InvalidData, m_file.string() + ": not a tag database");
+    return fail(ErrorCode::InvalidData, "not a tag database", m_file.string());
 }
 
 Result<void> TagDatabase::create() {
     if (exists()) {
-        return fail(ErrorCode::InvalidArgument, m_file.string() + ": already exists");
+        return fail(ErrorCode::InvalidArgument, "already exists", m_file.string());
     }
     auto db = sqlite::Connection::openMemory();
     if (!db) {
@@ -120,7 +120,7 @@ Result<void> TagDatabase::open(std::string_view password) {
     }
     if (!sealed::isSealed(*bytes)) {
         if (!bytes->starts_with(kSqliteMagic)) {
-            return fail(ErrorCode::InvalidData, m_file.string() + ": not a tag database");
+            return fail(ErrorCode::InvalidData, "not a tag database", m_file.string());
         }
         return openPlain();
     }

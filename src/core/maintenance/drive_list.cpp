@@ -1,6 +1,7 @@
 #include "core/maintenance/drive_list.h"
 
-#include <fstream>
+#include "core/platform/mount_table.h"
+
 #include <set>
 #include <sstream>
 
@@ -78,26 +79,6 @@ std::vector<MountEntry> parseMountInfo(std::string_view text) {
     return entries;
 }
 
-bool isRemovableBlockDevice(const std::string& device) {
-    // /sys/dev/block/M:m is the disk or one of its partitions; a partition's disk is its parent.
-    std::error_code ec;
-    auto node = std::filesystem::canonical("/sys/dev/block/" + device, ec);
-    if (ec) {
-        return false;
-    }
-    for (auto dir = node; dir.has_relative_path(); dir = dir.parent_path()) {
-        std::ifstream flag(dir / "removable");
-        int removable = 0;
-        if (flag >> removable) {
-            return removable == 1;
-        }
-        if (dir.parent_path() == dir) {
-            break;
-        }
-    }
-    return false;
-}
-
 DriveType classifyMount(const MountEntry& entry, const RemovableQuery& isRemovable) {
     if (kNetworkTypes.contains(entry.fsType)) {
         return DriveType::Network;
@@ -135,20 +116,14 @@ std::vector<Drive> drivesFromMounts(const std::vector<MountEntry>& mounts,
 }
 
 std::vector<Drive> currentDrives() {
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return drivesFromMounts(parseMountInfo(text.str()), isRemovableBlockDevice);
+    return drivesFromMounts(parseMountInfo(mountTableText()), isRemovableBlockDevice);
 }
 
 std::filesystem::path mountPointOf(const std::filesystem::path& path) {
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
     std::error_code ec;
     auto target = std::filesystem::weakly_canonical(path, ec);
     std::filesystem::path best = "/";
-    for (const auto& mount : parseMountInfo(text.str())) {
+    for (const auto& mount : parseMountInfo(mountTableText())) {
         auto rel = target.lexically_relative(mount.mountPoint);
         bool inside = !rel.empty() && *rel.begin() != "..";
         if (inside && mount.mountPoint.string().size() > best.string().size()) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/mount_table.h"
+
 namespace qm {
 
 // The numbers the drive-type query has always answered with.
@@ -38,9 +40,9 @@ struct Drive {
 // Lines of /proc/self/mountinfo; malformed lines are skipped.
 std::vector<MountEntry> parseMountInfo(std::string_view text);
 
-// Whether the block device "major:minor" is removable (from /sys); a seam for tests.
+// Whether the block device "major:minor" is removable; a seam for tests (the system's answer is
+// isRemovableBlockDevice of the platform layer).
 using RemovableQuery = std::function<bool(const std::string& device)>;
-bool isRemovableBlockDevice(const std::string& device);
 
 DriveType classifyMount(const MountEntry& entry, const RemovableQuery& isRemovable);
 

@@ -1,10 +1,7 @@
 #include "core/maintenance/export_job.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include "core/maintenance/export_format.h"
 #include "core/maintenance/job_gate.h"
@@ -17,29 +14,11 @@ namespace qm {
 
 namespace {
 
-// Writes the export beside its final name and renames it into place at the end, so a failed or
-// stopped export never leaves half a file under the export's name.
-class ExportWriter {
-public:
-    explicit ExportWriter(std::filesystem::path file)
-        : m_file(std::move(file)), m_temp(m_file.string() + ".part") {}
-    ~ExportWriter() {
-        if (m_out != nullptr) {
-            std::fclose(m_out);
-            std::remove(m_temp.c_str());
-        }
-    }
+// What an export wrote, and the objects it had to leave out.
+struct ExportTally {
+    std::size_t records = 0;
+    std::vector<ObjectFailure> leftOut;
 
-    Result<void> open() {
-        std::error_code ec;
-        std::filesystem::create_directories(m_file.parent_path(), ec);
-        m_out = std::fopen(m_temp.c_str(), "wb");
-        if (m_out == nullptr) {
-            return std::unexpected(
-                errorFromErrno(errno, "cannot create the export file " + m_file.string()));
-        }
-        return {};
-    }
     // A path holding a line break would become a line of its own that a later search reads as
     // a record; such objects are left out and reported instead.
     bool exportable(const std::string& path) {
@@ -50,41 +29,12 @@ public:
                                        "a name holding a line break cannot be exported", path}});
         return false;
     }
-    void append(const std::string& bytes) {
-        if (m_error == 0 && std::fwrite(bytes.data(), 1, bytes.size(), m_out) != bytes.size()) {
-            m_error = errno;
-        }
-    }
-    Result<void> finish() {
-        if (m_error == 0 && (std::fflush(m_out) != 0 || ::fsync(::fileno(m_out)) != 0)) {
-            m_error = errno;
-        }
-        std::fclose(m_out);
-        m_out = nullptr;
-        if (m_error == 0 && std::rename(m_temp.c_str(), m_file.c_str()) != 0) {
-            m_error = errno;
-        }
-        if (m_error != 0) {
-            std::remove(m_temp.c_str());
-            return std::unexpected(
-                errorFromErrno(m_error, "cannot write the export file " + m_file.string()));
-        }
-        return {};
-    }
-
-    std::vector<ObjectFailure> leftOut;
-
-private:
-    std::filesystem::path m_file;
-    std::string m_temp;
-    std::FILE* m_out = nullptr;
-    int m_error = 0;
 };
 
 // Files first (breadth-first), then folders (by groups of siblings); the start folder itself
 // is never a folder record.
 void exportTree(const MaintenanceContext& context, const std::string& root, DirectoryReader* reader,
-                ExportWriter& writer, std::size_t& records) {
+                AtomicFileWriter& writer, ExportTally& tally) {
     WalkContext walk{reader, {}, context.stop};
     TagStore store(context.streams, context.files);
     MemoStore memos(context.streams, context.files);
@@ -95,15 +45,15 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
             if (file.path.string().find('$') != std::string::npos) {
                 return;
             }
-            if (!writer.exportable(file.path.string())) {
+            if (!tally.exportable(file.path.string())) {
                 return;
             }
             // Unreadable streams count as empty: the object is simply not exported.
             file.storedTag = store.readFileRecord(file.path).value_or("");
             file.storedMemo = memos.readStoredMemo(file.path, ObjectKind::File).value_or("");
             if (auto record = fileExportRecord(file)) {
-                writer.append(*record);
-                ++records;
+                (void)writer.append(*record);  // a failure is kept and reported by commit()
+                ++tally.records;
             }
         },
         walk);
@@ -113,30 +63,30 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
         if (context.stop.stop_requested()) {
             return;
         }
-        if (!writer.exportable(folder)) {
+        if (!tally.exportable(folder)) {
             continue;
         }
         auto tag = store.readFolderRecord(folder).value_or("");
         auto memo = memos.readStoredMemo(folder, ObjectKind::Folder).value_or("");
         if (auto record = folderExportRecord(folder, tag, memo)) {
-            writer.append(*record);
-            ++records;
+            (void)writer.append(*record);
+            ++tally.records;
         }
     }
 }
 
-Result<ExportResult> finishExport(ExportWriter& writer, const std::filesystem::path& file,
-                                  std::size_t records, bool stopped) {
+Result<ExportResult> finishExport(AtomicFileWriter& writer, const std::filesystem::path& file,
+                                  ExportTally& tally, bool stopped) {
     if (stopped) {
         return fail(ErrorCode::Cancelled,
                     "the export was stopped; " + file.string() + " was not written");
     }
-    if (auto done = writer.finish(); !done) {
+    if (auto done = writer.commit(); !done) {
         return std::unexpected(done.error());
     }
     ExportResult result{file, {}};
-    result.report.objectsWritten = records;
-    result.report.failures = std::move(writer.leftOut);
+    result.report.objectsWritten = tally.records;
+    result.report.failures = std::move(tally.leftOut);
     return result;
 }
 
@@ -156,17 +106,17 @@ Result<ExportResult> exportFolder(const MaintenanceContext& context,
                                   std::chrono::system_clock::time_point now) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
-        return fail(ErrorCode::NotFound, folder.string() + ": not a folder");
+        return fail(ErrorCode::NotFound, "not a folder", folder.string());
     }
     auto clean = std::filesystem::path(folder).lexically_normal();
     auto file = folderExportFile(programFolder, clean, isMountPoint(clean), exportDateText(now));
-    ExportWriter writer(file);
-    if (auto opened = writer.open(); !opened) {
-        return std::unexpected(opened.error());
+    auto writer = context.files.openAtomic(file);
+    if (!writer) {
+        return std::unexpected(writer.error());
     }
-    std::size_t records = 0;
-    exportTree(context, clean.string(), context.reader, writer, records);
-    return finishExport(writer, file, records, context.stop.stop_requested());
+    ExportTally tally;
+    exportTree(context, clean.string(), context.reader, **writer, tally);
+    return finishExport(**writer, file, tally, context.stop.stop_requested());
 }
 
 Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
@@ -178,11 +128,11 @@ Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
         return std::unexpected(ticket.error());
     }
     auto file = allDrivesExportFile(programFolder, exportDateText(now));
-    ExportWriter writer(file);
-    if (auto opened = writer.open(); !opened) {
-        return std::unexpected(opened.error());
+    auto writer = context.files.openAtomic(file);
+    if (!writer) {
+        return std::unexpected(writer.error());
     }
-    std::size_t records = 0;
+    ExportTally tally;
     for (const auto& drive : drives) {
         if (context.stop.stop_requested()) {
             break;
@@ -197,9 +147,9 @@ Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
         }
         SameDeviceReader sameDevice(context.reader ? *context.reader : systemDirectoryReader(),
                                     st.st_dev);
-        exportTree(context, drive.mountPoint.string(), &sameDevice, writer, records);
+        exportTree(context, drive.mountPoint.string(), &sameDevice, **writer, tally);
     }
-    return finishExport(writer, file, records, context.stop.stop_requested());
+    return finishExport(**writer, file, tally, context.stop.stop_requested());
 }
 
 }  // namespace qm

@@ -5,9 +5,9 @@
 
 namespace qm {
 
-bool SameDeviceReader::list(const std::string& folder, DirectoryListing& listing) {
+Result<void> SameDeviceReader::list(const std::string& folder, DirectoryListing& listing) {
     thread_local DirectoryListing all;
-    bool readable = m_inner.list(folder, all);
+    Result<void> readable = m_inner.list(folder, all);
     listing.reset();
     const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
     for (std::size_t i = 0; i < all.size(); ++i) {

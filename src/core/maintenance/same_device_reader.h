@@ -11,7 +11,7 @@ namespace qm {
 class SameDeviceReader final : public DirectoryReader {
 public:
     SameDeviceReader(DirectoryReader& inner, dev_t device) : m_inner(inner), m_device(device) {}
-    bool list(const std::string& folder, DirectoryListing& listing) override;
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override;
 
 private:
     DirectoryReader& m_inner;

@@ -22,7 +22,7 @@ std::string streamPath(const std::filesystem::path& object, std::string_view nam
 }
 
 Error streamError(int e, const std::filesystem::path& object, std::string_view name) {
-    return errorFromErrno(e, fmt::format("{} (stream {})", object.string(), name));
+    return errorFromErrno(e, object.string(), fmt::format("stream {}", name));
 }
 
 class Fd {

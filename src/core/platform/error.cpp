@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace qm {
 
@@ -38,8 +39,48 @@ ErrorCode codeForErrno(int e) {
 
 }  // namespace
 
-Error errorFromErrno(int errnoValue, const std::string& what) {
-    return Error{codeForErrno(errnoValue), what + ": " + std::strerror(errnoValue)};
+Error errorFromErrno(int errnoValue, std::string path, std::string_view action) {
+    std::string message = std::strerror(errnoValue);
+    if (!action.empty()) {
+        message = std::string(action) + ": " + message;
+    }
+    return Error{codeForErrno(errnoValue), std::move(message), std::move(path)};
+}
+
+std::string_view errorCodeName(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::NotFound:
+            return "not_found";
+        case ErrorCode::NoStreams:
+            return "no_streams";
+        case ErrorCode::TooLarge:
+            return "too_large";
+        case ErrorCode::AccessDenied:
+            return "access_denied";
+        case ErrorCode::VolumeFull:
+            return "volume_full";
+        case ErrorCode::InvalidArgument:
+            return "invalid_argument";
+        case ErrorCode::InvalidData:
+            return "invalid_data";
+        case ErrorCode::Busy:
+            return "busy";
+        case ErrorCode::Cancelled:
+            return "cancelled";
+        case ErrorCode::WrongPassword:
+            return "wrong_password";
+        case ErrorCode::NotOpen:
+            return "not_open";
+        case ErrorCode::Conflict:
+            return "conflict";
+        case ErrorCode::Io:
+            return "io";
+    }
+    return "io";
+}
+
+std::string describe(const Error& error) {
+    return error.path.empty() ? error.message : error.path + ": " + error.message;
 }
 
 }  // namespace qm

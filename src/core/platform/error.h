@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace qm {
@@ -38,7 +39,15 @@ inline std::unexpected<Error> fail(ErrorCode code, std::string message, std::str
     return std::unexpected<Error>(Error{code, std::move(message), std::move(path)});
 }
 
-// Maps an errno value to an error code and a readable message naming `what`.
-Error errorFromErrno(int errnoValue, const std::string& what);
+// Maps an errno value to an error code: `path` is the object concerned, the message is the
+// system's text, after `action` ("cannot write the export file") when one is given.
+Error errorFromErrno(int errnoValue, std::string path, std::string_view action = {});
+
+// A stable lower-case name per code ("not_found", "volume_full") for scripts reading --json.
+std::string_view errorCodeName(ErrorCode code);
+
+// "PATH: message", or the message alone when the error concerns no path: the one English line
+// the CLI and the log print.
+std::string describe(const Error& error);
 
 }  // namespace qm

@@ -173,12 +173,17 @@ public:
                           ::lstat(to.c_str(), &target) == 0 && source.st_dev == target.st_dev &&
                           source.st_ino == target.st_ino;
         if (!sameObject && ::lstat(to.c_str(), &target) == 0) {
-            return fail(ErrorCode::InvalidArgument, to.string() + ": already exists");
+            return fail(ErrorCode::InvalidArgument, "already exists", to.string());
         }
         if (std::rename(from.c_str(), to.c_str()) != 0) {
             return std::unexpected(ioError(errno, from));
         }
         return {};
+    }
+
+    Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
+        const std::filesystem::path& file) override {
+        return openSystemAtomicWriter(file);
     }
 };
 

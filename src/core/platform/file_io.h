@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/atomic_file_writer.h"
 #include "core/platform/error.h"
 
 namespace qm {
 
+// Safe to call from several threads at once (the workers of a walk share one).
 class FileIo {
 public:
     virtual ~FileIo() = default;
@@ -25,6 +27,9 @@ public:
     // Renames an object; fails (without replacing) when `to` exists.
     virtual Result<void> rename(const std::filesystem::path& from,
                                 const std::filesystem::path& to) = 0;
+    // A file too large to hold in memory, written piece by piece and put in place by commit().
+    virtual Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
+        const std::filesystem::path& file) = 0;
 };
 
 std::unique_ptr<FileIo> makeSystemFileIo();

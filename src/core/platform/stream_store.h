@@ -13,6 +13,8 @@
 
 namespace qm {
 
+// Implementations must be safe to call from several threads at once: the ten workers of a
+// search or a whole-disk job share one store. The same holds for FileIo and DirectoryReader.
 class StreamStore {
 public:
     virtual ~StreamStore() = default;

@@ -1,11 +1,13 @@
 // The system stream store: asks each volume once which form of streams it speaks and remembers
-// the answer by device number.
+// the answer by device number until the mount table changes (a device number is reused when a
+// volume is unmounted and another mounted). Shared by the walk workers: the cache is locked.
 #include <sys/stat.h>
 
 #include <mutex>
 #include <unordered_map>
 
 #include "core/platform/colon_stream_store.h"
+#include "core/platform/mount_watch.h"
 #include "core/platform/xattr_stream_store.h"
 
 namespace qm {
@@ -59,6 +61,9 @@ private:
             return std::unexpected(errorFromErrno(errno, object.string()));
         }
         std::lock_guard lock(m_mutex);
+        if (m_mounts.changed()) {
+            m_colonByDevice.clear();
+        }
         auto it = m_colonByDevice.find(st.st_dev);
         if (it == m_colonByDevice.end()) {
             it = m_colonByDevice.emplace(st.st_dev, ColonStreamStore::volumeSpeaksColon(object))
@@ -69,6 +74,7 @@ private:
 
     std::mutex m_mutex;
     std::unordered_map<dev_t, bool> m_colonByDevice;
+    MountWatch m_mounts;
     XattrStreamStore m_xattr;
     ColonStreamStore m_colon;
 };

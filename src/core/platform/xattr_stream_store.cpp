@@ -32,8 +32,9 @@ std::string limitText(const std::filesystem::path& object) {
 
 Error tooLarge(const std::filesystem::path& object, size_t size) {
     return Error{ErrorCode::TooLarge,
-                 fmt::format("{}: a value of {} bytes is larger than this volume can keep ({})",
-                             object.string(), size, limitText(object))};
+                 fmt::format("a value of {} bytes is larger than this volume can keep ({})", size,
+                             limitText(object)),
+                 object.string()};
 }
 
 // ext4 answers ENOSPC when the attribute block is full although the disk has room; tell that
@@ -46,10 +47,9 @@ bool volumeHasRoomFor(const std::filesystem::path& object, size_t size) {
 
 Error streamError(int e, const std::filesystem::path& object, std::string_view name) {
     if (e == ENOTSUP) {
-        return Error{ErrorCode::NoStreams,
-                     fmt::format("{}: this volume keeps no named streams", object.string())};
+        return Error{ErrorCode::NoStreams, "this volume keeps no named streams", object.string()};
     }
-    return errorFromErrno(e, fmt::format("{} (stream {})", object.string(), name));
+    return errorFromErrno(e, object.string(), fmt::format("stream {}", name));
 }
 
 }  // namespace

@@ -222,12 +222,13 @@ Result<Attachment> AttachmentStore::find(const std::filesystem::path& host,
         return named.front();
     }
     if (named.empty()) {
-        return fail(ErrorCode::NotFound,
-                    fmt::format("{}: no attachment named \"{}\"", host.string(), nameOrEntry));
+        return fail(ErrorCode::NotFound, fmt::format("no attachment named \"{}\"", nameOrEntry),
+                    host.string());
     }
     return fail(ErrorCode::InvalidArgument,
-                fmt::format("{}: {} attachments are named \"{}\"; give NAME%%CRC to pick one",
-                            host.string(), named.size(), nameOrEntry));
+                fmt::format("{} attachments are named \"{}\"; give NAME%%CRC to pick one",
+                            named.size(), nameOrEntry),
+                host.string());
 }
 
 Result<std::filesystem::path> AttachmentStore::extract(const std::filesystem::path& host,
@@ -248,7 +249,7 @@ Result<std::filesystem::path> AttachmentStore::extract(const std::filesystem::pa
                     "the attachment name \"" + attachment.name + "\" cannot be a file name");
     }
     if (isFolder(target)) {
-        return fail(ErrorCode::InvalidArgument, target.string() + ": a folder of that name exists");
+        return fail(ErrorCode::InvalidArgument, "a folder of that name exists", target.string());
     }
     // The write replaces a link of that name rather than writing through it.
     if (auto written = m_files.writeFile(target, *bytes); !written) {
@@ -264,7 +265,7 @@ Result<std::filesystem::path> AttachmentStore::copyToTemp(const std::filesystem:
     std::filesystem::path folder =
         tempFolder.empty() ? std::filesystem::temp_directory_path(ec) : tempFolder;
     if (ec) {
-        return std::unexpected(errorFromErrno(ec.value(), "the temporary folder"));
+        return std::unexpected(errorFromErrno(ec.value(), {}, "the temporary folder"));
     }
     return extract(host, attachment, folder);
 }

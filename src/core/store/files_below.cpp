@@ -17,8 +17,8 @@ struct Listing {
 // Links to folders are neither listed nor entered.
 Result<Listing> listFolder(const std::filesystem::path& folder) {
     thread_local DirectoryListing entries;
-    if (!systemDirectoryReader().list(folder.string(), entries)) {
-        return fail(ErrorCode::Io, folder.string() + ": the folder cannot be read");
+    if (auto listed = systemDirectoryReader().list(folder.string(), entries); !listed) {
+        return std::unexpected(listed.error());
     }
     Listing listing;
     for (std::size_t i = 0; i < entries.size(); ++i) {

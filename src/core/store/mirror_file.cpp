@@ -14,10 +14,8 @@ bool holdsLineBreak(std::string_view text) {
 }
 
 Error mirrorError(const std::filesystem::path& file, const Error& cause) {
-    return Error{cause.code, "descript.ion not updated: " + cause.message +
-                                 (cause.message.find(file.string()) == std::string::npos
-                                      ? " (" + file.string() + ")"
-                                      : "")};
+    return Error{cause.code, "descript.ion not updated: " + cause.message,
+                 cause.path.empty() ? file.string() : cause.path};
 }
 
 bool sameText(std::string_view a, std::string_view b, bool exactCase) {
@@ -145,8 +143,8 @@ Result<void> MirrorFile::setLine(std::string_view name, std::string_view tidy) {
     if (holdsLineBreak(name) || holdsLineBreak(tidy)) {
         return fail(ErrorCode::InvalidArgument,
                     "descript.ion not updated: a name or record holding a line break cannot be "
-                    "mirrored (" +
-                        file().string() + ")");
+                    "mirrored",
+                    file().string());
     }
     if (auto ok = load(); !ok) {
         return ok;

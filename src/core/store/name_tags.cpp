@@ -51,7 +51,7 @@ void renameCurrent(RecordUpdater& updater, ObjectResult& result, const std::stri
         return;
     }
     if (auto ok = checkNewName(newName); !ok) {
-        result.addError(Error{ok.error().code, result.path.string() + ": " + ok.error().message});
+        result.addError(Error{ok.error().code, ok.error().message, result.path.string()});
         return;
     }
     const std::filesystem::path target = result.path.parent_path() / newName;
@@ -100,9 +100,11 @@ Result<void> renameWithRetry(FileIo& files, const std::filesystem::path& from,
         // An existing target, a refused name or a vanished file will not change by waiting.
         if (last.code == ErrorCode::InvalidArgument || last.code == ErrorCode::NotFound ||
             attempt == attempts) {
-            return fail(last.code, fmt::format("could not rename {} to {} ({} attempt{}): {}",
-                                               from.string(), to.filename().string(), attempt,
-                                               attempt == 1 ? "" : "s", last.message));
+            return fail(
+                last.code,
+                fmt::format("could not rename to {} ({} attempt{}): {}", to.filename().string(),
+                            attempt, attempt == 1 ? "" : "s", last.message),
+                from.string());
         }
         std::this_thread::sleep_for(options.retryDelay);
     }
@@ -149,8 +151,8 @@ std::vector<ObjectResult> restoreFromNames(TagStore& store,
                           }
                           if (!tags) {
                               return fail(ErrorCode::NotFound,
-                                          object.string() +
-                                              ": the name carries no tag block to restore from");
+                                          "the name carries no tag block to restore from",
+                                          object.string());
                           }
                           return RecordUpdate::write(buildRecord(kFileMarker, *tags, false));
                       });

@@ -1,6 +1,6 @@
 // Path routines on native paths ("/" separates elements): the text forms the callers build rows
-// and mirror lines from, plus the few file-system helpers the store needs (object kind, empty
-// file creation, NTFS attribute bits).
+// and mirror lines from, plus the object kind. Empty file creation and NTFS attribute bits come
+// from the platform layer (file_attributes.h), included here for the store's callers.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "core/platform/file_attributes.h"
 
 #include "core/platform/error.h"
 #include "core/store/record.h"
@@ -41,19 +43,5 @@ Result<ObjectKind> objectKind(const std::filesystem::path& object);
 // "/a/b/" and "/a/b" give {"/a", "b"}; a relative path is taken from the current folder. The
 // root has no holder: {"", ""}.
 std::pair<std::filesystem::path, std::string> holderAndName(const std::filesystem::path& object);
-
-// Creates every missing folder along the path and a new file of `size` bytes. An existing file
-// is refused (never truncated); on failure whatever this call created is removed.
-Result<void> createEmptyFile(const std::filesystem::path& file, std::uint64_t size = 0);
-
-inline constexpr std::uint32_t kReadOnlyAttribute = 0x1;
-inline constexpr std::uint32_t kHiddenAttribute = 0x2;
-
-// Clears the given NTFS attribute bits (ntfs-3g's "system.ntfs_attrib"). Volumes without such
-// attributes (ext4) have nothing to clear: that is success.
-Result<void> clearAttributes(const std::filesystem::path& path, std::uint32_t bits);
-
-// The NTFS attribute bits of a path, or nullopt where the volume has none.
-std::optional<std::uint32_t> ntfsAttributes(const std::filesystem::path& path);
 
 }  // namespace qm

@@ -22,35 +22,29 @@ public:
     explicit NotingReader(DirectoryReader* inner)
         : m_inner(inner != nullptr ? *inner : systemDirectoryReader()) {}
 
-    bool list(const std::string& folder, DirectoryListing& listing) override {
-        if (m_inner.list(folder, listing)) {
-            return true;
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
+        auto listed = m_inner.list(folder, listing);
+        if (!listed) {
+            std::string path = folder;
+            while (path.size() > 1 && path.back() == '/') {
+                path.pop_back();
+            }
+            Error error = listed.error();
+            error.path = path;
+            m_failed.emplace_back(std::move(path), std::move(error));
         }
-        m_failed.push_back(folder);
-        return false;
+        return listed;
     }
 
     void report(BelowSummary& summary) const {
-        for (std::string folder : m_failed) {
-            while (folder.size() > 1 && folder.back() == '/') {
-                folder.pop_back();
-            }
-            summary.add(failedResult(folder, ObjectKind::Folder, unreadable(folder)));
+        for (const auto& [folder, error] : m_failed) {
+            summary.add(failedResult(folder, ObjectKind::Folder, error));
         }
     }
 
 private:
-    static Error unreadable(const std::string& folder) {
-        std::error_code ec;
-        std::filesystem::directory_iterator probe(folder, ec);
-        if (ec) {
-            return errorFromErrno(ec.value(), folder);
-        }
-        return Error{ErrorCode::Io, folder + ": the folder could not be read"};
-    }
-
     DirectoryReader& m_inner;
-    std::vector<std::string> m_failed;
+    std::vector<std::pair<std::string, Error>> m_failed;
 };
 
 bool isRegularFile(const std::filesystem::path& path) {

@@ -85,11 +85,11 @@ EntryKind kindOf(int dirFd, const char* name, unsigned char type) {
 
 class SystemDirectoryReader final : public DirectoryReader {
 public:
-    bool list(const std::string& folder, DirectoryListing& listing) override {
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
         listing.reset();
         int fd = ::open(folder.empty() ? "" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            return false;
+            return std::unexpected(errorFromErrno(errno, folder, "the folder cannot be read"));
         }
         listing.adoptFd(fd);
         thread_local std::unique_ptr<char[]> buffer(new char[kDentBufferSize]);
@@ -100,7 +100,7 @@ public:
             }
             if (got <= 0) {
                 // An error part-way keeps what was read: the walk goes on with it.
-                return true;
+                return {};
             }
             for (long offset = 0; offset < got;) {
                 auto* entry = reinterpret_cast<LinuxDirent64*>(buffer.get() + offset);

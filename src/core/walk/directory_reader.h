@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/error.h"
+
 namespace qm {
 
 enum class EntryKind : std::uint8_t {
@@ -57,9 +59,10 @@ private:
 class DirectoryReader {
 public:
     virtual ~DirectoryReader() = default;
-    // Fills `listing` with the entries of `folder` (a path with or without a trailing "/").
-    // False, with an empty listing, when the folder cannot be read; walkers then go on.
-    virtual bool list(const std::string& folder, DirectoryListing& listing) = 0;
+    // Fills `listing` (a buffer reused from folder to folder) with the entries of `folder` (a
+    // path with or without a trailing "/"). An error, with an empty listing, when the folder
+    // cannot be read; walkers then go on.
+    virtual Result<void> list(const std::string& folder, DirectoryListing& listing) = 0;
 };
 
 // The reader of the real disk; stateless and safe to share between threads.

@@ -201,8 +201,12 @@ void WalkFiles(const std::string& folder, std::string_view pattern, bool recursi
     ItemQueue queue;
     queue.pushText(withTrailingSeparator(folder));
     DirectoryListing listing;
-    std::string current;
-    while (!context.stop.stop_requested() && queue.popText(current)) {
+    while (!context.stop.stop_requested()) {
+        std::optional<std::string> next = queue.popText();
+        if (!next) {
+            break;
+        }
+        const std::string& current = *next;
         readerOf(context).list(current, listing);
         for (std::size_t i = 0; i < listing.size(); ++i) {
             if (listing.kind(i) == EntryKind::File && matchesWildcard(pattern, listing.name(i))) {

@@ -54,28 +54,32 @@ bool ItemQueue::pushInteger(std::int32_t value) {
     return pushBytes(std::string_view(bytes, kLengthSize));
 }
 
-bool ItemQueue::popBytes(std::string& out) {
+std::optional<std::string> ItemQueue::popBytes() {
     std::lock_guard lock(m_mutex);
     if (m_count.load(std::memory_order_relaxed) == 0) {
-        return false;
+        return std::nullopt;
     }
     const std::uint32_t n = takeLength();
-    out.assign(m_buffer.data() + m_read, n);
+    std::string out(m_buffer.data() + m_read, n);
     m_read += n;
     m_count.fetch_sub(1, std::memory_order_release);
-    return true;
+    return out;
 }
 
-bool ItemQueue::popInteger(std::int32_t& value) {
+Result<std::int32_t> ItemQueue::popInteger() {
     std::lock_guard lock(m_mutex);
     if (m_count.load(std::memory_order_relaxed) == 0) {
-        return false;
+        return fail(ErrorCode::NotFound, "the queue is empty");
     }
     const std::uint32_t n = takeLength();
-    value = static_cast<std::int32_t>(loadLength(m_buffer.data() + m_read));
+    const char* item = m_buffer.data() + m_read;
     m_read += n;
     m_count.fetch_sub(1, std::memory_order_release);
-    return true;
+    if (n != kLengthSize) {
+        return fail(ErrorCode::InvalidData,
+                    "the queued item holds " + std::to_string(n) + " bytes, not an integer");
+    }
+    return static_cast<std::int32_t>(loadLength(item));
 }
 
 void ItemQueue::setStep(std::uint32_t kilobytes) {

@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/platform/error.h"
 
 namespace qm {
 
@@ -26,12 +29,12 @@ public:
     bool pushText(std::string_view text) { return pushBytes(text); }
     bool pushInteger(std::int32_t value);
 
-    // False when the queue is empty.
-    bool popBytes(std::string& out);
-    bool popText(std::string& out) { return popBytes(out); }
-    // Takes the 4 bytes after the length as the value; pop integers only where integers were
-    // pushed.
-    bool popInteger(std::int32_t& value);
+    // The front item; nothing when the queue is empty.
+    std::optional<std::string> popBytes();
+    std::optional<std::string> popText() { return popBytes(); }
+    // The front item as an integer: NotFound when the queue is empty, InvalidData (the item is
+    // taken all the same, so the queue moves on) when it is not four bytes long.
+    Result<std::int32_t> popInteger();
 
     std::uint32_t count() const { return m_count.load(std::memory_order_acquire); }
     // Growth step and compaction threshold in kilobytes; 0 restores the default of 1 MiB.

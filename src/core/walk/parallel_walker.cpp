@@ -72,18 +72,20 @@ public:
         m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0) {
             return std::unexpected(
-                errorFromErrno(errno, "cannot create the path file " + file.string()));
+                errorFromErrno(errno, file.string(), "cannot create the path file"));
         }
         // Another program sharing the program folder (Quillmark and quillmark-cli) may be
         // walking into the same file: refuse rather than interleave. The lock goes with the
         // descriptor; volumes without locks are written all the same.
         if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            return fail(ErrorCode::Busy, "another program is walking folders into " +
-                                             file.string() + "; wait until it has ended");
+            return fail(
+                ErrorCode::Busy,
+                "another program is walking folders into this file; wait until it has ended",
+                file.string());
         }
         if (::ftruncate(m_fd, 0) != 0) {
             return std::unexpected(
-                errorFromErrno(errno, "cannot empty the path file " + file.string()));
+                errorFromErrno(errno, file.string(), "cannot empty the path file"));
         }
         m_file = file;
         return {};
@@ -94,6 +96,8 @@ public:
             ssize_t n = ::write(m_fd, pending.data() + done, pending.size() - done);
             if (n < 0 && errno != EINTR) {
                 m_errno = errno;
+            } else if (n == 0) {
+                m_errno = ENOSPC;  // the volume took nothing: retrying would spin for ever
             } else if (n > 0) {
                 done += static_cast<std::size_t>(n);
             }
@@ -108,7 +112,7 @@ public:
         }
         if (m_errno != 0) {
             return std::unexpected(
-                errorFromErrno(m_errno, "cannot write the path file " + m_file.string()));
+                errorFromErrno(m_errno, m_file.string(), "cannot write the path file"));
         }
         return {};
     }
@@ -153,8 +157,7 @@ public:
         }
         threads.clear();
         while (m_queue.count() > 0) {  // left over by a stopped walk: the queue starts empty
-            std::string ignored;
-            m_queue.popText(ignored);
+            (void)m_queue.popText();
         }
         return !m_stopped;
     }
@@ -168,16 +171,19 @@ private:
         }
     }
 
-    // Takes the next folder, or returns false when the walk is over for this worker: nothing is
+    // Takes the next folder, or nothing when the walk is over for this worker: nothing is
     // queued and no busy worker can queue more, or the walk was stopped.
-    bool take(std::string& folder) {
+    std::optional<std::string> take() {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [&] { return m_stopped || m_queue.count() > 0 || m_busy == 0; });
-        if (m_stopped || !m_queue.popText(folder)) {
-            return false;
+        if (m_stopped) {
+            return std::nullopt;
         }
-        ++m_busy;
-        return true;
+        auto next = m_queue.popText();
+        if (next) {
+            ++m_busy;
+        }
+        return next;
     }
 
     void finishFolder() {
@@ -203,9 +209,10 @@ private:
 
     void work(int index) {
         DirectoryListing listing;
-        std::string folder, pending, prefix;
-        while (take(folder)) {
-            if (m_reader.list(folder, listing)) {
+        std::string pending, prefix;
+        while (auto taken = take()) {
+            const std::string& folder = *taken;
+            if (m_reader.list(folder, listing).has_value()) {
                 m_folders.fetch_add(1, std::memory_order_relaxed);
             }
             queueSubfolders(folder, listing);

@@ -31,16 +31,6 @@ public:
     // The ten-worker walker with its work queue and path file, one for the whole run.
     ParallelWalker& walker() { return m_walker; }
 
-    // Texts of the included and excluded tags a tag search takes.
-    std::vector<std::string> includedTags;
-    std::vector<std::string> excludedTags;
-    // Paths a search found to carry tags.
-    std::vector<std::string> taggedFiles;
-    // Folders of the default search paths and the drives of the whole-disk jobs.
-    std::vector<std::string> defaultSearchPaths;
-    std::vector<std::string> drives;
-    // Rows a memo save writes to.
-    std::vector<int> memoTargets;
     // In memory from start-up on: the add-parent-tags flag and the font size.
     bool addParentTags = true;
     int fontSize = 9;

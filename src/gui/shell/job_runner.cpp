@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QWidget>
-#include <exception>
 
 #include "gui/shell/app_state.h"
 #include "gui/shell/wait_window.h"
@@ -49,17 +48,10 @@ bool JobRunner::start(JobKind kind, const QString& waitText, Work work, Finished
     setBusy(kind, true);
     m_wait.show(waitText);
     m_worker = std::jthread([this, work = std::move(work)](std::stop_token stop) {
-        QString failure;
-        try {
-            JobContext context(stop, m_wait);
-            work(context);
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        } catch (...) {
-            failure = QStringLiteral("未知错误");
-        }
+        JobContext context(stop, m_wait);
+        Result<void> result = work(context);
         QMetaObject::invokeMethod(
-            this, [this, failure] { finish(failure); }, Qt::QueuedConnection);
+            this, [this, result] { finish(result); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -71,7 +63,7 @@ void JobRunner::stopAndWait() {
     }
 }
 
-void JobRunner::finish(const QString& failure) {
+void JobRunner::finish(const Result<void>& result) {
     if (m_worker.joinable()) {
         m_worker.join();
     }
@@ -80,7 +72,7 @@ void JobRunner::finish(const QString& failure) {
     Finished finished = std::move(m_finished);
     m_finished = {};
     if (finished) {
-        finished(failure);
+        finished(result);
     }
 }
 

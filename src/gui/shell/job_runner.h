@@ -12,6 +12,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "core/platform/error.h"
+
 class QAction;
 class QWidget;
 
@@ -42,10 +44,10 @@ class JobRunner : public QObject {
     Q_OBJECT
 
 public:
-    using Work = std::function<void(JobContext&)>;
-    // Runs on the user-interface thread after the work; `failure` is empty unless the work
-    // threw, and then says what went wrong.
-    using Finished = std::function<void(const QString& failure)>;
+    // The work reports failure by its result, never by throwing.
+    using Work = std::function<Result<void>(JobContext&)>;
+    // Runs on the user-interface thread after the work, with the work's result.
+    using Finished = std::function<void(const Result<void>& result)>;
 
     JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent = nullptr);
     ~JobRunner() override;
@@ -73,7 +75,7 @@ Q_SIGNALS:
 
 private:
     void setBusy(JobKind kind, bool busy);
-    void finish(const QString& failure);
+    void finish(const Result<void>& result);
 
     AppState& m_state;
     WaitWindowHost& m_wait;

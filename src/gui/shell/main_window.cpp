@@ -240,6 +240,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A job still running would go on writing after the window is gone: stop it first.
+    m_jobs->stopAndWait();
     if (m_hooks.closeTagDatabase) {
         m_hooks.closeTagDatabase();
     }

@@ -3,6 +3,7 @@
 #include <QTreeView>
 
 #include "core/dictionary/tag_record.h"
+#include "core/platform/log.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
@@ -44,7 +45,7 @@ void DictionaryStartup::open(MainWindow& window) {
     // A wrong password or a damaged file leaves the dictionary closed: the tree says so and
     // refuses edits rather than showing changes that would be lost.
     if (auto opened = m_dictionary->open(m_password); !opened) {
-        qWarning("tag dictionary not opened: %s", opened.error().message.c_str());
+        logError("the tag dictionary was not opened", opened.error());
     }
 }
 

@@ -260,11 +260,15 @@ TEST(TagDatabase, DamagedOrForeignFilesAreReportedAsSuch) {
 
     std::string flipped = sealedBytes;
     flipped[flipped.size() / 2] ^= 1;
+    std::string badCheck = sealedBytes;  // the key check no longer matches any password
+    badCheck[65] ^= 1;
     std::string greedy = sealedBytes;  // a header asking for 4 GiB of memory per attempt
     greedy.replace(16, 4, "\xff\xff\xff\xff");
     const std::pair<std::string, ErrorCode> files[] = {
-        {flipped, ErrorCode::WrongPassword},
-        {sealedBytes.substr(0, sealedBytes.size() - 1), ErrorCode::WrongPassword},
+        {flipped, ErrorCode::InvalidData},
+        {sealedBytes.substr(0, sealedBytes.size() - 1), ErrorCode::InvalidData},
+        {badCheck, ErrorCode::WrongPassword},
+        {sealedBytes.substr(0, 90), ErrorCode::InvalidData},
         {sealedBytes.substr(0, 70), ErrorCode::InvalidData},
         {sealedBytes.substr(0, 30), ErrorCode::InvalidData},
         {greedy, ErrorCode::InvalidData},

@@ -162,8 +162,8 @@ TEST(MaintenanceJobs, ExportFileThatCannotBeCreatedIsNamed) {
     MaintenanceContext ctx{*streams, *files, nullptr, {}, {}};
     auto result = exportFolder(ctx, dir / "home", dir.path(), std::chrono::system_clock::now());
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().message.find("tag_memo_output_"), std::string::npos)
-        << result.error().message;
+    EXPECT_NE(result.error().path.find("tag_memo_output_"), std::string::npos)
+        << result.error().path;
 }
 
 }  // namespace

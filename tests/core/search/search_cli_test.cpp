@@ -23,7 +23,7 @@ protected:
         }
         auto cli = test::builtCli();
         if (!cli) {
-            GTEST_SKIP() << "quillmark-cli is not built; build it to run these";
+            FAIL() << "quillmark-cli is not built: CTest builds it before these tests";
         }
         m_cli = *cli;
     }

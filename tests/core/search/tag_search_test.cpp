@@ -249,10 +249,10 @@ TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmpty) {
     test::tagFile(*real, dir / "unlisted/c.txt", "<文件>+甲");
     test::FailingStreamStore failing(*real, test::failOn(test::Op::Read, "refused"));
     struct Refusing final : DirectoryReader {
-        bool list(const std::string& folder, DirectoryListing& listing) override {
+        Result<void> list(const std::string& folder, DirectoryListing& listing) override {
             if (folder.find("unlisted") != std::string::npos) {
                 listing.reset();
-                return false;
+                return fail(ErrorCode::AccessDenied, "refused by the test", folder);
             }
             return systemDirectoryReader().list(folder, listing);
         }
@@ -273,7 +273,7 @@ TEST_F(TagSearchFaultTest, ASecondSearchWhileOneRunsIsRefused) {
     struct Holding final : DirectoryReader {
         std::promise<void> entered;
         std::shared_future<void> release;
-        bool list(const std::string& folder, DirectoryListing& listing) override {
+        Result<void> list(const std::string& folder, DirectoryListing& listing) override {
             entered.set_value();
             release.wait();
             return systemDirectoryReader().list(folder, listing);

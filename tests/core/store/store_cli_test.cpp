@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         auto cli = builtCli();
         if (!cli) {
-            GTEST_SKIP() << "quillmark-cli is not built (build the quillmark-cli target)";
+            FAIL() << "quillmark-cli is not built: CTest builds it before these tests";
         }
         m_cli = *cli;
     }

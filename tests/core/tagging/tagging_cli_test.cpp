@@ -19,7 +19,7 @@ protected:
         TaggingTest::SetUp();
         auto cli = builtCli();
         if (!cli) {
-            GTEST_SKIP() << "quillmark-cli is not built; build it to run these";
+            FAIL() << "quillmark-cli is not built: CTest builds it before these tests";
         }
         m_cli = *cli;
     }
@@ -67,6 +67,23 @@ TEST_P(TaggingCliTest, TagAddAndRemoveOnSelectedObjects) {
     auto typed = run({"tag", "add", "-t", "a+b", p("a.txt")});
     EXPECT_EQ(typed.status, 2);
     EXPECT_EQ(stored(fresh() / "a.txt"), "<文件>+丙+");
+}
+
+TEST_P(TaggingCliTest, JsonOutputKeepsTheErrorCode) {
+    makeFile(fresh() / "a.txt");
+    makeFolder(fresh() / "sub");
+    auto gone = run({"--json", "tag", "remove", "-t", "甲", p("gone")});
+    EXPECT_EQ(gone.status, 3);
+    auto items = nlohmann::json::parse(gone.out);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]["path"], p("gone"));
+    EXPECT_EQ(items[0]["error_code"], "not_found");
+
+    auto mixed = run({"--json", "tag", "add", "-t", "丁", p("a.txt"), p("sub")});
+    EXPECT_EQ(mixed.status, 2);
+    auto refusal = nlohmann::json::parse(mixed.out);
+    EXPECT_EQ(refusal["error"]["code"], "invalid_argument");
+    EXPECT_EQ(refusal["error"]["message"], "文件和文件夹暂时无法混合选择");
 }
 
 TEST_P(TaggingCliTest, TagAddPrintsJson) {

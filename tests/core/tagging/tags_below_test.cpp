@@ -23,10 +23,10 @@ using namespace test;
 class RefusingReader final : public DirectoryReader {
 public:
     explicit RefusingReader(std::string refused) : m_refused(std::move(refused)) {}
-    bool list(const std::string& folder, DirectoryListing& listing) override {
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
         if (withTrailingSeparator(folder) == withTrailingSeparator(m_refused)) {
             listing.reset();
-            return false;
+            return fail(ErrorCode::AccessDenied, "refused by the test", folder);
         }
         return systemDirectoryReader().list(folder, listing);
     }

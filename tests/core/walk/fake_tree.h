@@ -30,18 +30,18 @@ public:
     void makeUnreadable(const std::string& folder) { m_unreadable.insert(folder); }
     int reads() const { return m_reads.load(); }
 
-    bool list(const std::string& folder, DirectoryListing& listing) override {
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
         listing.reset();
         ++m_reads;
         std::string key = folder.ends_with('/') ? folder : folder + "/";
         auto it = m_folders.find(key);
         if (it == m_folders.end() || m_unreadable.contains(key)) {
-            return false;
+            return fail(ErrorCode::AccessDenied, "unreadable in the fake tree", folder);
         }
         for (const auto& [name, kind] : it->second) {
             listing.add(name, kind);
         }
-        return true;
+        return {};
     }
 
 private:

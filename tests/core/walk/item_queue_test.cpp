@@ -19,30 +19,34 @@ TEST(ItemQueueTest, KeepsItemsOfEveryKindInOrder) {
     // Each item is its 4-byte length and its bytes, back to back.
     EXPECT_EQ(queue.writeOffset(), (4 + std::string("/home/报告/").size()) + (4 + 4) + (4 + 3));
 
-    std::string text;
-    std::int32_t value = 0;
-    ASSERT_TRUE(queue.popText(text));
-    EXPECT_EQ(text, "/home/报告/");
-    ASSERT_TRUE(queue.popInteger(value));
-    EXPECT_EQ(value, -7);
-    ASSERT_TRUE(queue.popBytes(text));
-    EXPECT_EQ(text, std::string("a\0b", 3));
+    EXPECT_EQ(queue.popText(), "/home/报告/");
+    EXPECT_EQ(queue.popInteger(), -7);
+    EXPECT_EQ(queue.popBytes(), std::string("a\0b", 3));
     EXPECT_EQ(queue.count(), 0u);
-    EXPECT_FALSE(queue.popText(text));
-    EXPECT_FALSE(queue.popInteger(value));
+    EXPECT_FALSE(queue.popText());
+    EXPECT_EQ(queue.popInteger().error().code, ErrorCode::NotFound);
+}
+
+TEST(ItemQueueTest, AnItemOfAnotherLengthIsNoInteger) {
+    ItemQueue queue;
+    for (std::string_view item : {"abc", "abcde", "/a/long/folder/"}) {
+        ASSERT_TRUE(queue.pushText(item));
+        ASSERT_TRUE(queue.pushInteger(42));
+        auto value = queue.popInteger();
+        ASSERT_FALSE(value) << item;
+        EXPECT_EQ(value.error().code, ErrorCode::InvalidData);
+        EXPECT_EQ(queue.popInteger(), 42) << "the queue moved past " << item;
+    }
+    EXPECT_EQ(queue.count(), 0u);
 }
 
 TEST(ItemQueueTest, StoresLengthsAndIntegersLittleEndian) {
     ItemQueue queue;
     ASSERT_TRUE(queue.pushInteger(0x01020304));
-    std::string bytes;
-    ASSERT_TRUE(queue.popBytes(bytes));
-    EXPECT_EQ(bytes, "\x04\x03\x02\x01");
+    EXPECT_EQ(queue.popBytes(), "\x04\x03\x02\x01");
 
     ASSERT_TRUE(queue.pushText("\x0A\x0B\x0C\x0D"));
-    std::int32_t value = 0;
-    ASSERT_TRUE(queue.popInteger(value));
-    EXPECT_EQ(value, 0x0D0C0B0A);
+    EXPECT_EQ(queue.popInteger(), 0x0D0C0B0A);
 }
 
 TEST(ItemQueueTest, RefusesEmptyItems) {
@@ -66,9 +70,7 @@ TEST(ItemQueueTest, GrowsByTheStepPlusTheItemAndKeepsOrder) {
     ASSERT_TRUE(queue.pushText(second));
     EXPECT_EQ(queue.capacity(), ItemQueue::kDefaultStep + 1024 + 104);
 
-    std::string out;
-    ASSERT_TRUE(queue.popText(out));
-    EXPECT_EQ(out, first);
+    EXPECT_EQ(queue.popText(), first);
     // Growing again keeps only the unread part: capacity - read offset, plus step and item.
     const std::uint32_t read = queue.readOffset();
     const std::uint32_t before = queue.capacity();
@@ -76,10 +78,8 @@ TEST(ItemQueueTest, GrowsByTheStepPlusTheItemAndKeepsOrder) {
     ASSERT_TRUE(queue.pushText(third));
     EXPECT_EQ(queue.readOffset(), 0u);
     EXPECT_EQ(queue.capacity(), before - read + 1024 + 2004);
-    ASSERT_TRUE(queue.popText(out));
-    EXPECT_EQ(out, second);
-    ASSERT_TRUE(queue.popText(out));
-    EXPECT_EQ(out, third);
+    EXPECT_EQ(queue.popText(), second);
+    EXPECT_EQ(queue.popText(), third);
 }
 
 TEST(ItemQueueTest, CompactsOnlyOnceTheConsumedFrontPassesTheStep) {
@@ -89,14 +89,13 @@ TEST(ItemQueueTest, CompactsOnlyOnceTheConsumedFrontPassesTheStep) {
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(queue.pushText(item));
     }
-    std::string out;
     for (int i = 0; i < 11; ++i) {
-        ASSERT_TRUE(queue.popText(out));
+        ASSERT_TRUE(queue.popText());
     }
     EXPECT_EQ(queue.readOffset(), 1100u);  // popped past the step, not compacted yet
     EXPECT_EQ(queue.capacity(), ItemQueue::kDefaultStep);
 
-    ASSERT_TRUE(queue.popText(out));  // this pop compacts first
+    ASSERT_TRUE(queue.popText());  // this pop compacts first
     EXPECT_EQ(queue.capacity(), ItemQueue::kDefaultStep - 1100);
     EXPECT_EQ(queue.readOffset(), 100u);
     EXPECT_EQ(queue.writeOffset(), 900u);
@@ -130,10 +129,9 @@ TEST(ItemQueueTest, PushAndPopAreSafeFromManyThreads) {
         }
         for (int c = 0; c < 4; ++c) {
             threads.emplace_back([&, c] {
-                std::string item;
                 while (produced.load() < kProducers || queue.count() > 0) {
-                    if (queue.popText(item)) {
-                        seen[c].insert(item);
+                    if (auto item = queue.popText()) {
+                        seen[c].insert(*item);
                     }
                 }
             });

@@ -143,9 +143,10 @@ TEST_F(ParallelWalkerFakeTest, VisitorSeesEveryFolderOnce) {
 class HoldingReader final : public DirectoryReader {
 public:
     explicit HoldingReader(DirectoryReader& inner) : m_inner(inner) {}
-    bool list(const std::string& folder, DirectoryListing& listing) override {
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
         {
             std::unique_lock lock(m_mutex);
+            m_listed.push_back(folder);
             m_entered = true;
             m_changed.notify_all();
             m_changed.wait(lock, [&] { return m_released; });
@@ -161,8 +162,13 @@ public:
         m_released = true;
         m_changed.notify_all();
     }
+    std::vector<std::string> listed() {
+        std::lock_guard lock(m_mutex);
+        return m_listed;
+    }
 
 private:
+    std::vector<std::string> m_listed;
     DirectoryReader& m_inner;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -224,6 +230,9 @@ TEST_F(ParallelWalkerFakeTest, AStopRequestEndsTheWalkAsCancelled) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::Cancelled);
     EXPECT_FALSE(ParallelWalker::walkRunning());
+    // The folder being listed when the stop came is finished; the subfolder it queued is not
+    // listed any more.
+    EXPECT_EQ(holding.listed(), std::vector<std::string>{"/r/"});
 }
 
 TEST_F(ParallelWalkerFakeTest, APathFileThatCannotBeCreatedIsAnError) {
@@ -232,7 +241,7 @@ TEST_F(ParallelWalkerFakeTest, APathFileThatCannotBeCreatedIsAnError) {
     test::FakeTree tree({"a"});
     auto result = blocked.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree});
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().message.find("temp_qmk.txt"), std::string::npos);
+    EXPECT_NE(result.error().path.find("temp_qmk.txt"), std::string::npos);
 }
 
 TEST_F(ParallelWalkerFakeTest, ProgressIsReportedOnTheCallingThread) {

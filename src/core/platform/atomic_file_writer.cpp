@@ -1,0 +1,94 @@
+#include "core/platform/atomic_file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+class SystemAtomicWriter final : public AtomicFileWriter {
+public:
+    SystemAtomicWriter(std::filesystem::path file, std::string temp, int fd)
+        : m_file(std::move(file)), m_temp(std::move(temp)), m_fd(fd) {}
+    ~SystemAtomicWriter() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        if (!m_committed) {
+            ::unlink(m_temp.c_str());
+        }
+    }
+
+    Result<void> append(std::string_view bytes) override {
+        if (m_error) {
+            return std::unexpected(*m_error);
+        }
+        for (size_t done = 0; done < bytes.size();) {
+            ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                // A write that takes nothing would be retried for ever: a full volume.
+                return failWith(n < 0 ? errno : ENOSPC);
+            }
+            done += static_cast<size_t>(n);
+        }
+        return {};
+    }
+
+    Result<void> commit() override {
+        if (m_error) {
+            return std::unexpected(*m_error);
+        }
+        if (::fsync(m_fd) != 0) {
+            return failWith(errno);
+        }
+        int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0) {
+            return failWith(errno);
+        }
+        if (std::rename(m_temp.c_str(), m_file.c_str()) != 0) {
+            return failWith(errno);
+        }
+        m_committed = true;
+        return {};
+    }
+
+private:
+    std::unexpected<Error> failWith(int e) {
+        m_error = errorFromErrno(e, m_file.string(), "cannot write the file");
+        return std::unexpected(*m_error);
+    }
+
+    std::filesystem::path m_file;
+    std::string m_temp;
+    int m_fd;
+    bool m_committed = false;
+    std::optional<Error> m_error;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(
+    const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    std::string temp = file.string() + ".part";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return std::unexpected(errorFromErrno(errno, file.string(), "cannot create the file"));
+    }
+    return std::make_unique<SystemAtomicWriter>(file, std::move(temp), fd);
+}
+
+}  // namespace qm
