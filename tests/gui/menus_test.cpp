@@ -133,8 +133,14 @@ void MenusTest::everyMenuHasItsEntriesInOrder() {
 void MenusTest::onlyBuiltCommandsAreEnabled() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    const QStringList enabled{u"help.help"_s, u"help.about"_s, u"help.sponsor"_s,
-                              u"help.chatGroup"_s};
+    const QStringList enabled{u"help.help"_s,
+                              u"help.about"_s,
+                              u"help.sponsor"_s,
+                              u"help.chatGroup"_s,
+                              u"folder.addQuickFolder"_s,
+                              u"quickFolders.remove"_s,
+                              u"quickTags.remove"_s,
+                              u"tagTree.addQuickTag"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

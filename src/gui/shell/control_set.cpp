@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "gui/browser/folder_tree.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/common_file_dialog.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
@@ -34,6 +35,10 @@ QWidget* makeWidget(const ControlDef& def, QWidget* parent) {
         case ControlKind::FolderTree:
             return new FolderTree(parent);
         case ControlKind::ListView: {
+            if (def.name == ui::kFileList) {
+                return new ObjectListView(new ObjectRowModel(ObjectRowModel::fileListColumns()),
+                                          parent);
+            }
             auto* list = new ReportList(parent);
             for (const ListColumns& columns : mainWindowListColumns()) {
                 if (columns.list == def.name) {
@@ -165,7 +170,6 @@ void applyFormStates(const ControlSet& controls) {
     bar->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     bar->setTextFormat(Qt::PlainText);
     bar->setProperty("panel", true);  // skins draw it as a sunken display
-    controls.get<ReportList>(ui::kFileList)->setRowMarksShown(true);
     controls.get<ReportList>(ui::kSearchResults)->setRowMarksShown(true);
     controls.get<QPlainTextEdit>(ui::kMemoEdit)->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
