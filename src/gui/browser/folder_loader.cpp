@@ -1,6 +1,7 @@
 #include "gui/browser/folder_loader.h"
 
 #include <QMetaObject>
+#include <chrono>
 
 #include "gui/browser/folder_listing.h"
 #include "gui/browser/object_row_model.h"
@@ -42,8 +43,14 @@ void FolderLoader::start(const QString& folder) {
     m_loading = true;
     const quint64 generation = m_generation;
     const std::string path = folder.toStdString();
-    m_worker = std::jthread([this, generation, path](std::stop_token stop) {
-        auto send = [this, generation](std::vector<ObjectRow>&& rows, bool last) {
+    m_pending = std::make_shared<std::atomic<int>>(0);
+    auto pending = m_pending;
+    m_worker = std::jthread([this, generation, path, pending](std::stop_token stop) {
+        auto send = [this, generation, pending, &stop](std::vector<ObjectRow>&& rows, bool last) {
+            while (pending->load() >= 2 && !stop.stop_requested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ++*pending;
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, batch = std::move(rows), last]() mutable {
@@ -65,6 +72,7 @@ void FolderLoader::deliver(quint64 generation, std::vector<ObjectRow> rows, bool
     if (generation != m_generation) {
         return;  // a batch of an abandoned listing
     }
+    --*m_pending;
     m_model.appendRows(std::move(rows));
     if (last) {
         m_loading = false;

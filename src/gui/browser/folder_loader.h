@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -38,6 +39,9 @@ private:
 
     AppState& m_state;
     ObjectRowModel& m_model;
+    // Batches posted but not yet taken in: the worker waits while two are pending, so posted
+    // batches never pile up into one long stretch of work for the window's thread.
+    std::shared_ptr<std::atomic<int>> m_pending = std::make_shared<std::atomic<int>>(0);
     std::jthread m_worker;
     quint64 m_generation = 0;
     QString m_folder;
