@@ -76,8 +76,10 @@ void SelectionDisplay::placeFloatingButtons(int row) {
     QWidget* assignButton = c.widget(ui::kFloatAssignButton);
     QWidget* tabs = m_window.fileTabs();
     const QRect rowRect = list->visualRect(list->rows()->index(row, 0));
-    const QPoint rowTop = list->viewport()->mapTo(tagButton->parentWidget(), rowRect.topLeft());
-    const int right = tabs->x() + tabs->width();
+    // The buttons, the tab control and the list have different parents: meet in global terms.
+    QWidget* parent = tagButton->parentWidget();
+    const QPoint rowTop = parent->mapFromGlobal(list->viewport()->mapToGlobal(rowRect.topLeft()));
+    const int right = parent->mapFromGlobal(tabs->mapToGlobal(QPoint(tabs->width(), 0))).x();
     const int y = rowTop.y() + (rowRect.height() - tagButton->height()) / 2;
     tagButton->move(right - 55, y);
     assignButton->move(right - 35, y);
