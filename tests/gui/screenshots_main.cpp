@@ -69,7 +69,6 @@ void fillSample(qm::MainWindow& window, QStandardItemModel& tags, const QString&
     window.browser().goTo(sample);
     QTimer::singleShot(10000, &wait, &QEventLoop::quit);
     wait.exec();
-    window.fileList()->setCurrentRow(0);
 }
 
 }  // namespace
@@ -88,6 +87,9 @@ int main(int argc, char* argv[]) {
     fillSample(window, tags, home.path());
     window.show();
     QApplication::processEvents();
+    // A tagged row, selected once the window is laid out, so its tags and buttons show.
+    window.fileList()->setCurrentRow(
+        window.fileList()->rows()->rowForPath(home.path() + QStringLiteral("/资料/报价单.xlsx")));
     for (int skin = 0; skin <= qm::kSkinCount; ++skin) {
         qm::applySkin(skin);
         QApplication::processEvents();
