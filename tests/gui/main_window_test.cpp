@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "gui/browser/folder_tree.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
@@ -251,7 +252,8 @@ void MainWindowTest::formStates() {
     QVERIFY(!window.searchResults()->isHidden());
     const QStringList fileColumns{u"文件名"_s, u"路径"_s, u"类型"_s, u"标签"_s};
     for (int i = 0; i < fileColumns.size(); ++i) {
-        QCOMPARE(window.fileList()->headerItem()->text(i), fileColumns[i]);
+        QCOMPARE(window.fileList()->model()->headerData(i, Qt::Horizontal).toString(),
+                 fileColumns[i]);
     }
     QCOMPARE(window.fileList()->columnWidth(1), 5);
     QCOMPARE(window.searchResults()->model()->headerData(4, Qt::Horizontal).toString(),

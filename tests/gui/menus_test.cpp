@@ -146,7 +146,11 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
                               u"folder.export"_s,
                               u"maintenance.reorganise"_s,
                               u"maintenance.export"_s,
-                              u"maintenance.renameTag"_s};
+                              u"maintenance.renameTag"_s,
+                              u"folder.addQuickFolder"_s,
+                              u"quickFolders.remove"_s,
+                              u"quickTags.remove"_s,
+                              u"tagTree.addQuickTag"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

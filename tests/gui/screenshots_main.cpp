@@ -2,13 +2,19 @@
 // developer can look at them: gui_screenshots OUTPUT_FOLDER.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/store/tag_store.h"
+#include "gui/browser/browser_controller.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/panels/quick_panels.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/settings/app_look.h"
 #include "gui/settings/skins.h"
@@ -28,22 +34,24 @@ void save(QWidget& widget, const QString& folder, const QString& name) {
     widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Rows and tags as a user would see them, so that the pictures show real content.
-void fillSample(qm::MainWindow& window, QStandardItemModel& tags) {
+// A real folder with tagged files and a tagged sub-folder, listed by the browser, so that the
+// pictures show what a user sees.
+void fillSample(qm::MainWindow& window, QStandardItemModel& tags, const QString& home) {
+    const QString sample = home + QStringLiteral("/资料/");
+    QDir().mkpath(sample + QStringLiteral("项目"));
+    qm::TagStore store(window.state().streams(), window.state().files());
     const QStringList names{QStringLiteral("合同草稿.docx"), QStringLiteral("报价单.xlsx"),
                             QStringLiteral("照片.jpg")};
     for (int i = 0; i < names.size(); ++i) {
-        auto* row =
-            window.fileList()->appendRow({names[i], QStringLiteral("/home/"),
-                                          names[i].mid(names[i].lastIndexOf(QLatin1Char('.'))),
-                                          i == 2 ? QString() : QStringLiteral("<文件>+合同+2023")});
-        qm::ReportList::setRowMark(row, i != 2);
+        QFile file(sample + names[i]);
+        file.open(QIODevice::WriteOnly);
+        file.write("sample");
+        file.close();
+        if (i != 2) {
+            (void)store.writeFileRecord((sample + names[i]).toStdString(), "<文件>+合同+2023+");
+        }
     }
-    auto* folder =
-        window.fileList()->appendRow({QStringLiteral("项目"), QStringLiteral("/home/项目"),
-                                      QStringLiteral("文件夹"), QStringLiteral("<目录>+工作")},
-                                     qm::ReportList::kFolderRowValue);
-    qm::ReportList::setRowMark(folder, true);
+    (void)store.writeFolderRecord((sample + QStringLiteral("项目")).toStdString(), "<目录>+工作");
     auto* top = new QStandardItem(QStringLiteral("合同"));
     top->setCheckable(true);
     top->setCheckState(Qt::Checked);
@@ -54,11 +62,13 @@ void fillSample(qm::MainWindow& window, QStandardItemModel& tags) {
     window.tagTree()->expandAll();
     window.quickTags()->appendTag(QStringLiteral("合同"));
     window.quickTags()->appendTag(QStringLiteral("待办"));
-    window.quickFolders()->appendRow({QStringLiteral("1"), QStringLiteral("/home/项目/")});
-    window.currentTags()->addItems({QStringLiteral("<文件>"), QStringLiteral("合同")});
-    window.status()->setPartText(0, QStringLiteral("/home/"));
-    window.status()->setPartText(2, QStringLiteral("找到了 4 个文件或文件夹"));
-    window.fileList()->setCurrentItem(window.fileList()->topLevelItem(0));
+    window.quickPanels().addFolder(sample);
+    QEventLoop wait;
+    QObject::connect(&window.browser(), &qm::BrowserController::folderListed, &wait,
+                     &QEventLoop::quit);
+    window.browser().goTo(sample);
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 }  // namespace
@@ -74,9 +84,12 @@ int main(int argc, char* argv[]) {
     qm::MainWindow window(state, dialogs);
     QStandardItemModel tags;
     window.startUp();
-    fillSample(window, tags);
+    fillSample(window, tags, home.path());
     window.show();
     QApplication::processEvents();
+    // A tagged row, selected once the window is laid out, so its tags and buttons show.
+    window.fileList()->setCurrentRow(
+        window.fileList()->rows()->rowForPath(home.path() + QStringLiteral("/资料/报价单.xlsx")));
     for (int skin = 0; skin <= qm::kSkinCount; ++skin) {
         qm::applySkin(skin);
         QApplication::processEvents();

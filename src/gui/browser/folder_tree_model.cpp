@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QStorageInfo>
 
+#include "gui/browser/name_icon_provider.h"
 #include "gui/shell/control_names.h"
 
 namespace qm {
@@ -14,6 +15,9 @@ FolderTreeModel::FolderTreeModel(QList<Root> roots, QObject* parent) : QAbstract
         auto* source = new QFileSystemModel(this);
         source->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
         source->setReadOnly(true);
+        // Icons by name only: the default provider reads files to guess their type, which
+        // blocks for good on /proc/kmsg or a FIFO.
+        source->setIconProvider(&sharedNameIconProvider());
         const QString path = QDir::cleanPath(root.path);
         source->setRootPath(path);
         m_roots.push_back({root.label, path, source, QPersistentModelIndex(source->index(path))});

@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "gui/browser/folder_tree.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/common_file_dialog.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
@@ -40,6 +41,9 @@ List* withColumns(List* list, const QString& name) {
 
 // The search results are a view over their own model; the other lists keep their rows in items.
 QWidget* makeListView(const QString& name, QWidget* parent) {
+    if (name == ui::kFileList) {
+        return new ObjectListView(new ObjectRowModel(ObjectRowModel::fileListColumns()), parent);
+    }
     if (name == ui::kSearchResults) {
         return withColumns(new ResultListView(parent), name);
     }
@@ -177,7 +181,6 @@ void applyFormStates(const ControlSet& controls) {
     bar->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     bar->setTextFormat(Qt::PlainText);
     bar->setProperty("panel", true);  // skins draw it as a sunken display
-    controls.get<ReportList>(ui::kFileList)->setRowMarksShown(true);
     controls.get<ResultListView>(ui::kSearchResults)->setRowMarksShown(true);
     controls.get<QPlainTextEdit>(ui::kMemoEdit)->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }

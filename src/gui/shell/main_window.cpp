@@ -10,9 +10,13 @@
 #include <QRadioButton>
 #include <QTreeView>
 
+#include "gui/browser/browser_controller.h"
+#include "gui/browser/default_search_paths.h"
 #include "gui/browser/folder_tree.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/panels/quick_panels.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/search/result_list_view.h"
 #include "gui/search/search_area.h"
@@ -45,6 +49,10 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_jobs = new JobRunner(state, *m_wait, this);
     buildMenus();
     attachSearchAndMaintenance(*this);
+    m_browser = new BrowserController(*this);
+    m_quickPanels = new QuickPanels(*this, *m_browser);
+    m_hooks.restoreQuickPanels = [this] { m_quickPanels->load(); };
+    m_hooks.restoreDefaultSearchPaths = [this] { restoreDefaultSearchPaths(m_config, m_state); };
     registerConflictingCommands();
     connectTagTreeRadios();
     m_client->installEventFilter(this);
@@ -127,8 +135,8 @@ FolderTree* MainWindow::folderTree() const {
 TabControl* MainWindow::fileTabs() const {
     return m_controls.get<TabControl>(ui::kFileTabs);
 }
-ReportList* MainWindow::fileList() const {
-    return m_controls.get<ReportList>(ui::kFileList);
+ObjectListView* MainWindow::fileList() const {
+    return m_controls.get<ObjectListView>(ui::kFileList);
 }
 ResultListView* MainWindow::searchResults() const {
     return m_controls.get<ResultListView>(ui::kSearchResults);

@@ -22,10 +22,13 @@ class QTreeView;
 namespace qm {
 
 class AppState;
+class BrowserController;
 class Dialogs;
 class FolderTree;
 class JobRunner;
 class MenuRegistry;
+class ObjectListView;
+class QuickPanels;
 class QuickTagList;
 class ReportList;
 class ResultListView;
@@ -62,7 +65,7 @@ public:
     // The controls most parts need, typed.
     FolderTree* folderTree() const;
     TabControl* fileTabs() const;
-    ReportList* fileList() const;
+    ObjectListView* fileList() const;
     ResultListView* searchResults() const;
     ReportList* quickFolders() const;
     ReportList* attachments() const;
@@ -72,6 +75,10 @@ public:
     QPlainTextEdit* memoEdit() const;
     QLineEdit* pathEdit() const;
     StatusBar* status() const;
+
+    // The browser (current folder, current object, active list) and the quick panels.
+    BrowserController& browser() { return *m_browser; }
+    QuickPanels& quickPanels() { return *m_quickPanels; }
 
     // Replaces the tag tree's model (the window does not take ownership) and refreshes the
     // tag count in the status bar.
@@ -134,6 +141,8 @@ private:
     std::unique_ptr<MenuRegistry> m_menus;
     WaitWindowHost* m_wait;
     JobRunner* m_jobs;
+    BrowserController* m_browser;
+    QuickPanels* m_quickPanels;
     QPointer<FirstRunGuide> m_guide;
     bool m_started = false;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "gui/browser/folder_tree.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/settings/skins.h"
@@ -69,10 +70,9 @@ void MainWindow::rootFolderTreeAtMyComputer() {
 }
 
 void MainWindow::styleResultLists() {
-    fileList()->setGridLines(true);
-    fileList()->setSelectionBehavior(QAbstractItemView::SelectRows);
     searchResults()->setGridLines(true);
     searchResults()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fileList()->setGridLines(true);
 }
 
 // Type column in blue, tags column in red, the rest dark grey, all on white.

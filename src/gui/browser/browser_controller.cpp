@@ -1,0 +1,245 @@
+#include "gui/browser/browser_controller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+#include "core/store/record.h"
+#include "core/store/tag_store.h"
+#include "gui/browser/folder_listing.h"
+#include "gui/browser/folder_loader.h"
+#include "gui/browser/folder_tree.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_texts.h"
+#include "gui/browser/path_sync.h"
+#include "gui/browser/selection_display.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/shell/status_bar.h"
+#include "gui/widgets/tab_control.h"
+
+namespace qm {
+
+namespace {
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder.append(QLatin1Char('/'));
+    }
+    return folder;
+}
+
+QString foundText(int rows) {
+    return QStringLiteral("找到了 %1 个文件或文件夹").arg(rows);
+}
+
+}  // namespace
+
+BrowserController::BrowserController(MainWindow& window)
+    : QObject(&window),
+      m_window(window),
+      m_loader(new FolderLoader(window.state(), *window.fileList()->rows(), this)),
+      m_selection(new SelectionDisplay(window, m_state, this)),
+      m_sync(new PathSync(this)) {
+    openFile = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    window.fileList()->rows()->setReader([&state = window.state()](ObjectRow& row) {
+        readRowData(state.streams(), state.files(), row);
+    });
+    m_state.shownList = window.fileList();
+    connectNavigation();
+    connectFileList();
+    connect(m_loader, &FolderLoader::finished, this, &BrowserController::finishListing);
+    connect(this, &BrowserController::notice, this,
+            [this](const QString& text) { m_window.status()->setPartText(2, text); });
+}
+
+BrowserController::~BrowserController() = default;
+
+ObjectListView* BrowserController::fileList() const {
+    return m_window.fileList();
+}
+
+void BrowserController::connectNavigation() {
+    const ControlSet& c = m_window.controls();
+    connect(m_window.folderTree(), &FolderTree::folderSelected, this,
+            &BrowserController::listFolder);
+    connect(c.get<QPushButton>(ui::kGoButton), &QPushButton::clicked, this,
+            [this] { goTo(m_window.pathEdit()->text()); });
+    connect(m_window.pathEdit(), &QLineEdit::returnPressed, this,
+            [this] { goTo(m_window.pathEdit()->text()); });
+    connect(c.get<QPushButton>(ui::kUpButton), &QPushButton::clicked, this,
+            &BrowserController::goUp);
+    connect(c.get<QPushButton>(ui::kHomeButton), &QPushButton::clicked, this,
+            &BrowserController::goHome);
+    connect(c.get<QPushButton>(ui::kSyncButton), &QPushButton::clicked, this, [this] {
+        const QString path = m_sync->read();
+        path.isEmpty() ? Q_EMIT notice(PathSync::nothingReadText()) : goTo(path);
+    });
+    connect(m_window.fileTabs(), &TabControl::currentChanged, this,
+            &BrowserController::onTabChanged);
+    for (const QString* name : {&ui::kPathEdit, &ui::kTagSearchEdit, &ui::kMemoSearchEdit}) {
+        c.widget(*name)->installEventFilter(this);
+    }
+}
+
+void BrowserController::connectFileList() {
+    ObjectListView* list = fileList();
+    connect(list, &ObjectListView::rowActivated, this, &BrowserController::activateRow);
+    connect(list, &ObjectListView::deletePressed, this, [this] {
+        if (QAction* remove = m_window.menus().entry(QStringLiteral("file.delete"));
+            remove && remove->isEnabled()) {
+            remove->trigger();
+        }
+    });
+    connect(list, &ObjectListView::scrolledByWheel, this, &BrowserController::hideFloatingButtons);
+    connect(list, &ObjectListView::pressedOnNothing, this, [this] {
+        if (fileList()->currentRow() < 0) {
+            hideFloatingButtons();
+        }
+    });
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { fileList()->rows()->sortDescending(column); });
+}
+
+void BrowserController::hideFloatingButtons() {
+    m_window.controls().widget(ui::kFloatAssignButton)->hide();
+    m_window.controls().widget(ui::kFloatTagButton)->hide();
+}
+
+void BrowserController::listFolder(const QString& path) {
+    hideFloatingButtons();
+    m_state.activeList = BrowserState::kFileListActive;
+    if (path.isEmpty() || path == ui::kMyComputer) {
+        m_state.currentFolder = ui::kMyComputer;
+        m_loader->cancel();
+        return;
+    }
+    m_state.currentFolder = withSlash(path);
+    m_window.status()->setPartText(0, m_state.currentFolder);
+    m_window.pathEdit()->setText(m_state.currentFolder);
+    if (!m_busyCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busyCursor = true;
+    }
+    m_loader->start(m_state.currentFolder);
+}
+
+void BrowserController::finishListing(const QString& folder, int rows) {
+    if (m_busyCursor) {
+        QApplication::restoreOverrideCursor();
+        m_busyCursor = false;
+    }
+    m_listingSwitchesTab = true;
+    m_window.fileTabs()->setCurrentIndex(0);
+    m_listingSwitchesTab = false;
+    AppState& app = m_window.state();
+    const auto record = TagStore(app.streams(), app.files()).readFolderRecord(folder.toStdString());
+    m_window.currentTags()->clear();
+    m_window.currentTags()->addItems(
+        recordLines(QString::fromStdString(record ? tidyRecord(*record) : std::string())));
+    m_window.pathEdit()->setText(folder);
+    m_window.status()->setPartText(2, foundText(rows));
+    Q_EMIT folderListed(folder, rows);
+}
+
+void BrowserController::refresh() {
+    const QString folder = m_state.currentFolder;
+    FolderTree* tree = m_window.folderTree();
+    tree->selectPath(ui::kMyComputer);
+    if (!tree->selectPath(folder)) {
+        listFolder(folder);  // a folder the tree does not show (a double-clicked one)
+    }
+}
+
+void BrowserController::goTo(const QString& path) {
+    const QString text = path.trimmed();
+    if (text.isEmpty()) {
+        return;
+    }
+    m_window.pathEdit()->setText(text);
+    FolderTree* tree = m_window.folderTree();
+    if (tree->currentPath() == QDir::cleanPath(text) && text != ui::kMyComputer) {
+        refresh();
+        return;
+    }
+    if (!tree->selectPath(text)) {
+        Q_EMIT notice(QStringLiteral("无法打开该路径：") + text);
+    }
+}
+
+void BrowserController::goUp() {
+    const QString folder = m_state.currentFolder;
+    if (folder.isEmpty() || folder == ui::kMyComputer ||
+        QDir::cleanPath(folder) == QStringLiteral("/")) {
+        return;
+    }
+    const QString clean = QDir::cleanPath(folder);
+    const QString parent = clean.left(clean.lastIndexOf(QLatin1Char('/')) + 1);
+    goTo(parent);
+}
+
+void BrowserController::goHome() {
+    m_window.folderTree()->resetToMyComputer();
+    m_window.pathEdit()->clear();
+}
+
+// A folder row lists its folder without telling the tree; a file row opens the file.
+void BrowserController::activateRow(int row) {
+    ObjectRowModel* rows = fileList()->rows();
+    if (row < 0 || row >= rows->rowCount()) {
+        return;
+    }
+    const QString path = rows->pathOf(row);
+    if (rows->isFolderRow(row)) {
+        listFolder(path);
+        return;
+    }
+    m_state.currentObject = path;
+    if (openFile && !openFile(path)) {
+        Q_EMIT notice(QStringLiteral("无法打开该文件：") + path);
+    }
+}
+
+void BrowserController::onTabChanged(int index) {
+    m_state.shownList = index == 0 ? fileList() : nullptr;
+    if (index == 0 && !m_listingSwitchesTab && !m_state.currentFolder.isEmpty() &&
+        m_state.currentFolder != ui::kMyComputer) {
+        refresh();
+    } else if (index == 1) {
+        hideFloatingButtons();
+    }
+}
+
+// Enter in each of the three edit boxes presses the button that belongs to it.
+void BrowserController::setDefaultButtonFor(QObject* focused) {
+    const ControlSet& c = m_window.controls();
+    const std::pair<const QString*, const QString*> pairs[] = {
+        {&ui::kPathEdit, &ui::kGoButton},
+        {&ui::kTagSearchEdit, &ui::kTagSearchButton},
+        {&ui::kMemoSearchEdit, &ui::kSearchInPathButton},
+    };
+    for (const auto& [edit, button] : pairs) {
+        c.get<QPushButton>(*button)->setDefault(c.widget(*edit) == focused);
+    }
+}
+
+bool BrowserController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        setDefaultButtonFor(watched);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qm

@@ -1,0 +1,221 @@
+#include "gui/browser/folder_listing.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+
+#include "core/platform/codepage.h"
+#include "core/platform/colon_stream_store.h"
+#include "core/store/memo.h"
+#include "core/store/record.h"
+#include "core/store/store_names.h"
+#include "core/store/tag_store.h"
+#include "core/walk/directory_reader.h"
+#include "core/walk/folder_walkers.h"
+
+namespace qm {
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// One stream listing per file tells which streams exist, so an untagged file costs one call.
+void readFileRowData(StreamStore& streams, ObjectRow& row) {
+    const std::filesystem::path path = row.path();
+    auto names = streams.list(path);
+    if (!names) {
+        return;
+    }
+    bool tag = false;
+    bool memo = false;
+    bool attachment = false;
+    for (const std::string& name : *names) {
+        tag = tag || name == store::kTagStream;
+        memo = memo || name == store::kMemoStream;
+        attachment = attachment || startsWith(name, store::kAttachmentPrefix);
+    }
+    if (tag) {
+        if (auto stored = readStreamText(streams, path, store::kTagStream)) {
+            row.tags = tidyRecord(*stored);
+        }
+    }
+    bool marked = !row.tags.empty() || attachment;
+    if (!marked && memo) {
+        auto size = streams.size(path, store::kMemoStream);
+        marked = size && *size > 0;
+    }
+    row.marked = marked;
+}
+
+// On volumes that keep streams as "user." attributes one attribute listing per file tells which
+// streams exist; only a tagged file costs a second call. This keeps a listing of a large folder
+// close to the cost of reading one attribute per file.
+class AttributeRowReader {
+public:
+    void read(ObjectRow& row) {
+        const std::string path = row.path();
+        if (!listNames(path)) {
+            return;
+        }
+        bool memo = false;
+        bool attachment = false;
+        std::string tagValue;
+        for (std::string_view name : names()) {
+            if (name == "user.streamtag") {
+                readValue(path, "user.streamtag", tagValue);
+            }
+            memo = memo || name == "user.streammemo";
+            attachment = attachment || startsWith(name, "user.streamatt%");
+        }
+        if (!tagValue.empty()) {
+            row.tags = tidyRecord(codepage::decode(tagValue));
+        }
+        bool marked = !row.tags.empty() || attachment;
+        if (!marked && memo) {
+            marked = getxattr(path.c_str(), "user.streammemo", nullptr, 0) > 0;
+        }
+        row.marked = marked;
+    }
+
+private:
+    bool listNames(const std::string& path) {
+        m_buffer.resize(m_buffer.empty() ? 4096 : m_buffer.capacity());
+        for (;;) {
+            const ssize_t size = listxattr(path.c_str(), m_buffer.data(), m_buffer.size());
+            if (size >= 0) {
+                m_buffer.resize(static_cast<std::size_t>(size));
+                return true;
+            }
+            if (errno != ERANGE) {
+                return false;  // unreadable or no streams on this object: empty
+            }
+            const ssize_t needed = listxattr(path.c_str(), nullptr, 0);
+            if (needed < 0) {
+                return false;
+            }
+            m_buffer.resize(static_cast<std::size_t>(needed) + 256);
+        }
+    }
+
+    std::vector<std::string_view> names() const {
+        std::vector<std::string_view> result;
+        std::string_view rest(m_buffer);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\0');
+            result.push_back(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        return result;
+    }
+
+    static void readValue(const std::string& path, const char* attribute, std::string& value) {
+        const ssize_t size = getxattr(path.c_str(), attribute, nullptr, 0);
+        if (size <= 0) {
+            return;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t read = getxattr(path.c_str(), attribute, value.data(), value.size());
+        value.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+    }
+
+    std::string m_buffer;
+};
+
+// A folder is marked when it carries tags or a memo; its record lives in its desktop.ini.
+void readFolderRowData(StreamStore& streams, FileIo& files, ObjectRow& row) {
+    const std::filesystem::path path = row.path();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(desktopIniOf(path), error)) {
+        row.marked = false;
+        return;
+    }
+    if (auto stored = TagStore(streams, files).readFolderRecord(path)) {
+        row.tags = tidyRecord(*stored);
+    }
+    bool marked = !row.tags.empty();
+    if (!marked) {
+        auto memo = MemoStore(streams, files).readStoredMemo(path, ObjectKind::Folder);
+        marked = memo && !memo->empty();
+    }
+    row.marked = marked;
+}
+
+}  // namespace
+
+void readRowData(StreamStore& streams, FileIo& files, ObjectRow& row) {
+    row.tags.clear();
+    row.marked = false;
+    if (!row.isFolder) {
+        readFileRowData(streams, row);
+    } else {
+        readFolderRowData(streams, files, row);
+    }
+}
+
+// Folders are collected while the files are listed and come after them, sorted.
+void listFolderRows(StreamStore& streams, FileIo& files, const std::string& folder,
+                    const RowSink& sink, std::size_t batch, std::stop_token stop) {
+    const std::string base = withTrailingSeparator(folder);
+    std::vector<ObjectRow> rows;
+    std::vector<std::string> folders;
+    DirectoryListing listing;
+    if (base.find('$') == std::string::npos) {
+        systemDirectoryReader().list(base, listing);
+    }
+    // Volumes that speak the "path:name" form go through the stream store.
+    const bool attributes = listing.size() > 0 && !ColonStreamStore::volumeSpeaksColon(base);
+    AttributeRowReader fast;
+    auto flush = [&](bool last) {
+        if (rows.size() >= batch || (last && !rows.empty())) {
+            sink(std::move(rows));
+            rows.clear();
+        }
+    };
+    for (std::size_t i = 0; i < listing.size() && !stop.stop_requested(); ++i) {
+        const std::string_view name = listing.name(i);
+        if (name.find('$') != std::string_view::npos) {
+            continue;
+        }
+        if (listing.kind(i) != EntryKind::File) {
+            folders.push_back(base + std::string(name));
+            continue;
+        }
+        rows.push_back(fileObjectRow(base + std::string(name)));
+        if (attributes) {
+            rows.back().marked = false;
+            fast.read(rows.back());
+        } else {
+            readRowData(streams, files, rows.back());
+        }
+        flush(false);
+    }
+    listing.reset();
+    std::sort(folders.begin(), folders.end());
+    for (std::size_t i = 0; i < folders.size() && !stop.stop_requested(); ++i) {
+        rows.push_back(folderObjectRow(folders[i]));
+        readRowData(streams, files, rows.back());
+        flush(false);
+    }
+    if (!stop.stop_requested()) {
+        flush(true);
+    }
+}
+
+std::vector<ObjectRow> listFolderRows(StreamStore& streams, FileIo& files,
+                                      const std::string& folder) {
+    std::vector<ObjectRow> all;
+    listFolderRows(
+        streams, files, folder,
+        [&all](std::vector<ObjectRow>&& rows) {
+            std::move(rows.begin(), rows.end(), std::back_inserter(all));
+        },
+        4096);
+    return all;
+}
+
+}  // namespace qm

@@ -1,0 +1,103 @@
+#include "gui/browser/selection_display.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "core/store/record.h"
+#include "gui/browser/browser_state.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_texts.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/error_text.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/status_bar.h"
+#include "gui/widgets/report_list.h"
+#include "gui/widgets/tab_control.h"
+
+namespace qm {
+
+SelectionDisplay::SelectionDisplay(MainWindow& window, BrowserState& state, QObject* parent)
+    : QObject(parent), m_window(window), m_state(state) {
+    connect(window.fileList(), &ObjectListView::currentRowChanged, this,
+            &SelectionDisplay::showRow);
+}
+
+void SelectionDisplay::showRow(int row) {
+    ObjectListView* list = m_window.fileList();
+    if (row < 0 || row >= list->rowCount()) {
+        return;
+    }
+    const QString path = list->rows()->pathOf(row);
+    m_state.activeList = BrowserState::kFileListActive;
+    showObject(path);
+    if (!list->rows()->isFolderRow(row)) {
+        const int selected = static_cast<int>(list->selectedRows().size());
+        m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
+    }
+    placeFloatingButtons(row);
+    showSizeAndTime(path);
+}
+
+void SelectionDisplay::showObject(const QString& path) {
+    m_state.currentObject = path;
+    clearPanels();
+    AppState& app = m_window.state();
+    auto data = readObjectData(app.streams(), app.files(), path.toStdString());
+    if (!data) {
+        m_window.status()->setPartText(2, errorText(data.error()));
+        return;
+    }
+    fillPanels(*data);
+}
+
+void SelectionDisplay::clearPanels() {
+    m_window.currentTags()->clear();
+    m_window.memoEdit()->clear();
+    m_window.attachments()->clear();
+}
+
+void SelectionDisplay::fillPanels(const ObjectData& data) {
+    m_window.currentTags()->addItems(recordLines(QString::fromStdString(data.tidy)));
+    m_window.memoEdit()->setPlainText(QString::fromStdString(data.memo));
+    for (const Attachment& attachment : data.attachments) {
+        m_window.attachments()->appendRow(
+            {QString::fromStdString(attachment.name), QString::fromStdString(attachment.crc)});
+    }
+}
+
+// The "+" and "√" buttons sit at the right edge of the tab control, level with the row.
+void SelectionDisplay::placeFloatingButtons(int row) {
+    ObjectListView* list = m_window.fileList();
+    const ControlSet& c = m_window.controls();
+    QWidget* tagButton = c.widget(ui::kFloatTagButton);
+    QWidget* assignButton = c.widget(ui::kFloatAssignButton);
+    QWidget* tabs = m_window.fileTabs();
+    const QRect rowRect = list->visualRect(list->rows()->index(row, 0));
+    // The buttons, the tab control and the list have different parents: meet in global terms.
+    QWidget* parent = tagButton->parentWidget();
+    const QPoint rowTop = parent->mapFromGlobal(list->viewport()->mapToGlobal(rowRect.topLeft()));
+    const int right = parent->mapFromGlobal(tabs->mapToGlobal(QPoint(tabs->width(), 0))).x();
+    const int y = rowTop.y() + (rowRect.height() - tagButton->height()) / 2;
+    tagButton->move(right - 55, y);
+    assignButton->move(right - 35, y);
+    for (QWidget* button : {tagButton, assignButton}) {
+        button->show();
+        button->raise();
+    }
+}
+
+void SelectionDisplay::showSizeAndTime(const QString& path) {
+    const QString& folder = m_state.currentFolder;
+    if (folder.isEmpty() || folder == ui::kMyComputer) {
+        m_window.pathEdit()->clear();
+        return;
+    }
+    m_window.pathEdit()->setText(folder);
+    m_window.status()->setPartText(3, QStringLiteral("  文件大小：") + sizeText(path));
+    m_window.status()->setPartText(4, QStringLiteral("  最后修改时间：") + modifiedText(path));
+}
+
+}  // namespace qm
