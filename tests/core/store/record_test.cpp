@@ -63,8 +63,8 @@ TEST(RecordTest, TypedTagsAreOneElement) {
          {std::string_view(""), std::string_view("a+b"), std::string_view("[x"),
           std::string_view("x]"), std::string_view("a\nb"), std::string_view("a\rb"),
           std::string_view("a\0b", 3), std::string_view(" 甲"), std::string_view("甲 "),
-          std::string_view("\t甲"), std::string_view(" "), std::string_view("a\tb"), std::string_view("\x1b[31m"),
-          std::string_view("a\x7f")}) {
+          std::string_view("\t甲"), std::string_view(" "), std::string_view("a\tb"),
+          std::string_view("\x1b[31m"), std::string_view("a\x7f")}) {
         auto checked = checkTypedTag(bad);
         ASSERT_FALSE(checked) << bad;
         EXPECT_EQ(checked.error().code, ErrorCode::InvalidArgument);
