@@ -160,6 +160,15 @@ private Q_SLOTS:
         QVERIFY(w.tree()->isExpanded(w.item(u"项目"_s)));
     }
 
+    void treeMenuEntriesAreBound() {
+        TagWindow w;
+        for (const char* id :
+             {"tagTree.newTop", "tagTree.newSibling", "tagTree.newChild", "tagTree.delete",
+              "tagTree.edit", "tagTree.clearChecks", "tagTree.clearAll"}) {
+            QVERIFY2(w.window().menus().entry(QLatin1String(id))->isEnabled(), id);
+        }
+    }
+
     void editAndHotkeyRenameATag() {
         TagWindow w(kSample);
         w.select(u"发票"_s);
