@@ -31,6 +31,8 @@ public:
     // The ten-worker walker with its work queue and path file, one for the whole run.
     ParallelWalker& walker() { return m_walker; }
 
+    // The folders of the default search paths, as read at start-up.
+    std::vector<std::string> defaultSearchPaths;
     // In memory from start-up on: the add-parent-tags flag and the font size.
     bool addParentTags = true;
     int fontSize = 9;
