@@ -1,4 +1,6 @@
 #include "gui/maintenance/folder_commands.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_row_model.h"
 
 #include <QListWidget>
 #include <chrono>
@@ -236,12 +238,10 @@ void FolderCommands::fillCurrentTags(const QString& marker, const std::vector<st
 // The folder rows of the file list lose their tags text and their mark; the list is not read
 // again.
 void FolderCommands::unmarkFolderRows() {
-    ReportList* list = m_window.fileList();
-    for (int row = 0; row < list->rowCount(); ++row) {
-        QTreeWidgetItem* item = list->row(row);
-        if (ReportList::rowValue(item) == ReportList::kFolderRowValue) {
-            item->setText(3, QString());
-            ReportList::setRowMark(item, false);
+    ObjectRowModel* rows = m_window.fileList()->rows();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->isFolderRow(row)) {
+            rows->setRowData(row, QString(), false);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/shell/error_text.h"
 #include "gui/shell/job_runner.h"
 
 namespace qm {
@@ -18,8 +19,13 @@ bool startJobFor(JobRunner& jobs, JobKind kind, const QString& waitText,
     auto slot = std::make_shared<std::optional<T>>();
     return jobs.start(
         kind, waitText,
-        [slot, work = std::move(work)](JobContext& context) { slot->emplace(work(context)); },
-        [slot, done = std::move(done)](const QString& failure) { done(*slot, failure); });
+        [slot, work = std::move(work)](JobContext& context) -> Result<void> {
+            slot->emplace(work(context));
+            return {};
+        },
+        [slot, done = std::move(done)](const Result<void>& result) {
+            done(*slot, result ? QString() : errorText(result.error()));
+        });
 }
 
 }  // namespace qm
