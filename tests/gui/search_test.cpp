@@ -253,7 +253,8 @@ void SearchTest::secondSearchIsRefusedWhileOneRuns() {
     button->click();
     QVERIFY(window.jobs().isBusy());
     QVERIFY(!button->isEnabled());
-    QVERIFY(!window.jobs().start(JobKind::Walk, {}, [](JobContext&) {}));
+    QVERIFY(
+        !window.jobs().start(JobKind::Walk, {}, [](JobContext&) -> Result<void> { return {}; }));
     QTRY_VERIFY(!window.jobs().isBusy());
     QVERIFY(button->isEnabled());
 }
