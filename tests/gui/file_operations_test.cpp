@@ -8,8 +8,13 @@
 #include <QTest>
 
 #include "core/platform/codepage.h"
+#include "core/search/result_row.h"
 #include "gui/browser/file_operations.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_row.h"
+#include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
@@ -50,14 +55,21 @@ struct Browsing {
         if (!tag.empty()) {
             (void)window->state().streams().write(src(name), "streamtag", codepage::encode(tag));
         }
-        window->fileList()->appendRow(
-            {QString::fromUtf8(name), source.path() + u"/"_s, u"file"_s, QString()});
+        listRow(name);
+    }
+    void listRow(const char* name) {
+        window->fileList()->rows()->appendRows({fileObjectRow(src(name).string())});
     }
     void select(std::initializer_list<int> rows) {
         window->fileList()->clearSelection();
         for (int row : rows) {
-            window->fileList()->row(row)->setSelected(true);
+            window->fileList()->selectionModel()->select(
+                window->fileList()->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
+    }
+    QString folderOf(int row) const {
+        return QString::fromStdString(window->fileList()->rows()->rowAt(row).folder);
     }
     std::string tagOf(const fs::path& path) const {
         return codepage::decode(window->state().streams().read(path, "streamtag").value_or(""));
@@ -100,7 +112,7 @@ void FileOperationsTest::copyCarriesStreamsAndKeepsTheList() {
     QVERIFY(fs::exists(b.dst("b.doc")));
     QVERIFY(fs::exists(b.src("a.txt")));
     QCOMPARE(b.window->fileList()->rowCount(), 2);
-    QCOMPARE(b.window->fileList()->row(0)->text(1), b.source.path() + u"/"_s);
+    QCOMPARE(b.folderOf(0), b.source.path() + u"/"_s);
     // A cancelled folder choice does nothing.
     b.run("file.copyTo");
     QCOMPARE(b.fixture.dialogs.asked().back().kind, ScriptedDialogs::Kind::Folder);
@@ -116,8 +128,8 @@ void FileOperationsTest::moveUpdatesTheFolderColumn() {
     QCOMPARE(b.tagOf(b.dst("a.txt")), "<文件>+乙");
     QVERIFY(!fs::exists(b.src("a.txt")));
     QCOMPARE(b.window->fileList()->rowCount(), 2);
-    QCOMPARE(b.window->fileList()->row(0)->text(1), b.target.path() + u"/"_s);
-    QCOMPARE(b.window->fileList()->row(1)->text(1), b.source.path() + u"/"_s);
+    QCOMPARE(b.folderOf(0), b.target.path() + u"/"_s);
+    QCOMPARE(b.folderOf(1), b.source.path() + u"/"_s);
 }
 
 void FileOperationsTest::refusedCopyChangesNothing() {
@@ -136,7 +148,7 @@ void FileOperationsTest::refusedCopyChangesNothing() {
              qPrintable(message));
     QVERIFY(!fs::exists(b.dst("a.txt")));
     QVERIFY(fs::exists(b.src("a.txt")));
-    QCOMPARE(b.window->fileList()->row(0)->text(1), b.source.path() + u"/"_s);
+    QCOMPARE(b.folderOf(0), b.source.path() + u"/"_s);
 }
 
 void FileOperationsTest::deleteTrashesAndKeepsStreams() {
@@ -161,7 +173,7 @@ void FileOperationsTest::deleteTrashesAndKeepsStreams() {
     QCOMPARE(asked[asked.size() - 2].text, u"确定要删除这（些）文件吗？"_s);
     QVERIFY(asked.back().text.contains(u"gone.txt"_s));  // the failure is reported
     QCOMPARE(b.window->fileList()->rowCount(), 1);       // and its row stays
-    QCOMPARE(b.window->fileList()->row(0)->text(0), u"gone.txt"_s);
+    QCOMPARE(QString::fromStdString(b.window->fileList()->rows()->rowAt(0).name), u"gone.txt"_s);
     QVERIFY(!fs::exists(b.src("a.txt")));
     const fs::path trashed = fs::path(data.path().toStdString()) / "Trash" / "files" / "a.txt";
     QVERIFY(fs::exists(trashed));
@@ -181,8 +193,8 @@ void FileOperationsTest::copyNamesAndOpenFolder() {
     QCOMPARE(b.opened.size(), 2);
     QCOMPARE(b.opened[0], QUrl::fromLocalFile(b.source.path() + u"/"_s));
     // On the search tab: the folder of the current result row.
-    b.window->searchResults()->appendRow({u"x.txt"_s, u"/srv/docs/"_s, u"txt"_s, {}, {}});
-    b.window->searchResults()->setCurrentItem(b.window->searchResults()->row(0));
+    b.window->searchResults()->results()->setRows({fileRow("/srv/docs/x.txt", {}, std::nullopt)});
+    b.window->searchResults()->setCurrentIndex(b.window->searchResults()->model()->index(0, 0));
     b.window->fileTabs()->setCurrentIndex(1);
     b.run("file.openFolder");
     QCOMPARE(b.opened.back(), QUrl::fromLocalFile(u"/srv/docs/"_s));
@@ -193,18 +205,18 @@ void FileOperationsTest::previewShowsPicturesOnly() {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(QString::fromStdString(b.src("p.PNG").string()), "PNG"));
-    b.window->fileList()->appendRow({u"p.PNG"_s, b.source.path() + u"/"_s, u"PNG"_s, {}});
+    b.listRow("p.PNG");
     b.makeFile("t.txt");
-    b.operations->previewRow(false, b.window->fileList()->row(0));
+    b.operations->previewRow(false, 0);
     PreviewWindow* preview = b.operations->previewWindow();
     QVERIFY(preview && preview->isVisible());
     QVERIFY(preview->hasPicture());
     QCOMPARE(preview->size(), PreviewWindow::kSize);
-    b.operations->previewRow(false, b.window->fileList()->row(1));
+    b.operations->previewRow(false, 1);
     QTRY_VERIFY(!b.operations->previewWindow());
     // With the preview flag off nothing opens.
     QVERIFY(b.window->config().write(config::kPreviewPictures, "0").has_value());
-    b.operations->previewRow(false, b.window->fileList()->row(0));
+    b.operations->previewRow(false, 0);
     QVERIFY(!b.operations->previewWindow());
 }
 

@@ -13,13 +13,15 @@
 
 #include "core/fileops/object_transfer.h"
 #include "core/settings/config.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
-#include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
@@ -47,24 +49,42 @@ QString currentFolderOf(const MainWindow& window) {
     return window.pathEdit()->text();
 }
 
-std::filesystem::path rowPath(const MainWindow& window, bool searchTab,
-                              const QTreeWidgetItem* row) {
-    if (!searchTab) {
-        return toPath(currentFolderOf(window)) / toPath(row->text(0));
+std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row) {
+    if (searchTab) {
+        return std::filesystem::path(window.searchResults()->results()->rowAt(row).path());
     }
-    if (ReportList::rowValue(row) == ReportList::kFolderRowValue) {
-        return toPath(row->text(1));
-    }
-    return toPath(row->text(1)) / toPath(row->text(0));
+    return std::filesystem::path(window.fileList()->rows()->rowAt(row).path());
 }
+
+namespace {
+
+QList<int> selectedResultRows(const ResultListView& view) {
+    QList<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace
 
 ShownSelection shownSelection(const MainWindow& window) {
     ShownSelection selection;
     selection.searchTab = window.fileTabs()->currentIndex() == 1;
-    selection.list = selection.searchTab ? window.searchResults() : window.fileList();
-    selection.rows = selection.list->selectedItems();
-    for (const QTreeWidgetItem* row : selection.rows) {
+    selection.rows = selection.searchTab ? selectedResultRows(*window.searchResults())
+                                         : window.fileList()->selectedRows();
+    for (int row : selection.rows) {
         selection.paths.push_back(rowPath(window, selection.searchTab, row));
+        if (selection.searchTab) {
+            const ResultRow& result = window.searchResults()->results()->rowAt(row);
+            selection.names << QString::fromStdString(result.name);
+            selection.folderRows << (result.kind == ObjectKind::Folder);
+        } else {
+            const ObjectRow& object = window.fileList()->rows()->rowAt(row);
+            selection.names << QString::fromStdString(object.name);
+            selection.folderRows << object.isFolder;
+        }
     }
     return selection;
 }
@@ -83,14 +103,14 @@ void FileOperations::install() {
     menus.bind(QStringLiteral("file.openFolder"), this, [this] { openContainingFolder(); });
     menus.bind(QStringLiteral("file.copyPath"), this, [this] { copyNames(); });
     menus.bind(QStringLiteral("folder.openInFileManager"), this, [this] { openCurrentFolder(); });
-    for (ReportList* list : {m_window.fileList(), m_window.searchResults()}) {
-        auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), list);
-        del->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(del, &QShortcut::activated, this, &FileOperations::deleteSelected);
-        const bool searchTab = list == m_window.searchResults();
-        connect(list, &ReportList::itemClicked, this,
-                [this, searchTab](QTreeWidgetItem* row) { previewRow(searchTab, row); });
-    }
+    // The file list's Delete key goes through the browser, which triggers the menu entry.
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_window.searchResults());
+    del->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(del, &QShortcut::activated, this, &FileOperations::deleteSelected);
+    connect(m_window.fileList(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { previewRow(false, index.row()); });
+    connect(m_window.searchResults(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { previewRow(true, index.row()); });
 }
 
 void FileOperations::copyTo() {
@@ -131,11 +151,15 @@ void FileOperations::transfer(bool move) {
             if (std::find(done.begin(), done.end(), selection.paths[size_t(i)]) == done.end()) {
                 continue;  // not moved: the row keeps its old folder
             }
-            QTreeWidgetItem* row = selection.rows[i];
-            const bool folderRow =
-                selection.searchTab && ReportList::rowValue(row) == ReportList::kFolderRowValue;
-            row->setText(1, folderRow ? withTrailingSeparator(target) + row->text(0)
-                                      : withTrailingSeparator(target));
+            const int row = selection.rows[i];
+            const bool folderRow = selection.searchTab && selection.folderRows[i];
+            const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
+                                             : withTrailingSeparator(target);
+            if (selection.searchTab) {
+                m_window.searchResults()->results()->setRowFolder(row, folder.toStdString());
+            } else {
+                m_window.fileList()->rows()->setRowFolder(row, folder);
+            }
         }
     }
     if (!failures.isEmpty()) {
@@ -155,15 +179,15 @@ void FileOperations::deleteSelected() {
     for (int i = 0; i < selection.rows.size(); ++i) {
         const QString path = toText(selection.paths[size_t(i)]);
         if (moveToTrash(path)) {
-            trashed << selection.list->indexOfTopLevelItem(selection.rows[i]);
+            trashed << selection.rows[i];
         } else {
             failures << path;
         }
     }
-    // Highest index first, so the indices still to remove stay valid.
-    std::sort(trashed.begin(), trashed.end(), std::greater<>());
-    for (int index : trashed) {
-        delete selection.list->takeTopLevelItem(index);
+    if (selection.searchTab) {
+        m_window.searchResults()->results()->removeRows(trashed);
+    } else {
+        m_window.fileList()->rows()->removeRows(trashed);
     }
     if (!failures.isEmpty()) {
         showFailures(QStringLiteral("以下对象未能移到回收站，仍在原处："), failures);
@@ -175,8 +199,10 @@ void FileOperations::openContainingFolder() {
         openCurrentFolder();
         return;
     }
-    if (const QTreeWidgetItem* row = m_window.searchResults()->currentItem()) {
-        openUrl(QUrl::fromLocalFile(row->text(1)));
+    const QModelIndex current = m_window.searchResults()->currentIndex();
+    if (current.isValid()) {
+        const ResultRow& row = m_window.searchResults()->results()->rowAt(current.row());
+        openUrl(QUrl::fromLocalFile(QString::fromStdString(row.folder)));
     }
 }
 
@@ -193,16 +219,17 @@ void FileOperations::copyNames() {
         return;
     }
     QString text;
-    for (const QTreeWidgetItem* row : selection.rows) {
-        const QString name = row->text(0);
+    for (const QString& name : selection.names) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         text += (dot > 0 ? name.left(dot) : name) + QStringLiteral("\r\n");
     }
     QApplication::clipboard()->setText(text);
 }
 
-void FileOperations::previewRow(bool searchTab, const QTreeWidgetItem* row) {
-    const bool folderRow = ReportList::rowValue(row) == ReportList::kFolderRowValue;
+void FileOperations::previewRow(bool searchTab, int row) {
+    const bool folderRow =
+        searchTab ? m_window.searchResults()->results()->rowAt(row).kind == ObjectKind::Folder
+                  : m_window.fileList()->rows()->isFolderRow(row);
     const QString path = toText(rowPath(m_window, searchTab, row));
     const bool previewOn = m_window.config().read(config::kPreviewPictures) == "1";
     if (folderRow || !isPreviewedPicture(path, previewOn)) {

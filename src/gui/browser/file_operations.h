@@ -12,27 +12,25 @@
 #include <functional>
 #include <vector>
 
-class QTreeWidgetItem;
-
 namespace qm {
 
 class MainWindow;
 class PreviewWindow;
-class ReportList;
 
-// The selected rows of the shown list with their paths, in selection order.
+// The selected rows of the shown list (model rows, in order) with their paths and names.
 struct ShownSelection {
-    ReportList* list = nullptr;
     bool searchTab = false;
-    QList<QTreeWidgetItem*> rows;
+    QList<int> rows;
     std::vector<std::filesystem::path> paths;
+    QStringList names;
+    QList<bool> folderRows;
 };
 
 // The folder the file list shows; the browser keeps it in the path box.
 QString currentFolderOf(const MainWindow& window);
 ShownSelection shownSelection(const MainWindow& window);
 // The path of one row of the file list or the search results.
-std::filesystem::path rowPath(const MainWindow& window, bool searchTab, const QTreeWidgetItem* row);
+std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row);
 
 class FileOperations : public QObject {
     Q_OBJECT
@@ -50,7 +48,7 @@ public:
     void openCurrentFolder();
     void copyNames();
     // The row click: previews a picture, closes the preview for any other row.
-    void previewRow(bool searchTab, const QTreeWidgetItem* row);
+    void previewRow(bool searchTab, int row);
     PreviewWindow* previewWindow() const;
 
     // Opens a folder in the desktop's file manager; tests replace it.
