@@ -3,8 +3,10 @@
 #include <QTimer>
 
 #include "core/platform/program_folder.h"
+#include "gui/browser/file_operations.h"
 #include "gui/dialogs/qt_dialogs.h"
 #include "gui/settings/app_look.h"
+#include "gui/settings/settings_setup.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
 #include "gui/tags/dictionary_startup.h"
@@ -19,6 +21,9 @@ int main(int argc, char* argv[]) {
     qm::MainWindow window(state, dialogs);
     qm::DictionaryStartup dictionary(state, dialogs);
     dictionary.install(window);
+    qm::SettingsSetup settings(window, &dictionary.dictionary());
+    settings.install();
+    (new qm::FileOperations(window))->install();
     window.startUp();
     window.show();
     // A smoke run asks the program to start and leave at once.

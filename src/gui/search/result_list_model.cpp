@@ -1,5 +1,7 @@
 #include "gui/search/result_list_model.h"
 
+#include <algorithm>
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 
@@ -35,6 +37,21 @@ void ResultListModel::setRows(std::vector<ResultRow> rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void ResultListModel::setRowFolder(int row, std::string folder) {
+    m_rows[static_cast<size_t>(row)].folder = std::move(folder);
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void ResultListModel::removeRows(QList<int> rows) {
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
+        beginRemoveRows({}, row, row);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+    }
 }
 
 void ResultListModel::clear() {

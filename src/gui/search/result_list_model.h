@@ -23,6 +23,9 @@ public:
 
     void setRows(std::vector<ResultRow> rows);
     void clear();
+    // A moved object's row shows its new folder; rows whose objects are gone leave the list.
+    void setRowFolder(int row, std::string folder);
+    void removeRows(QList<int> rows);
     const ResultRow& rowAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
     int count() const { return static_cast<int>(m_rows.size()); }
 

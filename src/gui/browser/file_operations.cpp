@@ -1,0 +1,258 @@
+#include "gui/browser/file_operations.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QShortcut>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/fileops/object_transfer.h"
+#include "core/settings/config.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_row_model.h"
+#include "gui/browser/preview_window.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/search/result_list_view.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/error_text.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/widgets/tab_control.h"
+
+namespace qm {
+
+namespace {
+
+std::filesystem::path toPath(const QString& text) {
+    return std::filesystem::path(text.toStdString());
+}
+
+QString toText(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+QString withTrailingSeparator(QString folder) {
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+}  // namespace
+
+QString currentFolderOf(const MainWindow& window) {
+    return window.pathEdit()->text();
+}
+
+std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row) {
+    if (searchTab) {
+        return std::filesystem::path(window.searchResults()->results()->rowAt(row).path());
+    }
+    return std::filesystem::path(window.fileList()->rows()->rowAt(row).path());
+}
+
+namespace {
+
+QList<int> selectedResultRows(const ResultListView& view) {
+    QList<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+}  // namespace
+
+ShownSelection shownSelection(const MainWindow& window) {
+    ShownSelection selection;
+    selection.searchTab = window.fileTabs()->currentIndex() == 1;
+    selection.rows = selection.searchTab ? selectedResultRows(*window.searchResults())
+                                         : window.fileList()->selectedRows();
+    for (int row : selection.rows) {
+        selection.paths.push_back(rowPath(window, selection.searchTab, row));
+        if (selection.searchTab) {
+            const ResultRow& result = window.searchResults()->results()->rowAt(row);
+            selection.names << QString::fromStdString(result.name);
+            selection.folderRows << (result.kind == ObjectKind::Folder);
+        } else {
+            const ObjectRow& object = window.fileList()->rows()->rowAt(row);
+            selection.names << QString::fromStdString(object.name);
+            selection.folderRows << object.isFolder;
+        }
+    }
+    return selection;
+}
+
+FileOperations::FileOperations(MainWindow& window)
+    : QObject(&window),
+      openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      moveToTrash([](const QString& path) { return QFile::moveToTrash(path); }),
+      m_window(window) {}
+
+void FileOperations::install() {
+    MenuRegistry& menus = m_window.menus();
+    menus.bind(QStringLiteral("file.copyTo"), this, [this] { copyTo(); });
+    menus.bind(QStringLiteral("file.moveTo"), this, [this] { moveTo(); });
+    menus.bind(QStringLiteral("file.delete"), this, [this] { deleteSelected(); });
+    menus.bind(QStringLiteral("file.openFolder"), this, [this] { openContainingFolder(); });
+    menus.bind(QStringLiteral("file.copyPath"), this, [this] { copyNames(); });
+    menus.bind(QStringLiteral("folder.openInFileManager"), this, [this] { openCurrentFolder(); });
+    // The file list's Delete key goes through the browser, which triggers the menu entry.
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_window.searchResults());
+    del->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(del, &QShortcut::activated, this, &FileOperations::deleteSelected);
+    connect(m_window.fileList(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { previewRow(false, index.row()); });
+    connect(m_window.searchResults(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { previewRow(true, index.row()); });
+}
+
+void FileOperations::copyTo() {
+    transfer(false);
+}
+
+void FileOperations::moveTo() {
+    transfer(true);
+}
+
+void FileOperations::transfer(bool move) {
+    const ShownSelection selection = shownSelection(m_window);
+    if (selection.rows.isEmpty()) {
+        return;
+    }
+    const QString prompt = move ? QStringLiteral("请指定要移动到的目标文件夹：")
+                                : QStringLiteral("请指定要复制到的目标文件夹：");
+    const QString target = m_window.dialogs().existingFolder(&m_window, {prompt, {}, {}});
+    if (target.isEmpty()) {
+        return;
+    }
+    AppState& state = m_window.state();
+    auto outcome =
+        fileops::transferObjects(state.streams(), state.files(), selection.paths, toPath(target),
+                                 move ? fileops::TransferMode::Move : fileops::TransferMode::Copy);
+    if (!outcome) {
+        showFailures(move ? QStringLiteral("未移动任何对象：") : QStringLiteral("未复制任何对象："),
+                     {errorText(outcome.error())});
+        return;
+    }
+    QStringList failures;
+    for (const Error& error : outcome->failures) {
+        failures << errorText(error);
+    }
+    if (move) {
+        for (int i = 0; i < selection.rows.size(); ++i) {
+            const auto& done = outcome->done;
+            if (std::find(done.begin(), done.end(), selection.paths[size_t(i)]) == done.end()) {
+                continue;  // not moved: the row keeps its old folder
+            }
+            const int row = selection.rows[i];
+            const bool folderRow = selection.searchTab && selection.folderRows[i];
+            const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
+                                             : withTrailingSeparator(target);
+            if (selection.searchTab) {
+                m_window.searchResults()->results()->setRowFolder(row, folder.toStdString());
+            } else {
+                m_window.fileList()->rows()->setRowFolder(row, folder);
+            }
+        }
+    }
+    if (!failures.isEmpty()) {
+        showFailures(QStringLiteral("以下对象未能完成："), failures);
+    }
+}
+
+void FileOperations::deleteSelected() {
+    const ShownSelection selection = shownSelection(m_window);
+    if (selection.rows.isEmpty() ||
+        !m_window.dialogs().confirm(&m_window, QStringLiteral("文件删除确认"),
+                                    QStringLiteral("确定要删除这（些）文件吗？"))) {
+        return;
+    }
+    QList<int> trashed;
+    QStringList failures;
+    for (int i = 0; i < selection.rows.size(); ++i) {
+        const QString path = toText(selection.paths[size_t(i)]);
+        if (moveToTrash(path)) {
+            trashed << selection.rows[i];
+        } else {
+            failures << path;
+        }
+    }
+    if (selection.searchTab) {
+        m_window.searchResults()->results()->removeRows(trashed);
+    } else {
+        m_window.fileList()->rows()->removeRows(trashed);
+    }
+    if (!failures.isEmpty()) {
+        showFailures(QStringLiteral("以下对象未能移到回收站，仍在原处："), failures);
+    }
+}
+
+void FileOperations::openContainingFolder() {
+    if (m_window.fileTabs()->currentIndex() != 1) {
+        openCurrentFolder();
+        return;
+    }
+    const QModelIndex current = m_window.searchResults()->currentIndex();
+    if (current.isValid()) {
+        const ResultRow& row = m_window.searchResults()->results()->rowAt(current.row());
+        openUrl(QUrl::fromLocalFile(QString::fromStdString(row.folder)));
+    }
+}
+
+void FileOperations::openCurrentFolder() {
+    const QString folder = currentFolderOf(m_window);
+    if (!folder.isEmpty()) {
+        openUrl(QUrl::fromLocalFile(folder));
+    }
+}
+
+void FileOperations::copyNames() {
+    const ShownSelection selection = shownSelection(m_window);
+    if (selection.rows.isEmpty()) {
+        return;
+    }
+    QString text;
+    for (const QString& name : selection.names) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        text += (dot > 0 ? name.left(dot) : name) + QStringLiteral("\r\n");
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void FileOperations::previewRow(bool searchTab, int row) {
+    const bool folderRow =
+        searchTab ? m_window.searchResults()->results()->rowAt(row).kind == ObjectKind::Folder
+                  : m_window.fileList()->rows()->isFolderRow(row);
+    const QString path = toText(rowPath(m_window, searchTab, row));
+    const bool previewOn = m_window.config().read(config::kPreviewPictures) == "1";
+    if (folderRow || !isPreviewedPicture(path, previewOn)) {
+        if (m_preview) {
+            m_preview->close();
+        }
+        return;
+    }
+    if (!m_preview) {
+        m_preview = new PreviewWindow(&m_window);
+        m_preview->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_preview->show();
+    m_preview->showPicture(path);
+}
+
+PreviewWindow* FileOperations::previewWindow() const {
+    return m_preview;
+}
+
+void FileOperations::showFailures(const QString& heading, const QStringList& lines) {
+    m_window.dialogs().refuse(&m_window, QStringLiteral("错误"),
+                              heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace qm

@@ -1,0 +1,67 @@
+// The file-manager commands of the file-list menu and the folder menu: copy to, move to, delete
+// (to the desktop's trash), open the containing folder, copy names to the clipboard, and the
+// picture preview of a row click. Each acts on the list the tab control shows; copy and move go
+// through the core, which carries every stream and refuses a target that cannot keep them.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace qm {
+
+class MainWindow;
+class PreviewWindow;
+
+// The selected rows of the shown list (model rows, in order) with their paths and names.
+struct ShownSelection {
+    bool searchTab = false;
+    QList<int> rows;
+    std::vector<std::filesystem::path> paths;
+    QStringList names;
+    QList<bool> folderRows;
+};
+
+// The folder the file list shows; the browser keeps it in the path box.
+QString currentFolderOf(const MainWindow& window);
+ShownSelection shownSelection(const MainWindow& window);
+// The path of one row of the file list or the search results.
+std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row);
+
+class FileOperations : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileOperations(MainWindow& window);
+
+    // Binds the menu entries, the Delete key of both lists and the row click's preview.
+    void install();
+
+    void copyTo();
+    void moveTo();
+    void deleteSelected();
+    void openContainingFolder();
+    void openCurrentFolder();
+    void copyNames();
+    // The row click: previews a picture, closes the preview for any other row.
+    void previewRow(bool searchTab, int row);
+    PreviewWindow* previewWindow() const;
+
+    // Opens a folder in the desktop's file manager; tests replace it.
+    std::function<bool(const QUrl&)> openUrl;
+    // Moves an object to the desktop's trash; tests may replace it.
+    std::function<bool(const QString&)> moveToTrash;
+
+private:
+    void transfer(bool move);
+    void showFailures(const QString& heading, const QStringList& lines);
+
+    MainWindow& m_window;
+    QPointer<PreviewWindow> m_preview;
+};
+
+}  // namespace qm

@@ -1,0 +1,148 @@
+#include "gui/settings/hotkeys.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "gui/settings/virtual_keys.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+
+namespace qm {
+
+namespace {
+
+// What carries each action when no command was registered: a button of the main window or a
+// menu entry id, in the order of keys::kActionNames.
+struct Carrier {
+    const QString* button;
+    const char* menuId;
+};
+
+const Carrier kCarriers[keys::kActionCount] = {
+    {&ui::kSearchButton, nullptr},    {&ui::kAssignButton, nullptr},
+    {&ui::kFloatTagButton, nullptr},  {nullptr, "file.removeTags"},
+    {&ui::kSyncButton, nullptr},      {&ui::kUpButton, nullptr},
+    {nullptr, "folder.addTagsBelow"}, {nullptr, "folder.clearTagsBelow"},
+    {nullptr, "tagTree.edit"},        {nullptr, "file.renameByTags"},
+};
+
+bool isTextEntry(const QWidget* widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+        return !line->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        return !text->isReadOnly();
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !plain->isReadOnly();
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        return combo->isEditable();
+    }
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
+}
+
+}  // namespace
+
+Hotkeys::Hotkeys(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void Hotkeys::load() {
+    m_bindings = keys::loadBindings(m_window.config());
+    if (!m_loaded) {
+        qApp->installEventFilter(this);
+        m_loaded = true;
+    }
+}
+
+void Hotkeys::registerCommand(int action, std::function<void()> command) {
+    m_commands.insert(action, std::move(command));
+}
+
+bool Hotkeys::canRun(int action) const {
+    if (m_commands.contains(action)) {
+        return true;
+    }
+    const Carrier& carrier = kCarriers[action];
+    if (carrier.button) {
+        const QWidget* button = m_window.controls().widget(*carrier.button);
+        return button && button->isEnabled();
+    }
+    const QAction* entry = m_window.menus().entry(QLatin1String(carrier.menuId));
+    return entry && entry->isEnabled();
+}
+
+bool Hotkeys::run(int action) {
+    if (action < 0 || action >= keys::kActionCount || !canRun(action)) {
+        return false;
+    }
+    if (auto command = m_commands.value(action)) {
+        command();
+        return true;
+    }
+    const Carrier& carrier = kCarriers[action];
+    if (carrier.button) {
+        m_window.controls().get<QAbstractButton>(*carrier.button)->click();
+    } else {
+        m_window.menus().entry(QLatin1String(carrier.menuId))->trigger();
+    }
+    return true;
+}
+
+// The main window and every control in it; other windows (dialogs, the settings window) are not
+// watched.
+bool Hotkeys::isWatched(QObject* object) const {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->window() == &m_window;
+}
+
+const keys::KeyBinding* Hotkeys::bindingFor(const QKeyEvent& event) const {
+    const int key = virtualKeyOf(event);
+    for (const keys::KeyBinding& binding : m_bindings) {
+        if (key != 0 && binding.keyCode == key &&
+            keys::modifiersPass(binding.modifiers, bindingModifiersOf(event.modifiers())) &&
+            canRun(binding.action)) {
+            return &binding;
+        }
+    }
+    return nullptr;
+}
+
+bool Hotkeys::typesInto(QObject* receiver, const QKeyEvent& event,
+                        const keys::KeyBinding& binding) const {
+    const int held = bindingModifiersOf(event.modifiers());
+    const bool typing = !event.text().isEmpty() && event.text().at(0).isPrint() &&
+                        (held & (keys::kCtrl | keys::kAlt)) == 0;
+    return binding.modifiers == 0 && typing && isTextEntry(qobject_cast<QWidget*>(receiver));
+}
+
+bool Hotkeys::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool overrideAsked = event->type() == QEvent::ShortcutOverride;
+    if ((!press && !overrideAsked) || !isWatched(watched)) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const keys::KeyBinding* binding = bindingFor(*key);
+    if (!binding || typesInto(watched, *key, *binding)) {
+        return false;
+    }
+    if (overrideAsked) {
+        key->accept();  // the key press comes to us rather than to a shortcut
+        return true;
+    }
+    // Run after the key press is fully handled, as the command may open windows.
+    const int action = binding->action;
+    QMetaObject::invokeMethod(
+        this, [this, action] { run(action); }, Qt::QueuedConnection);
+    return true;
+}
+
+}  // namespace qm

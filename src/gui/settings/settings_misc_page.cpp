@@ -1,0 +1,81 @@
+// The page "杂项" of the settings window: skin, font size, default search paths and the two
+// flags, each stored at once and applied where it has an effect now.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTreeView>
+
+#include "core/settings/config.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/panels/quick_tag_list.h"
+#include "gui/settings/settings_window.h"
+#include "gui/settings/skins.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/error_text.h"
+#include "gui/shell/main_window.h"
+#include "gui/widgets/report_list.h"
+
+namespace qm {
+
+void applyListFontSize(MainWindow& window, int size) {
+    window.state().fontSize = size;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             window.tagTree(), window.quickTags(), window.quickFolders(), window.fileList(),
+             window.searchResults(), window.currentTags()}) {
+        QFont font = widget->font();
+        font.setPointSize(size);
+        widget->setFont(font);
+    }
+}
+
+void SettingsWindow::fontSliderMoved(int position) {
+    const int size = position + 5;
+    QFont font = m_fontLabel->font();
+    font.setPointSize(size);
+    m_fontLabel->setFont(font);
+    applyListFontSize(m_window, size);
+    store(config::kFontSize.section, config::kFontSize.name, std::to_string(size));
+}
+
+void SettingsWindow::saveSearchPaths() {
+    const std::string paths = m_searchPaths->text().toStdString();
+    if (store(config::kDefaultSearchPaths.section, config::kDefaultSearchPaths.name, paths)) {
+        inform(QStringLiteral("保存完成"));
+    }
+}
+
+void SettingsWindow::parentTagsClicked(bool checked) {
+    const auto value = checked ? config::kTrue : config::kFalse;
+    if (!store(config::kAddParentTags.section, config::kAddParentTags.name, value)) {
+        m_parentTags->setChecked(!checked);
+        return;
+    }
+    m_window.state().addParentTags = checked;
+}
+
+void SettingsWindow::previewClicked(bool checked) {
+    if (!store(config::kPreviewPictures.section, config::kPreviewPictures.name,
+               checked ? "1" : "0")) {
+        m_preview->setChecked(!checked);
+    }
+}
+
+void SettingsWindow::skinChosen(int index) {
+    if (auto chosen = chooseSkin(m_config, index); !chosen) {
+        tell(errorText(chosen.error()));
+    }
+}
+
+void SettingsWindow::tell(const QString& text) {
+    m_window.dialogs().refuse(this, QStringLiteral("设置"), text);
+}
+
+void SettingsWindow::inform(const QString& text) {
+    m_window.dialogs().inform(this, QStringLiteral("信息："), text);
+}
+
+}  // namespace qm

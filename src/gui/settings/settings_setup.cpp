@@ -1,0 +1,34 @@
+#include "gui/settings/settings_setup.h"
+
+#include "gui/settings/hotkeys.h"
+#include "gui/settings/settings_window.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+
+namespace qm {
+
+SettingsSetup::SettingsSetup(MainWindow& window, TagDictionary* dictionary)
+    : m_window(window), m_dictionary(dictionary), m_hotkeys(new Hotkeys(window)) {}
+
+void SettingsSetup::install() {
+    m_window.menus().bind(QStringLiteral("settings.open"), &m_window,
+                          [this] { openSettingsWindow(); });
+    m_window.hooks().restoreKeyBindings = [this] { m_hotkeys->load(); };
+}
+
+SettingsWindow* SettingsSetup::settingsWindow() const {
+    return m_settings;
+}
+
+SettingsWindow* SettingsSetup::openSettingsWindow() {
+    if (!m_settings) {
+        m_settings = new SettingsWindow(m_window, m_dictionary);
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settings->fillOnOpen();
+    m_settings->show();
+    m_settings->raise();
+    return m_settings;
+}
+
+}  // namespace qm

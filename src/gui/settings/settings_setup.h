@@ -1,0 +1,34 @@
+// The settings area's part in the main window: the menu entry 设置面板 opens the settings
+// window, and the key bindings load at start-up.
+#pragma once
+
+#include <QPointer>
+
+namespace qm {
+
+class Hotkeys;
+class MainWindow;
+class SettingsWindow;
+class TagDictionary;
+
+class SettingsSetup {
+public:
+    // `dictionary` may be null; it must outlive the window otherwise.
+    SettingsSetup(MainWindow& window, TagDictionary* dictionary);
+
+    // Binds the menu entry and the start-up hook; call before MainWindow::startUp().
+    void install();
+
+    Hotkeys& hotkeys() { return *m_hotkeys; }
+    // Opens the settings window (or brings the open one to the front) filled from the settings.
+    SettingsWindow* openSettingsWindow();
+    SettingsWindow* settingsWindow() const;
+
+private:
+    MainWindow& m_window;
+    TagDictionary* m_dictionary;
+    Hotkeys* m_hotkeys;
+    QPointer<SettingsWindow> m_settings;
+};
+
+}  // namespace qm

@@ -1,0 +1,131 @@
+// Key bindings stored by the editor load at the next start and run their commands from the
+// keyboard while the main window or one of its controls has the focus; a plain key still types
+// into an edit box.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
+#include "gui/settings/hotkeys.h"
+#include "gui/settings/settings_names.h"
+#include "gui/settings/settings_setup.h"
+#include "gui/settings/settings_window.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/widgets/report_list.h"
+#include "gui_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qm::test {
+
+class HotkeysTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boundKeysRunTheirCommands();
+    void plainKeysStillTypeIntoEditBoxes();
+    void laterBindingOfTheSameKeyWins();
+    void keysBoundInTheEditorWorkAfterARestart();
+};
+
+namespace {
+
+struct Started {
+    WindowFixture fixture;
+    std::unique_ptr<SettingsSetup> setup;
+    MainWindow* window = nullptr;
+
+    explicit Started(const std::string& config) {
+        fixture.writeConfig(config);
+        window = &fixture.build();
+        setup = std::make_unique<SettingsSetup>(*window, nullptr);
+        setup->install();
+        window->startUp();
+        window->show();
+        window->activateWindow();
+    }
+};
+
+}  // namespace
+
+void HotkeysTest::boundKeysRunTheirCommands() {
+    Started s(
+        "[快捷键]\r\n返回当前路径的上一级路径=Ctrl + Shift + U\r\n编辑当前标签=F2\r\n"
+        "删除当前选定文件或文件夹的（流）标签=Ctrl + D\r\n");
+    QCOMPARE(s.setup->hotkeys().bindings().size(), size_t(3));
+    auto* up = s.window->controls().get<QAbstractButton>(ui::kUpButton);
+    QSignalSpy upClicks(up, &QAbstractButton::clicked);
+    int edits = 0;
+    s.setup->hotkeys().registerCommand(8, [&edits] { ++edits; });
+
+    // Only the first modifier of the binding is examined: Ctrl+U fires Ctrl+Shift+U.
+    QTest::keyClick(s.window->fileList(), Qt::Key_U, Qt::ControlModifier);
+    QTRY_COMPARE(upClicks.count(), 1);
+    QTest::keyClick(s.window->tagTree(), Qt::Key_F2);
+    QTRY_COMPARE(edits, 1);
+    QTest::keyClick(s.window->fileList(), Qt::Key_U);  // no Ctrl: nothing
+    // The menu entry that carries "delete tags" is not built yet: the key does nothing.
+    QTest::keyClick(s.window->fileList(), Qt::Key_D, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(upClicks.count(), 1);
+    QCOMPARE(edits, 1);
+}
+
+void HotkeysTest::plainKeysStillTypeIntoEditBoxes() {
+    Started s("[快捷键]\r\n编辑当前标签=Q\r\n");
+    int edits = 0;
+    s.setup->hotkeys().registerCommand(8, [&edits] { ++edits; });
+    auto* edit = s.window->controls().get<QLineEdit>(ui::kTagSearchEdit);
+    edit->setFocus();
+    QTest::keyClicks(edit, u"qQ"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), u"qQ"_s);
+    QCOMPARE(edits, 0);
+    QTest::keyClick(s.window->fileList(), Qt::Key_Q);
+    QTRY_COMPARE(edits, 1);
+}
+
+void HotkeysTest::laterBindingOfTheSameKeyWins() {
+    Started s("[快捷键]\r\n编辑当前标签=Ctrl + Q\r\n返回当前路径的上一级路径=Ctrl + Shift + Q\r\n");
+    int edits = 0;
+    int ups = 0;
+    s.setup->hotkeys().registerCommand(8, [&edits] { ++edits; });
+    s.setup->hotkeys().registerCommand(5, [&ups] { ++ups; });
+    QTest::keyClick(s.window->fileList(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(ups, 1);
+    QCOMPARE(edits, 0);
+}
+
+void HotkeysTest::keysBoundInTheEditorWorkAfterARestart() {
+    std::string saved;
+    {
+        Started first("");
+        first.window->menus().entry(u"settings.open"_s)->trigger();
+        SettingsWindow* settings = first.setup->settingsWindow();
+        auto* list = settings->findChild<ReportList*>(settings_ui::kKeyList);
+        auto* box = settings->findChild<QLineEdit*>(settings_ui::kKeyBox);
+        list->setCurrentItem(list->row(5));  // 返回当前路径的上一级路径
+        QTest::keyPress(box, Qt::Key_Alt);
+        QTest::keyPress(box, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyRelease(box, Qt::Key_F4, Qt::AltModifier);
+        settings->findChild<QAbstractButton*>(settings_ui::kSaveKeysButton)->click();
+        saved = makeSystemFileIo()->readFile(first.fixture.home() / "config.ini").value_or("");
+    }
+    // The next start reads the file the editor wrote.
+    Started restarted(codepage::decode(saved));
+    QCOMPARE(restarted.setup->hotkeys().bindings().size(), size_t(1));
+    auto* up = restarted.window->controls().get<QAbstractButton>(ui::kUpButton);
+    QSignalSpy upClicks(up, &QAbstractButton::clicked);
+    QTest::keyClick(restarted.window->fileList(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_COMPARE(upClicks.count(), 1);
+}
+
+static const bool registered = registerGuiTest<HotkeysTest>();
+
+}  // namespace qm::test
+
+#include "hotkeys_test.moc"
