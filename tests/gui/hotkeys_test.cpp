@@ -9,6 +9,7 @@
 
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/settings/hotkeys.h"
 #include "gui/settings/settings_names.h"
 #include "gui/settings/settings_setup.h"

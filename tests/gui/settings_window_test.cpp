@@ -18,6 +18,7 @@
 #include "core/platform/file_io.h"
 #include "core/settings/config.h"
 #include "core/settings/key_bindings.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/settings/settings_names.h"
 #include "gui/settings/settings_setup.h"
 #include "gui/settings/settings_window.h"

@@ -10,8 +10,10 @@
 #include <QTreeView>
 
 #include "core/settings/config.h"
+#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/panels/quick_tag_list.h"
+#include "gui/search/result_list_view.h"
 #include "gui/settings/settings_window.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
