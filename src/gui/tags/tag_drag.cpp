@@ -12,7 +12,11 @@
 namespace qm {
 
 TagDrag::TagDrag(QTreeView& tree, DropHandler onDrop)
-    : QObject(&tree), m_tree(tree), m_onDrop(std::move(onDrop)), m_mark(new DropMark(tree)) {
+    : QObject(&tree),
+      m_tree(tree),
+      m_viewport(tree.viewport()),
+      m_onDrop(std::move(onDrop)),
+      m_mark(new DropMark(tree)) {
     m_tickTimer.setInterval(kTickMs);
     m_expandTimer.setInterval(kExpandMs);
     m_expandTimer.setSingleShot(true);
@@ -23,7 +27,7 @@ TagDrag::TagDrag(QTreeView& tree, DropHandler onDrop)
 }
 
 bool TagDrag::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_tree.viewport()) {
+    if (watched == m_viewport) {
         return viewportEvent(event);
     }
     if (watched == &m_tree) {

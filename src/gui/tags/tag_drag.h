@@ -48,6 +48,9 @@ private:
     void finish(bool drop);
 
     QTreeView& m_tree;
+    // Kept apart: events still reach the filter while the tree is being destroyed, when no
+    // method of the tree may be called any more.
+    QObject* m_viewport = nullptr;
     DropHandler m_onDrop;
     DropMark* m_mark;
     QTimer m_tickTimer;
