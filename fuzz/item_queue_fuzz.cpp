@@ -25,11 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::check(queue.pushBytes(item), "a non-empty item is taken");
             model.push_back(item);
         } else if (op % 4 == 1) {
-            std::string out;
-            const bool popped = queue.popBytes(out);
-            fuzz::check(popped == !model.empty(), "pops only what was pushed");
-            if (popped) {
-                fuzz::check(out == model.front(), "first in, first out");
+            const std::optional<std::string> out = queue.popBytes();
+            fuzz::check(out.has_value() == !model.empty(), "pops only what was pushed");
+            if (out) {
+                fuzz::check(*out == model.front(), "first in, first out");
                 model.pop_front();
             }
         } else if (op % 4 == 2) {
@@ -39,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         fuzz::check(queue.count() == model.size(), "the count is the items held");
     }
-    for (std::string out; queue.popBytes(out); model.pop_front()) {
-        fuzz::check(!model.empty() && out == model.front(), "the rest comes out in order");
+    for (auto out = queue.popBytes(); out; out = queue.popBytes(), model.pop_front()) {
+        fuzz::check(!model.empty() && *out == model.front(), "the rest comes out in order");
     }
     return 0;
 }
