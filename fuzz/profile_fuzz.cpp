@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto value = reread.value(p[0], p[1]);
         fuzz::check(value.has_value(), "a written key is found", p[1]);
         std::string_view expected = trimmed(p[2]);
-        if (expected.size() >= 2 && expected.front() == '"' && expected.back() == '"') {
+        // The profile functions strip one pair of matching double or single quotes.
+        if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') &&
+            expected.back() == expected.front()) {
             expected = expected.substr(1, expected.size() - 2);
         }
         fuzz::check(*value == expected, "a written value reads back", p[2]);
