@@ -82,8 +82,8 @@ std::size_t modelListing(qm::AppState& state, const std::string& folder) {
         state.streams(), state.files(), folder,
         [&model](std::vector<qm::ObjectRow>&& rows) { model.appendRows(std::move(rows)); }, 500);
     std::size_t marked = 0;
-    for (const qm::ObjectRow& row : model.rows()) {
-        marked += row.marked ? 1 : 0;
+    for (int row = 0; row < model.count(); ++row) {
+        marked += model.rowAt(row).marked ? 1 : 0;
     }
     return marked;
 }

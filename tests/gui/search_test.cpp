@@ -34,7 +34,7 @@ namespace {
 
 QStringList shownNames(MainWindow& window) {
     QStringList names;
-    const ResultListModel* model = window.searchResults()->results();
+    const ObjectRowModel* model = window.searchResults()->results();
     for (int row = 0; row < model->count(); ++row) {
         names << QString::fromStdString(model->rowAt(row).name);
     }

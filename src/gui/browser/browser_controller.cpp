@@ -21,6 +21,7 @@
 #include "gui/browser/object_texts.h"
 #include "gui/browser/path_sync.h"
 #include "gui/browser/selection_display.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
@@ -54,9 +55,12 @@ BrowserController::BrowserController(MainWindow& window)
     openFile = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
-    window.fileList()->rows()->setReader([&state = window.state()](ObjectRow& row) {
+    // Both lists re-read a row's object the same way after a command changed it.
+    const ObjectRowModel::RowReader reader = [&state = window.state()](ObjectRow& row) {
         readRowData(state.streams(), state.files(), row);
-    });
+    };
+    window.fileList()->rows()->setReader(reader);
+    window.searchResults()->results()->setReader(reader);
     m_state.shownList = window.fileList();
     connectNavigation();
     connectFileList();

@@ -77,9 +77,9 @@ ShownSelection shownSelection(const MainWindow& window) {
     for (int row : selection.rows) {
         selection.paths.push_back(rowPath(window, selection.searchTab, row));
         if (selection.searchTab) {
-            const ResultRow& result = window.searchResults()->results()->rowAt(row);
+            const ObjectRow& result = window.searchResults()->results()->rowAt(row);
             selection.names << QString::fromStdString(result.name);
-            selection.folderRows << (result.kind == ObjectKind::Folder);
+            selection.folderRows << result.isFolder;
         } else {
             const ObjectRow& object = window.fileList()->rows()->rowAt(row);
             selection.names << QString::fromStdString(object.name);
@@ -156,7 +156,7 @@ void FileOperations::transfer(bool move) {
             const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
                                              : withTrailingSeparator(target);
             if (selection.searchTab) {
-                m_window.searchResults()->results()->setRowFolder(row, folder.toStdString());
+                m_window.searchResults()->results()->setRowFolder(row, folder);
             } else {
                 m_window.fileList()->rows()->setRowFolder(row, folder);
             }
@@ -201,7 +201,7 @@ void FileOperations::openContainingFolder() {
     }
     const QModelIndex current = m_window.searchResults()->currentIndex();
     if (current.isValid()) {
-        const ResultRow& row = m_window.searchResults()->results()->rowAt(current.row());
+        const ObjectRow& row = m_window.searchResults()->results()->rowAt(current.row());
         openUrl(QUrl::fromLocalFile(QString::fromStdString(row.folder)));
     }
 }
@@ -227,9 +227,8 @@ void FileOperations::copyNames() {
 }
 
 void FileOperations::previewRow(bool searchTab, int row) {
-    const bool folderRow =
-        searchTab ? m_window.searchResults()->results()->rowAt(row).kind == ObjectKind::Folder
-                  : m_window.fileList()->rows()->isFolderRow(row);
+    const bool folderRow = searchTab ? m_window.searchResults()->results()->isFolderRow(row)
+                                     : m_window.fileList()->rows()->isFolderRow(row);
     const QString path = toText(rowPath(m_window, searchTab, row));
     const bool previewOn = m_window.config().read(config::kPreviewPictures) == "1";
     if (folderRow || !isPreviewedPicture(path, previewOn)) {

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <chrono>
 
+#include "core/platform/thread_priority.h"
 #include "gui/browser/folder_listing.h"
 #include "gui/browser/object_row_model.h"
 #include "gui/shell/app_state.h"
@@ -46,6 +47,7 @@ void FolderLoader::start(const QString& folder) {
     m_pending = std::make_shared<std::atomic<int>>(0);
     auto pending = m_pending;
     m_worker = std::jthread([this, generation, path, pending](std::stop_token stop) {
+        yieldToInterface();
         auto send = [this, generation, pending, &stop](std::vector<ObjectRow>&& rows, bool last) {
             while (pending->load() >= 2 && !stop.stop_requested()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -36,7 +36,16 @@ QList<ObjectRowModel::Column> ObjectRowModel::searchResultColumns() {
 
 void ObjectRowModel::setRows(std::vector<ObjectRow> rows) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endResetModel();
+}
+
+void ObjectRowModel::setRows(std::vector<ResultRow> rows) {
+    beginResetModel();
+    m_rows.clear();
+    for (const ResultRow& row : rows) {
+        m_rows.push_back(toObjectRow(row));
+    }
     endResetModel();
 }
 
@@ -120,8 +129,7 @@ void ObjectRowModel::sortDescending(int column) {
     });
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(m_rows.size());
-    std::vector<ObjectRow> sorted;
-    sorted.reserve(m_rows.size());
+    std::deque<ObjectRow> sorted;
     for (std::size_t i = 0; i < order.size(); ++i) {
         newRowOf[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
         sorted.push_back(std::move(m_rows[static_cast<std::size_t>(order[i])]));
@@ -168,6 +176,7 @@ QVariant ObjectRowModel::data(const QModelIndex& index, int role) const {
     const ObjectRow& row = rowAt(index.row());
     switch (role) {
         case Qt::DisplayRole:
+        case Qt::ToolTipRole:
             return cellText(row, index.column());
         case Qt::DecorationRole:
             if (index.column() == 0) {

@@ -7,9 +7,11 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <vector>
 
+#include "core/search/result_row.h"
 #include "gui/browser/name_icon_provider.h"
 #include "gui/browser/object_row.h"
 
@@ -35,10 +37,12 @@ public:
     const QList<Column>& columns() const { return m_columns; }
 
     void setRows(std::vector<ObjectRow> rows);
+    // The rows a search produced, in their order.
+    void setRows(std::vector<ResultRow> rows);
     void appendRows(std::vector<ObjectRow> rows);
-    void clear() { setRows({}); }
+    void clear() { setRows(std::vector<ObjectRow>{}); }
     const ObjectRow& rowAt(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    const std::vector<ObjectRow>& rows() const { return m_rows; }
+    int count() const { return static_cast<int>(m_rows.size()); }
 
     // The object path of a row: folder + name for a file row, the folder row's own path.
     QString pathOf(int row) const;
@@ -70,7 +74,9 @@ private:
 
     QList<Column> m_columns;
     RowReader m_reader;
-    std::vector<ObjectRow> m_rows;
+    // A deque, not a vector: a folder of a hundred thousand files arrives in batches, and a
+    // vector's regrowth would copy every row so far while the window waits.
+    std::deque<ObjectRow> m_rows;
     NameIconProvider m_icons;
 };
 

@@ -21,7 +21,9 @@ ReportRowDelegate* delegateOf(const QTreeView* view) {
 }  // namespace
 
 ResultListView::ResultListView(QWidget* parent)
-    : QTreeView(parent), m_model(new ResultListModel(this)), m_opener(openOnDesktop) {
+    : QTreeView(parent),
+      m_model(new ObjectRowModel(ObjectRowModel::searchResultColumns(), {}, this)),
+      m_opener(openOnDesktop) {
     setModel(m_model);
     setItemDelegate(new ReportRowDelegate(this));
     setRootIsDecorated(false);
@@ -65,7 +67,7 @@ void ResultListView::openRow(int row) {
     if (row < 0 || row >= rowCount() || !m_opener) {
         return;
     }
-    m_opener(rowPath(m_model->rowAt(row)));
+    m_opener(m_model->pathOf(row));
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
-// The search result list: a report view over ResultListModel with the row marks, grid lines
-// and colours of the file list. A double-click opens a file as the desktop opens it, or opens a
-// folder row's folder in the file manager.
+// The search result list: a report view over the rows model the file list uses, with the row marks,
+// grid lines and colours of the file list. A double-click opens a file as the desktop opens it, or
+// opens a folder row's folder in the file manager.
 #pragma once
 
 #include <QColor>
@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <functional>
 
-#include "gui/search/result_list_model.h"
+#include "gui/browser/object_row_model.h"
 
 namespace qm {
 
@@ -21,7 +21,7 @@ public:
 
     explicit ResultListView(QWidget* parent = nullptr);
 
-    ResultListModel* results() const { return m_model; }
+    ObjectRowModel* results() const { return m_model; }
     int rowCount() const { return m_model->count(); }
 
     void setColumns(const QList<QPair<QString, int>>& titlesAndWidths);
@@ -35,7 +35,7 @@ public:
     void openRow(int row);
 
 private:
-    ResultListModel* m_model;
+    ObjectRowModel* m_model;
     Opener m_opener;
 };
 

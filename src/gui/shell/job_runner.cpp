@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "core/platform/thread_priority.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/wait_window.h"
 
@@ -48,6 +49,7 @@ bool JobRunner::start(JobKind kind, const QString& waitText, Work work, Finished
     setBusy(kind, true);
     m_wait.show(waitText);
     m_worker = std::jthread([this, work = std::move(work)](std::stop_token stop) {
+        yieldToInterface();
         JobContext context(stop, m_wait);
         Result<void> result = work(context);
         QMetaObject::invokeMethod(
