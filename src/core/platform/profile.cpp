@@ -5,6 +5,7 @@
 
 #include "core/platform/codepage.h"
 #include "core/platform/folder_lock.h"
+#include "core/platform/utf16_text.h"
 
 namespace qm {
 
@@ -47,7 +48,14 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-ProfileText::ProfileText(std::string_view stored) {
+ProfileText::ProfileText(std::string_view bytes) {
+    std::string converted;
+    std::string_view stored = bytes;
+    if (bytes.starts_with(utf16::kLittleEndianMark)) {
+        m_utf16 = true;
+        converted = utf16::toUtf8(bytes.substr(utf16::kLittleEndianMark.size()), m_oddByte);
+        stored = converted;
+    }
     // Splitting the stored bytes at LF is safe: no GBK or GB18030 trail byte is 0x0A.
     size_t start = 0;
     while (start < stored.size()) {
@@ -63,8 +71,12 @@ ProfileText::ProfileText(std::string_view stored) {
     }
 }
 
-ProfileText::Parsed ProfileText::parse(const Line& line) {
-    std::string text = codepage::decode(line.raw);
+std::string ProfileText::stored(std::string_view text) const {
+    return m_utf16 ? std::string(text) : codepage::encode(text);
+}
+
+ProfileText::Parsed ProfileText::parse(const Line& line) const {
+    std::string text = m_utf16 ? line.raw : codepage::decode(line.raw);
     std::string_view trimmed = trimBlanks(text);
     Parsed parsed;
     if (trimmed.starts_with('[')) {
@@ -157,15 +169,14 @@ std::vector<std::string> ProfileText::sectionKeys(std::string_view section) cons
 }
 
 void ProfileText::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    Line entry{codepage::encode(std::string(key) + "=" + std::string(value)),
-               std::string(kNewLine)};
+    Line entry{stored(std::string(key) + "=" + std::string(value)), std::string(kNewLine)};
     size_t header = findSection(section);
     if (header == std::string::npos) {
         if (!m_lines.empty() && m_lines.back().end.empty()) {
             m_lines.back().end = kNewLine;
         }
         m_lines.push_back(
-            {codepage::encode("[" + std::string(section) + "]"), std::string(kNewLine)});
+            {stored("[" + std::string(section) + "]"), std::string(kNewLine)});
         m_lines.push_back(std::move(entry));
         return;
     }
@@ -213,6 +224,9 @@ std::string ProfileText::storedBytes() const {
     for (const auto& line : m_lines) {
         bytes += line.raw;
         bytes += line.end;
+    }
+    if (m_utf16) {
+        return std::string(utf16::kLittleEndianMark) + utf16::fromUtf8(bytes) + m_oddByte;
     }
     return bytes;
 }

@@ -1,6 +1,7 @@
 // INI files with the semantics of the profile-string functions: sections and keys compared
 // without regard to ASCII case, values trimmed (and one pair of enclosing quotes dropped), the
-// first match wins, a write creates the file and its folders. Files are GBK with CR LF lines;
+// first match wins, a write creates the file and its folders. Files are GBK with CR LF lines
+// (or UTF-16LE with its byte-order mark, as Windows writes some, and then written back so);
 // every line a write does not change is kept byte for byte, and each write replaces the file
 // atomically. Texts in and out are UTF-8.
 #pragma once
@@ -47,7 +48,9 @@ private:
         std::string name;   // section or key, UTF-8, trimmed
         std::string value;  // entry value, UTF-8, trimmed and unquoted
     };
-    static Parsed parse(const Line& line);
+    Parsed parse(const Line& line) const;
+    // A new line's text in the file's own encoding.
+    std::string stored(std::string_view text) const;
     // Index of the first header of `section`, or npos.
     size_t findSection(std::string_view section) const;
     // One past the last line of the section that starts at `header`.
@@ -55,6 +58,9 @@ private:
     size_t findKey(size_t header, std::string_view key) const;
 
     std::vector<Line> m_lines;
+    // UTF-16LE files keep their lines as UTF-8 here and are written back in UTF-16LE.
+    bool m_utf16 = false;
+    std::string m_oddByte;  // a UTF-16LE file's last byte when its length is odd
 };
 
 // One INI file on disk, read whole on every call as the profile functions do.
