@@ -175,8 +175,7 @@ void ProfileText::setValue(std::string_view section, std::string_view key, std::
         if (!m_lines.empty() && m_lines.back().end.empty()) {
             m_lines.back().end = kNewLine;
         }
-        m_lines.push_back(
-            {stored("[" + std::string(section) + "]"), std::string(kNewLine)});
+        m_lines.push_back({stored("[" + std::string(section) + "]"), std::string(kNewLine)});
         m_lines.push_back(std::move(entry));
         return;
     }

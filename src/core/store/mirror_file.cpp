@@ -43,6 +43,18 @@ std::optional<size_t> lineNameEnd(std::string_view line, std::string_view name, 
     return name.size();
 }
 
+// A file name as the decoded descript.ion text spells it. Bytes that are not UTF-8 (a Latin-1
+// name) are written to the file as they are and read back as escapes; comparing the name in
+// that same form makes its line match again instead of piling up a new one at every write.
+std::string nameAsText(std::string_view name) {
+    return codepage::isUtf8(name) ? std::string(name) : codepage::decode(codepage::encode(name));
+}
+
+// The file-system name a line names: its escapes are the name's own bytes.
+std::string fileNameOfLine(std::string_view lineName) {
+    return codepage::hasEscapes(lineName) ? codepage::encode(lineName) : std::string(lineName);
+}
+
 std::string_view lineName(std::string_view line, size_t nameEnd) {
     return line.starts_with('"') ? line.substr(1, nameEnd - 2) : line.substr(0, nameEnd);
 }
@@ -149,7 +161,8 @@ Result<void> MirrorFile::setLine(std::string_view name, std::string_view tidy) {
     if (auto ok = load(); !ok) {
         return ok;
     }
-    m_text = withMirrorLine(m_text, name, tidy, otherThan(name));
+    const std::string text = nameAsText(name);
+    m_text = withMirrorLine(m_text, text, tidy, otherThan(text));
     m_dirty = true;
     return {};
 }
@@ -158,7 +171,8 @@ bool MirrorFile::removeLine(std::string_view name) {
     if (!load()) {
         return false;
     }
-    auto without = withoutMirrorLine(m_text, name, otherThan(name));
+    const std::string text = nameAsText(name);
+    auto without = withoutMirrorLine(m_text, text, otherThan(text));
     if (!without) {
         return false;
     }
@@ -167,10 +181,12 @@ bool MirrorFile::removeLine(std::string_view name) {
     return true;
 }
 
-bool MirrorFile::renameLine(std::string_view oldName, std::string_view newName) {
-    if (newName.empty() || holdsLineBreak(newName) || !load()) {
+bool MirrorFile::renameLine(std::string_view oldFileName, std::string_view newFileName) {
+    if (newFileName.empty() || holdsLineBreak(newFileName) || !load()) {
         return false;
     }
+    const std::string oldName = nameAsText(oldFileName);
+    const std::string newName = nameAsText(newFileName);
     auto lines = splitLines(m_text);
     auto old = matchMirrorLine(lines, oldName, otherThan(oldName));
     if (!old) {
@@ -191,12 +207,12 @@ bool MirrorFile::renameLine(std::string_view oldName, std::string_view newName) 
 OtherObjectTest MirrorFile::otherThan(std::string_view name) const {
     return [folder = m_folder, own = std::string(name)](std::string_view lineName) {
         std::error_code error;
-        const auto other = folder / std::string(lineName);
+        const auto other = folder / fileNameOfLine(lineName);
         if (!std::filesystem::exists(std::filesystem::symlink_status(other, error))) {
             return false;
         }
         // On a case-insensitive volume the other spelling is the object itself.
-        return !std::filesystem::equivalent(other, folder / own, error);
+        return !std::filesystem::equivalent(other, folder / fileNameOfLine(own), error);
     };
 }
 

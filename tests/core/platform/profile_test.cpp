@@ -81,8 +81,9 @@ std::string utf16le(std::u16string_view units) {
 TEST(ProfileText, Utf16FileIsReadAndWrittenBackInUtf16) {
     // A lone surrogate in a comment and an odd final byte: neither may change.
     const std::string original =
-        utf16le(u"; \xD800 x\r\n[.ShellClassInfo]\r\nIconResource=a.ico,0\r\n[文件夹标签]\r\n"
-                u"标签内容=<目录>+甲+\U00020087+\r\n") +
+        utf16le(
+            u"; \xD800 x\r\n[.ShellClassInfo]\r\nIconResource=a.ico,0\r\n[文件夹标签]\r\n"
+            u"标签内容=<目录>+甲+\U00020087+\r\n") +
         "\x41";
     ProfileText text(original);
     EXPECT_EQ(text.value("文件夹标签", "标签内容"), "<目录>+甲+\U00020087+");
@@ -92,8 +93,9 @@ TEST(ProfileText, Utf16FileIsReadAndWrittenBackInUtf16) {
     text.setValue("文件夹标签", "标签内容", "<目录>+乙+");
     text.setValue("新节", "键", "值");
     const std::string expected =
-        utf16le(u"; \xD800 x\r\n[.ShellClassInfo]\r\nIconResource=a.ico,0\r\n[文件夹标签]\r\n"
-                u"标签内容=<目录>+乙+\r\n[新节]\r\n键=值\r\n") +
+        utf16le(
+            u"; \xD800 x\r\n[.ShellClassInfo]\r\nIconResource=a.ico,0\r\n[文件夹标签]\r\n"
+            u"标签内容=<目录>+乙+\r\n[新节]\r\n键=值\r\n") +
         "\x41";
     EXPECT_EQ(text.storedBytes(), expected);
     EXPECT_EQ(ProfileText(expected).value("新节", "键"), "值");

@@ -123,6 +123,30 @@ TEST_P(MirrorFileTest, WritesGbkLinesAndKeepsOtherLinesByteForByte) {
               foreign + "\r\n\"b.txt\"" + gbk::kMirrorMarker + gbk::kFile + "+" + gbk::kBing);
 }
 
+TEST_P(MirrorFileTest, NamesThatAreNotUtf8KeepOneLineEach) {
+    auto folder = makeFolder(fresh() / "d");
+    const std::string prefix = gbk::kMirrorMarker + gbk::kFile + "+";
+    // Latin-1 names: one whose bytes are no GBK text, one whose bytes happen to be.
+    for (const std::string name : {"caf\xE9.txt", "caf\xE9s.txt"}) {
+        SCOPED_TRACE(name);
+        writeBytes(folder / "descript.ion", "other.txt note");
+        for (const char* tag : {"a", "b"}) {
+            MirrorFile mirror(files, folder);
+            ASSERT_TRUE(mirror.setLine(name, std::string("<文件>+") + tag));
+            ASSERT_TRUE(mirror.save());
+        }
+        EXPECT_EQ(readBytes(folder / "descript.ion"),
+                  "other.txt note\r\n\"" + name + "\"" + prefix + "b");
+        MirrorFile renamed(files, folder);
+        ASSERT_TRUE(renamed.renameLine(name, "x" + name));
+        ASSERT_TRUE(renamed.save());
+        MirrorFile removed(files, folder);
+        ASSERT_TRUE(removed.removeLine("x" + name));
+        ASSERT_TRUE(removed.save());
+        EXPECT_EQ(readBytes(folder / "descript.ion"), "other.txt note");
+    }
+}
+
 TEST_P(MirrorFileTest, SingleObjectUpdateAndRemoval) {
     auto folder = makeFolder(fresh() / "d");
     ASSERT_TRUE(updateMirrorLine(files, folder, "a.txt", "<文件>+甲"));
