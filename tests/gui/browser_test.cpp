@@ -324,6 +324,12 @@ void BrowserTest::listsProcWithoutFreezing() {
                      .data(Qt::DecorationRole)
                      .value<QIcon>()
                      .isNull());
+        // Selecting it fills the panels from its metadata and streams, never from its contents,
+        // which would block for good.
+        window.fileList()->setCurrentRow(kmsg);
+        QCOMPARE(window.browser().state().currentObject, u"/proc/kmsg"_s);
+        QCOMPARE(window.status()->partText(2), u"选择了 1 个文件"_s);
+        QCOMPARE(window.currentTags()->count(), 0);
     }
     QVERIFY(window.fileList()->rowCount() > 0);
 }

@@ -153,6 +153,7 @@ class MainWindowTest : public QObject {
 
 private Q_SLOTS:
     void everyControlHasItsKindCaptionAndTooltip();
+    void everyControlHasAnAccessibleName();
     void titleStartSizeAndPosition();
     void captionsAreNotClippedAtStartSize();
     void formStates();
@@ -186,6 +187,30 @@ void MainWindowTest::everyControlHasItsKindCaptionAndTooltip() {
     QVERIFY(window.findChild<QLabel*>(ui::kFeedbackLabel)->isHidden());
     QVERIFY(window.findChild<QWidget*>(ui::kFloatAssignButton)->isHidden());
     QVERIFY(window.findChild<QWidget*>(ui::kFloatTagButton)->isHidden());
+}
+
+// Screen readers find each control by its caption, else by the title of its group box.
+void MainWindowTest::everyControlHasAnAccessibleName() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    int namedByGroup = 0;
+    for (const ControlDef& def : mainWindowControls()) {
+        auto* widget = window.findChild<QWidget*>(def.name);
+        if (!widget) {
+            continue;  // timers and the file dialog are no widgets
+        }
+        QVERIFY2(!widget->accessibleName().trimmed().isEmpty(), qPrintable(def.name));
+        QString caption = def.caption;
+        caption.remove(u'&');
+        if (!caption.trimmed().isEmpty()) {
+            QCOMPARE(widget->accessibleName(), caption.simplified());
+        } else if (const ControlDef* group = findControlDef(def.parent);
+                   group && group->kind == ControlKind::GroupBox && !group->caption.isEmpty()) {
+            QCOMPARE(widget->accessibleName(), group->caption);
+            ++namedByGroup;
+        }
+    }
+    QVERIFY(namedByGroup > 0);
 }
 
 void MainWindowTest::titleStartSizeAndPosition() {

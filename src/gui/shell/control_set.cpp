@@ -153,6 +153,23 @@ void place(QWidget* widget, const ControlDef& def) {
     }
 }
 
+// What a screen reader calls the control: its caption, else the title of the group box it sits
+// in, else its tooltip, else its name.
+QString accessibleNameOf(const ControlDef& def) {
+    QString caption = def.caption;
+    caption.remove(QLatin1Char('&'));
+    if (!caption.trimmed().isEmpty()) {
+        return caption.simplified();
+    }
+    for (const ControlDef* parent = findControlDef(def.parent); parent;
+         parent = findControlDef(parent->parent)) {
+        if (parent->kind == ControlKind::GroupBox && !parent->caption.isEmpty()) {
+            return parent->caption;
+        }
+    }
+    return def.tooltip.isEmpty() ? def.name : def.tooltip;
+}
+
 QObject* makeObject(const ControlDef& def, const ControlSet& built, QWidget* client, QWidget* owner,
                     Dialogs& dialogs) {
     if (def.kind == ControlKind::Timer) {
@@ -165,6 +182,7 @@ QObject* makeObject(const ControlDef& def, const ControlSet& built, QWidget* cli
     Q_ASSERT(parent);
     QWidget* widget = makeWidget(def, parent);
     place(widget, def);
+    widget->setAccessibleName(accessibleNameOf(def));
     if (def.page >= 0) {
         if (auto* tabs = qobject_cast<TabControl*>(parent)) {
             tabs->setPage(widget, def.page);
