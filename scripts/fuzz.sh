@@ -4,6 +4,7 @@
 # fuzz/corpus/<target>. Fails on the first target that finds a crash, a leak or a broken
 # property; the input that did it is left in build-fuzz/findings/<target>/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600 codepage_fuzz
+# FUZZ_TIMEOUT (default 10) is the seconds one input may take; raise it on a loaded machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
@@ -38,7 +39,7 @@ for target in "${targets[@]}"; do
   findings=build-fuzz/findings/$target
   mkdir -p "$corpus" "$findings"
   echo "fuzz: $target for ${seconds}s" >&2
-  if ! build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" fuzz/corpus/"$target" \
       >"build-fuzz/$target.log" 2>&1; then
     tail -n 40 "build-fuzz/$target.log" >&2
