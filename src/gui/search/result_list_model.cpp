@@ -44,6 +44,13 @@ void ResultListModel::setRowFolder(int row, std::string folder) {
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void ResultListModel::setRowData(int row, std::string tags, bool marked) {
+    ResultRow& target = m_rows[static_cast<size_t>(row)];
+    target.tags = std::move(tags);
+    target.marked = marked;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void ResultListModel::removeRows(QList<int> rows) {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -25,6 +25,8 @@ public:
     void clear();
     // A moved object's row shows its new folder; rows whose objects are gone leave the list.
     void setRowFolder(int row, std::string folder);
+    // A row's tags column and row mark after a command changed the object's record.
+    void setRowData(int row, std::string tags, bool marked);
     void removeRows(QList<int> rows);
     const ResultRow& rowAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
     int count() const { return static_cast<int>(m_rows.size()); }
