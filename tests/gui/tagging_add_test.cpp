@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/settings/key_bindings.h"
 #include "gui/panels/quick_tag_list.h"
+#include "gui/settings/hotkeys.h"
 #include "gui/shell/control_names.h"
 #include "support/cli_runner.h"
 #include "support/test_volume.h"
@@ -33,6 +35,7 @@ class TaggingAddTest : public QObject {
 private Q_SLOTS:
     void assignsCheckedTagsByEveryTrigger_data();
     void assignsCheckedTagsByEveryTrigger();
+    void hotkeyActionsRunTheCommands();
     void assignRefusesInOrder();
     void searchResultsKeepRepeatsAndFoldersMirrorInTheirParent();
     void typedTagJoinsTheDictionary();
@@ -77,6 +80,29 @@ void TaggingAddTest::assignsCheckedTagsByEveryTrigger() {
     // The tree's checks and the bar stay as they were.
     QCOMPARE(w.window->findChild<QLabel*>(ui::kCheckedBar)->text(), u"+乙"_s);
     QVERIFY(w.dialogs.asked().isEmpty());
+}
+
+// The configurable keys' actions reach the same commands as their buttons and menu entry.
+void TaggingAddTest::hotkeyActionsRunTheCommands() {
+    TaggingWindow w;
+    w.file("a.txt");
+    w.list();
+    w.checkTag(u"丙"_s);
+    w.selectFiles({u"a.txt"_s});
+    Hotkeys keys(*w.window);
+    const auto action = [](std::string_view name) { return keys::actionIndex(name).value_or(-1); };
+    QVERIFY(keys.run(action("将当前勾选标签添加给选定的文件或文件夹")));
+    w.settle();
+    QCOMPARE(w.record("a.txt"), "<文件>+丙+");
+    w.dialogs.queueInput(u"乙"_s);
+    QVERIFY(keys.run(action("手工为当前选定文件或文件夹添加标签")));
+    w.settle();
+    QCOMPARE(w.record("a.txt"), "<文件>+乙+<文件>+丙+");
+    w.dialogs.queueAnswer(MessageAnswer::Ok);
+    QVERIFY(keys.run(action("删除当前选定文件或文件夹的（流）标签")));
+    w.settle();
+    QCOMPARE(w.record("a.txt"), "");
+    QCOMPARE(w.fileCell(u"a.txt"_s, 3), QString());
 }
 
 void TaggingAddTest::assignRefusesInOrder() {

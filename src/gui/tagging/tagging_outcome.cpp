@@ -10,6 +10,7 @@
 #include "gui/maintenance/outcome_text.h"
 #include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/job_runner.h"
 #include "gui/shell/main_window.h"
 
 namespace qm {
@@ -84,6 +85,9 @@ bool reportFailures(MainWindow& window, const std::vector<TaggingResult>& result
 
 void runTagging(MainWindow& window, const ListRows& rows, bool withWaitWindow, TaggingWork work,
                 TaggingDone done) {
+    if (window.jobs().isBusy()) {
+        return;  // a running job may be writing the same objects; its commands wait for it
+    }
     AppState& state = window.state();
     const ShownList list = rows.list;
     if (!withWaitWindow) {

@@ -35,7 +35,8 @@ using TaggingDone = std::function<void(const std::vector<TaggingResult>&)>;
 
 // Runs `work` on the selected objects and updates their rows. With the wait window the work
 // runs as a job on a worker (the window stays responsive and the stop button ends it between
-// objects); without, it runs at once. A refusal is shown and nothing else happens.
+// objects); without, it runs at once. A refusal is shown and nothing else happens. Nothing runs
+// while another job does.
 void runTagging(MainWindow& window, const ListRows& rows, bool withWaitWindow, TaggingWork work,
                 TaggingDone done = {});
 
