@@ -42,6 +42,8 @@ private Q_SLOTS:
     void quickTagAndTreeDoubleClickAddOneTag();
     void quickTagIsCheckedWhereverTheTreeHoldsIt();
     void refusedWriteKeepsTheOldRowAndSaysWhy();
+    void refusedWriteOfOneTagIsReportedByEverySource_data();
+    void refusedWriteOfOneTagIsReportedByEverySource();
     void readsBackAsTheCliShows_data();
     void readsBackAsTheCliShows();
 };
@@ -286,6 +288,39 @@ void TaggingAddTest::refusedWriteKeepsTheOldRowAndSaysWhy() {
     QVERIFY(report.text.contains(QString::fromStdString((w.root / "b.txt").string())));
     QVERIFY(!report.text.contains(u"a.txt"_s));
     QCOMPARE(w.currentTags(), (QStringList{u"<文件>"_s, u"丙"_s}));
+}
+
+void TaggingAddTest::refusedWriteOfOneTagIsReportedByEverySource_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("typed") << u"typed"_s;
+    QTest::newRow("quick tag") << u"quick"_s;
+    QTest::newRow("tag tree") << u"tree"_s;
+}
+
+void TaggingAddTest::refusedWriteOfOneTagIsReportedByEverySource() {
+    QFETCH(QString, source);
+    TaggingWindow w;
+    w.file("a.txt", "<文件>+甲");
+    w.list();
+    w.selectFiles({u"a.txt"_s});
+    w.failing->setRule(failOn(Op::Write, "a.txt"));
+    if (source == u"typed"_s) {
+        w.dialogs.queueInput(u"丙"_s);
+        w.trigger("file.addManual");
+    } else if (source == u"quick"_s) {
+        QListWidgetItem* item = w.window->quickTags()->appendTag(u"丙"_s);
+        w.window->quickTags()->setCurrentItem(item);
+        Q_EMIT w.window->quickTags()->itemDoubleClicked(item);
+    } else {
+        w.window->tagTree()->setCurrentIndex(w.tagItem(u"丙"_s));
+        Q_EMIT w.window->tagTree()->doubleClicked(w.tagItem(u"丙"_s));
+    }
+    QCOMPARE(w.record("a.txt"), "<文件>+甲");
+    QCOMPARE(w.fileCell(u"a.txt"_s, 3), u"<文件>+甲"_s);
+    QCOMPARE(w.currentTags(), (QStringList{u"<文件>"_s, u"甲"_s}));
+    const auto& report = w.dialogs.asked().last();
+    QCOMPARE(report.title, u"错误"_s);
+    QVERIFY(report.text.contains(QString::fromStdString((w.root / "a.txt").string())));
 }
 
 void TaggingAddTest::readsBackAsTheCliShows_data() {

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void removeAllOfFoldersAndTheMixedSelection();
     void removeOneTagOfAFile();
     void removeOneTagInSearchResults();
+    void removeOneTagOfTheListedFolder();
     void refusedDeletionKeepsTheOldRow();
     void refusedWriteOfOneTagKeepsTheOldTags();
 };
@@ -180,6 +181,23 @@ void TaggingRemoveTest::removeOneTagInSearchResults() {
     QCOMPARE(w.resultTags(u"一"_s), u"<目录>+甲"_s);
     QVERIFY(w.mirrorHas("一", "<目录>+甲"));
     QCOMPARE(w.currentTags(), (QStringList{u"<目录>"_s, u"甲"_s}));
+}
+
+// Without a current row the box shows the listed folder's own tags; removing one writes the
+// folder's own desktop.ini and its line in its parent's descript.ion.
+void TaggingRemoveTest::removeOneTagOfTheListedFolder() {
+    TaggingWindow w;
+    w.folder("夹", "<目录>+甲+乙");
+    w.file("夹/a.txt", "<文件>+丙");
+    w.list("夹");
+    QCOMPARE(w.fileList()->currentRow(), -1);
+    QCOMPARE(w.currentTags(), (QStringList{u"<目录>"_s, u"甲"_s, u"乙"_s}));
+    pickTag(w, u"甲"_s);
+    w.trigger("currentTags.remove");
+    QCOMPARE(w.record("夹"), "<目录>+乙");
+    QVERIFY(w.mirrorHas("夹", "<目录>+乙"));
+    QCOMPARE(w.record("夹/a.txt"), "<文件>+丙");
+    QCOMPARE(w.currentTags(), (QStringList{u"<目录>"_s, u"乙"_s}));
 }
 
 void TaggingRemoveTest::refusedDeletionKeepsTheOldRow() {
