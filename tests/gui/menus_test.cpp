@@ -150,7 +150,12 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
                               u"folder.addQuickFolder"_s,
                               u"quickFolders.remove"_s,
                               u"quickTags.remove"_s,
-                              u"tagTree.addQuickTag"_s};
+                              u"tagTree.addQuickTag"_s,
+                              u"file.assignChecked"_s,
+                              u"file.addManual"_s,
+                              u"file.removeTags"_s,
+                              u"quickTags.check"_s,
+                              u"currentTags.remove"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

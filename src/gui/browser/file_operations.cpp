@@ -56,23 +56,10 @@ std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row)
     return std::filesystem::path(window.fileList()->rows()->rowAt(row).path());
 }
 
-namespace {
-
-QList<int> selectedResultRows(const ResultListView& view) {
-    QList<int> rows;
-    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
-        rows << index.row();
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-}  // namespace
-
 ShownSelection shownSelection(const MainWindow& window) {
     ShownSelection selection;
     selection.searchTab = window.fileTabs()->currentIndex() == 1;
-    selection.rows = selection.searchTab ? selectedResultRows(*window.searchResults())
+    selection.rows = selection.searchTab ? window.searchResults()->selectedRows()
                                          : window.fileList()->selectedRows();
     for (int row : selection.rows) {
         selection.paths.push_back(rowPath(window, selection.searchTab, row));

@@ -9,6 +9,7 @@
 #include "gui/browser/browser_state.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_texts.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
@@ -23,6 +24,22 @@ SelectionDisplay::SelectionDisplay(MainWindow& window, BrowserState& state, QObj
     : QObject(parent), m_window(window), m_state(state) {
     connect(window.fileList(), &ObjectListView::currentRowChanged, this,
             &SelectionDisplay::showRow);
+    connect(window.searchResults()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    showResultRow(current.row());
+                }
+            });
+}
+
+// A row of the search result list makes that list the active one and shows its object.
+void SelectionDisplay::showResultRow(int row) {
+    const ObjectRowModel* results = m_window.searchResults()->results();
+    if (row >= results->count()) {
+        return;
+    }
+    m_state.activeList = BrowserState::kSearchResultsActive;
+    showObject(results->pathOf(row));
 }
 
 void SelectionDisplay::showRow(int row) {

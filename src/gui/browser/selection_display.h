@@ -24,6 +24,7 @@ public:
 
 private:
     void showRow(int row);
+    void showResultRow(int row);
     void fillPanels(const ObjectData& data);
     void clearPanels();
     void placeFloatingButtons(int row);

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QUrl>
+#include <algorithm>
 
 #include "gui/widgets/report_list.h"
 
@@ -60,6 +61,15 @@ void ResultListView::setColumnColours(QColor background, QColor text,
     delegate->text = text;
     delegate->columnText = std::move(columnText);
     viewport()->update();
+}
+
+QList<int> ResultListView::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 // A folder row opens its folder (column 1); a file row opens the file itself.

@@ -31,6 +31,8 @@ public:
 
     // Tests replace the desktop's opener.
     void setOpener(Opener opener) { m_opener = std::move(opener); }
+    // The selected rows, in ascending order.
+    QList<int> selectedRows() const;
     // What a double-click on `row` does.
     void openRow(int row);
 

@@ -27,6 +27,7 @@
 #include "gui/shell/menu_table.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
+#include "gui/tagging/tagging_area.h"
 #include "gui/widgets/pictures.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     attachSearchAndMaintenance(*this);
     m_browser = new BrowserController(*this);
     m_quickPanels = new QuickPanels(*this, *m_browser);
+    attachTagging(*this);
     m_hooks.restoreQuickPanels = [this] { m_quickPanels->load(); };
     m_hooks.restoreDefaultSearchPaths = [this] { restoreDefaultSearchPaths(m_config, m_state); };
     registerConflictingCommands();

@@ -1,0 +1,182 @@
+#include "gui/tagging/add_commands.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QTreeView>
+
+#include "gui/browser/object_list_view.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/panels/quick_tag_list.h"
+#include "gui/search/window_reach.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/error_text.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/tagging/tagging_outcome.h"
+#include "gui/tagging/tree_tags.h"
+#include "gui/tags/tag_tree_controller.h"
+
+namespace qm {
+
+namespace {
+
+const QString kNoSelection = QStringLiteral("请至少选中一个文件（夹）!");
+const QString kInputTitle = QStringLiteral("输入标签：");
+const QString kNotInTree = QStringLiteral("在标签树中未找到该标签，请先在标签树中创建该标签");
+
+QString typedTagPrompt(ShownList list) {
+    return list == ShownList::FileList ? QStringLiteral(
+                                             "请输入您要为该文件所标记的标签,\r\n如为新标签，"
+                                             "将自动为您在标签树中生成该标签")
+                                       : QStringLiteral(
+                                             "请输入您要为该文件所标记的标签:\r\n如为新标签，"
+                                             "将自动为您在标签树中生成该标签");
+}
+
+// The tags to give: the included tags in tree order, in the file list each followed by its
+// ancestors when the add-parent-tags option is on.
+std::vector<std::string> chosenTags(MainWindow& window, ShownList list) {
+    if (addsParentTags(list, window.state().addParentTags)) {
+        return checkedTagList(window);
+    }
+    return checkedTags(window).included;
+}
+
+// The current tags box shows the last object written.
+void showLastWritten(MainWindow& window, const std::vector<TaggingResult>& results) {
+    for (auto result = results.rbegin(); result != results.rend(); ++result) {
+        if (result->changed) {
+            fillCurrentTags(window, result->tidy);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+AddCommands::AddCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void AddCommands::bind() {
+    MenuRegistry& menus = m_window.menus();
+    menus.bind(QStringLiteral("file.assignChecked"), this, [this] { assignCheckedTags(); });
+    menus.bind(QStringLiteral("file.addManual"), this, [this] { addTypedTag(); });
+    menus.bind(QStringLiteral("quickTags.check"), this, [this] { checkQuickTag(); });
+    const ControlSet& controls = m_window.controls();
+    for (const QString* name : {&ui::kAssignButton, &ui::kFloatAssignButton}) {
+        connect(controls.get<QAbstractButton>(*name), &QAbstractButton::clicked, this,
+                [this] { assignCheckedTags(); });
+    }
+    connect(controls.get<QAbstractButton>(ui::kFloatTagButton), &QAbstractButton::clicked, this,
+            [this] {
+                if (m_window.fileList()->currentRow() >= 0) {
+                    addTypedTag();
+                }
+            });
+    connect(m_window.quickTags(), &QListWidget::itemDoubleClicked, this, [this] { addQuickTag(); });
+    connect(m_window.tagTree(), &QTreeView::doubleClicked, this, [this] { addTreeTag(); });
+}
+
+TagTreeController* AddCommands::tagTree() const {
+    return m_window.findChild<TagTreeController*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void AddCommands::assignCheckedTags() {
+    const ShownList list = shownList(m_window);
+    const ListRows rows = takeRows(m_window, list);
+    if (rows.currentRow < 0 || rows.rows.isEmpty()) {
+        m_window.dialogs().refuse(&m_window, QString(), kNoSelection);
+        return;
+    }
+    const std::vector<std::string> tags = chosenTags(m_window, list);
+    if (tags.empty()) {
+        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
+        return;
+    }
+    if (rows.mixed()) {
+        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        return;
+    }
+    const AddContext context{list, AddSource::CheckedTags};
+    runTagging(
+        m_window, rows, true,
+        [objects = rows.objects, tags, context](TagStore& store, const BatchOptions& options) {
+            return addTags(store, objects, tags, context, options);
+        },
+        [this](const auto& results) { showLastWritten(m_window, results); });
+}
+
+void AddCommands::addTypedTag() {
+    const ShownList list = shownList(m_window);
+    if (takeRows(m_window, list).currentRow < 0) {
+        return;
+    }
+    const auto typed =
+        m_window.dialogs().inputText(&m_window, kInputTitle, typedTagPrompt(list), QString());
+    if (!typed) {
+        return;
+    }
+    if (auto ok = checkManualTag(typed->toStdString()); !ok) {
+        showRefusal(m_window, ok.error());
+        return;
+    }
+    // The tag joins the dictionary before the selection is looked at, so it stays there even
+    // when the selection is then refused.
+    if (TagTreeController* tags = tagTree()) {
+        if (auto added = ensureTagInDictionary(*tags, *typed); !added) {
+            m_window.dialogs().message(&m_window, {QStringLiteral("错误"), errorText(added.error()),
+                                                   MessageIcon::Error, MessageButtons::Ok});
+            return;
+        }
+    }
+    addOneTag(typed->toStdString(), AddSource::ManualEntry);
+}
+
+QString AddCommands::quickTagText() const {
+    const QListWidgetItem* item = m_window.quickTags()->currentItem();
+    return item ? item->text() : QString();
+}
+
+void AddCommands::addQuickTag() {
+    if (m_window.quickTags()->currentItem() != nullptr) {
+        addOneTag(quickTagText().toStdString(), AddSource::QuickTag);
+    }
+}
+
+void AddCommands::addTreeTag() {
+    const QModelIndex current = m_window.tagTree()->currentIndex();
+    if (current.isValid()) {
+        addOneTag(current.data(Qt::DisplayRole).toString().toStdString(), AddSource::TagTreeItem);
+    }
+}
+
+void AddCommands::addOneTag(const std::string& tag, AddSource source) {
+    const ShownList list = shownList(m_window);
+    const ListRows rows = takeRows(m_window, list);
+    if (rows.currentRow < 0 || rows.rows.isEmpty()) {
+        return;
+    }
+    if (rows.mixed()) {
+        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        return;
+    }
+    const AddContext context{list, source};
+    runTagging(
+        m_window, rows, source == AddSource::ManualEntry,
+        [objects = rows.objects, tag, context](TagStore& store, const BatchOptions& options) {
+            return addTags(store, objects, {tag}, context, options);
+        },
+        [this](const auto& results) { showLastWritten(m_window, results); });
+}
+
+void AddCommands::checkQuickTag() {
+    if (m_window.quickTags()->currentItem() == nullptr) {
+        return;
+    }
+    TagTreeController* tags = tagTree();
+    if (tags == nullptr || checkEveryTagWithText(*tags, quickTagText()) == 0) {
+        m_window.dialogs().refuse(&m_window, QString(), kNotInTree);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,132 @@
+#include "gui/tagging/remove_commands.h"
+
+#include <QListWidget>
+
+#include "core/tagging/remove_tags.h"
+#include "gui/browser/browser_controller.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/tagging/tagging_outcome.h"
+
+namespace qm {
+
+namespace {
+
+const QString kRemoveQuestion = QStringLiteral("确定要删除这（些）文件的流标签？");
+
+// The kind of the record the current tags box lists, by its kind marker.
+std::optional<ObjectKind> listedKind(const QListWidget* box) {
+    for (int line = 0; line < box->count(); ++line) {
+        const std::string text = box->item(line)->text().toStdString();
+        if (text == kFileMarker) {
+            return ObjectKind::File;
+        }
+        if (text == kFolderMarker) {
+            return ObjectKind::Folder;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+RemoveCommands::RemoveCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void RemoveCommands::bind() {
+    MenuRegistry& menus = m_window.menus();
+    menus.bind(QStringLiteral("file.removeTags"), this, [this] { removeAllTags(); });
+    menus.bind(QStringLiteral("currentTags.remove"), this, [this] { removeSelectedTag(); });
+}
+
+void RemoveCommands::removeAllTags() {
+    const ListRows rows = takeRows(m_window, shownList(m_window));
+    if (rows.currentRow < 0 || rows.rows.isEmpty()) {
+        return;
+    }
+    if (!m_window.dialogs().confirm(&m_window, QString(), kRemoveQuestion)) {
+        return;
+    }
+    if (rows.mixed()) {
+        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        return;
+    }
+    m_window.currentTags()->clear();
+    const QString shown = m_window.browser().state().currentObject;
+    runTagging(
+        m_window, rows, true,
+        [objects = rows.objects, list = rows.list](TagStore& store, const BatchOptions& options) {
+            return qm::removeAllTags(store, objects, list, options);
+        },
+        [this, shown](const std::vector<TaggingResult>& results) {
+            // An object whose tags could not be deleted still shows them.
+            for (const TaggingResult& result : results) {
+                if (!result.ok() && QString::fromStdString(result.path.string()) == shown) {
+                    fillCurrentTags(m_window, result.tidy);
+                }
+            }
+        });
+}
+
+QString RemoveCommands::currentObject(ShownList list, ObjectKind recordKind) const {
+    const ListRows rows = takeRows(m_window, list);
+    if (rows.currentRow >= 0) {
+        return rowObject(m_window, list, rows.currentRow);
+    }
+    // No current row in the file list: the box shows the listed folder's own tags.
+    if (list == ShownList::FileList && recordKind == ObjectKind::Folder) {
+        QString folder = m_window.browser().state().currentFolder;
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
+            folder.chop(1);
+        }
+        return folder;
+    }
+    return {};
+}
+
+void RemoveCommands::removeSelectedTag() {
+    QListWidget* box = m_window.currentTags();
+    const QListWidgetItem* selected = box->currentItem();
+    if (selected == nullptr || !selected->isSelected()) {
+        return;
+    }
+    const std::string tag = selected->text().toStdString();
+    if (isKindMarker(tag)) {
+        showRefusal(m_window, Refusal::Reason::KindMarker);
+        return;
+    }
+    const auto kind = listedKind(box);
+    if (!kind) {
+        return;
+    }
+    // A file's tag goes in the shown list; a folder's in the list the folder was selected in.
+    const bool resultsActive =
+        m_window.browser().state().activeList == BrowserState::kSearchResultsActive;
+    const ShownList list = *kind == ObjectKind::File ? shownList(m_window)
+                           : resultsActive           ? ShownList::SearchResults
+                                                     : ShownList::FileList;
+    const ListRows rows = takeRows(m_window, list);
+    if (auto single = checkSingleTagRemoval(list, *kind, static_cast<size_t>(rows.rows.size()));
+        !single) {
+        showRefusal(m_window, single.error());
+        return;
+    }
+    const QString object = currentObject(list, *kind);
+    if (object.isEmpty()) {
+        return;
+    }
+    ListRows target = rows;
+    target.objects = {object.toStdString()};
+    runTagging(
+        m_window, target, false,
+        [objects = target.objects, tag](TagStore& store, const BatchOptions& options) {
+            return removeTag(store, objects, tag, options);
+        },
+        [this](const std::vector<TaggingResult>& results) {
+            if (!results.empty()) {
+                fillCurrentTags(m_window, results.back().tidy);
+            }
+        });
+}
+
+}  // namespace qm

@@ -1,0 +1,34 @@
+// Taking tags away: every tag of the selected objects of the shown list (the file-list menu and
+// its hotkey), or the tag selected in the current tags box from the current object (that box's
+// menu).
+#pragma once
+
+#include <QObject>
+
+#include "core/store/record.h"
+#include "gui/tagging/list_rows.h"
+
+namespace qm {
+
+class MainWindow;
+
+class RemoveCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RemoveCommands(MainWindow& window);
+
+    void bind();
+
+    void removeAllTags();
+    void removeSelectedTag();
+
+private:
+    // The object of the current row of `list` (for a folder record without a current row in the
+    // file list, the listed folder itself); empty when there is none.
+    QString currentObject(ShownList list, ObjectKind recordKind) const;
+
+    MainWindow& m_window;
+};
+
+}  // namespace qm

@@ -1,0 +1,116 @@
+#include "gui/tagging/tagging_outcome.h"
+
+#include <QListWidget>
+#include <memory>
+#include <optional>
+
+#include "core/store/tag_store.h"
+#include "gui/browser/object_texts.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/maintenance/outcome_text.h"
+#include "gui/search/job_result.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/job_runner.h"
+#include "gui/shell/main_window.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kMixedSelectionMs = 2000;
+
+using Outcome = Guarded<std::vector<TaggingResult>>;
+
+QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void finishTagging(MainWindow& window, ShownList list, const Outcome& outcome, bool stopped,
+                   const TaggingDone& done) {
+    if (!outcome) {
+        showRefusal(window, outcome.error());
+        return;
+    }
+    applyToRows(window, list, *outcome);
+    if (done) {
+        done(*outcome);
+    }
+    if (!reportFailures(window, *outcome) && stopped) {
+        std::size_t changed = 0;
+        for (const auto& result : *outcome) {
+            changed += result.changed ? 1 : 0;
+        }
+        window.dialogs().inform(&window, QStringLiteral("信息："),
+                                stoppedText(outcome->size(), changed));
+    }
+}
+
+}  // namespace
+
+void showRefusal(MainWindow& window, const Refusal& refusal) {
+    const QString text = utf8(refusal.text());
+    if (refusal.reason == Refusal::Reason::MixedSelection) {
+        window.dialogs().timedMessage(
+            &window, {QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok},
+            kMixedSelectionMs);
+        return;
+    }
+    window.dialogs().refuse(&window, QString(), text);
+}
+
+void showRefusal(MainWindow& window, Refusal::Reason reason) {
+    showRefusal(window, Refusal{reason});
+}
+
+void fillCurrentTags(MainWindow& window, const std::string& tidy) {
+    QListWidget* box = window.currentTags();
+    box->clear();
+    box->addItems(recordLines(QString::fromStdString(tidy)));
+}
+
+bool reportFailures(MainWindow& window, const std::vector<TaggingResult>& results) {
+    std::vector<ObjectResult> failures;
+    for (const TaggingResult& result : results) {
+        if (!result.ok()) {
+            failures.push_back(result);
+        }
+    }
+    if (failures.empty()) {
+        return false;
+    }
+    window.dialogs().message(&window, {QStringLiteral("错误"), failuresText(failures),
+                                       MessageIcon::Error, MessageButtons::Ok});
+    return true;
+}
+
+void runTagging(MainWindow& window, const ListRows& rows, bool withWaitWindow, TaggingWork work,
+                TaggingDone done) {
+    if (window.jobs().isBusy()) {
+        return;  // a running job may be writing the same objects; its commands wait for it
+    }
+    AppState& state = window.state();
+    const ShownList list = rows.list;
+    if (!withWaitWindow) {
+        TagStore store(state.streams(), state.files());
+        finishTagging(window, list, work(store, BatchOptions{}), false, done);
+        return;
+    }
+    startJobFor<Outcome>(
+        window.jobs(), JobKind::Walk, QString(),
+        [&state, work = std::move(work)](JobContext& context) {
+            TagStore store(state.streams(), state.files());
+            BatchOptions options;
+            options.stop = context.stopToken();
+            return work(store, options);
+        },
+        [&window, list, done = std::move(done)](std::optional<Outcome>& outcome,
+                                                const QString& failure) {
+            if (!outcome) {
+                reportFailure(window, nullptr, failure);
+                return;
+            }
+            finishTagging(window, list, *outcome, window.jobs().wasStopped(), done);
+        });
+}
+
+}  // namespace qm
