@@ -150,7 +150,14 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
                               u"folder.addQuickFolder"_s,
                               u"quickFolders.remove"_s,
                               u"quickTags.remove"_s,
-                              u"tagTree.addQuickTag"_s};
+                              u"tagTree.addQuickTag"_s,
+                              u"file.addAttachment"_s,
+                              u"file.stripNameTags"_s,
+                              u"file.deleteMemo"_s,
+                              u"file.deleteAttachments"_s,
+                              u"file.renameByTags"_s,
+                              u"file.restoreFromName"_s,
+                              u"attachments.deleteOne"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

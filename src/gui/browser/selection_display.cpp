@@ -9,6 +9,7 @@
 #include "gui/browser/browser_state.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_texts.h"
+#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
@@ -23,6 +24,23 @@ SelectionDisplay::SelectionDisplay(MainWindow& window, BrowserState& state, QObj
     : QObject(parent), m_window(window), m_state(state) {
     connect(window.fileList(), &ObjectListView::currentRowChanged, this,
             &SelectionDisplay::showRow);
+    connect(window.searchResults()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showResultRow(current.row()); });
+}
+
+// A result row shows its object as a file row does, without the floating buttons, size or time.
+void SelectionDisplay::showResultRow(int row) {
+    ResultListView* list = m_window.searchResults();
+    if (row < 0 || row >= list->rowCount()) {
+        return;
+    }
+    const ResultRow& result = list->results()->rowAt(row);
+    m_state.activeList = BrowserState::kSearchResultsActive;
+    showObject(rowPath(result));
+    if (result.kind == ObjectKind::File) {
+        const auto selected = list->selectionModel()->selectedRows().size();
+        m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
+    }
 }
 
 void SelectionDisplay::showRow(int row) {

@@ -44,6 +44,11 @@ void ResultListModel::setRowFolder(int row, std::string folder) {
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void ResultListModel::updateRow(int row, const std::function<void(ResultRow&)>& change) {
+    change(m_rows[static_cast<size_t>(row)]);
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void ResultListModel::removeRows(QList<int> rows) {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
+#include <functional>
 #include <vector>
 
 #include "core/search/result_row.h"
@@ -25,6 +26,8 @@ public:
     void clear();
     // A moved object's row shows its new folder; rows whose objects are gone leave the list.
     void setRowFolder(int row, std::string folder);
+    // Changes a row in place (a renamed object's name, a record written by a command).
+    void updateRow(int row, const std::function<void(ResultRow&)>& change);
     void removeRows(QList<int> rows);
     const ResultRow& rowAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
     int count() const { return static_cast<int>(m_rows.size()); }

@@ -1,0 +1,94 @@
+#include "gui/objectdata/shown_rows.h"
+
+#include "gui/browser/file_operations.h"
+#include "gui/browser/object_list_view.h"
+#include "gui/browser/object_row_model.h"
+#include "gui/search/result_list_view.h"
+#include "gui/shell/main_window.h"
+
+namespace qm {
+
+namespace {
+
+int currentResultRow(const ResultListView& view) {
+    const QModelIndex current = view.currentIndex();
+    return current.isValid() && current.row() < view.rowCount() ? current.row() : -1;
+}
+
+}  // namespace
+
+ShownRows shownRows(const MainWindow& window) {
+    const ShownSelection selection = shownSelection(window);
+    ShownRows rows;
+    rows.searchTab = selection.searchTab;
+    rows.selected = selection.paths;
+    rows.selectedFolders = selection.folderRows;
+    rows.current = rows.searchTab ? currentResultRow(*window.searchResults())
+                                  : window.fileList()->currentRow();
+    if (rows.current >= 0) {
+        rows.currentPath = rowPath(window, rows.searchTab, rows.current);
+        rows.currentIsFolder =
+            rows.searchTab
+                ? window.searchResults()->results()->rowAt(rows.current).kind == ObjectKind::Folder
+                : window.fileList()->rows()->isFolderRow(rows.current);
+    }
+    return rows;
+}
+
+int RowUpdates::rowOf(const std::filesystem::path& object) const {
+    if (!m_searchTab) {
+        return m_window.fileList()->rows()->rowForPath(QString::fromStdString(object.string()));
+    }
+    const ResultListModel* results = m_window.searchResults()->results();
+    for (int row = 0; row < results->count(); ++row) {
+        if (results->rowAt(row).path() == object.string()) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+void RowUpdates::setMark(const std::filesystem::path& object, bool marked) {
+    const int row = rowOf(object);
+    if (row < 0) {
+        return;
+    }
+    if (m_searchTab) {
+        m_window.searchResults()->results()->updateRow(row,
+                                                       [&](ResultRow& r) { r.marked = marked; });
+    } else {
+        m_window.fileList()->rows()->updateRow(row, [&](ObjectRow& r) { r.marked = marked; });
+    }
+}
+
+void RowUpdates::setRecord(const std::filesystem::path& object, const QString& tags, bool marked) {
+    const int row = rowOf(object);
+    if (row < 0) {
+        return;
+    }
+    const std::string text = tags.toStdString();
+    if (m_searchTab) {
+        m_window.searchResults()->results()->updateRow(row, [&](ResultRow& r) {
+            r.tags = text;
+            r.marked = marked;
+        });
+    } else {
+        m_window.fileList()->rows()->setRowData(row, tags, marked);
+    }
+}
+
+void RowUpdates::setName(const std::filesystem::path& object,
+                         const std::filesystem::path& renamed) {
+    const int row = rowOf(object);
+    if (row < 0) {
+        return;
+    }
+    const std::string name = renamed.filename().string();
+    if (m_searchTab) {
+        m_window.searchResults()->results()->updateRow(row, [&](ResultRow& r) { r.name = name; });
+    } else {
+        m_window.fileList()->rows()->updateRow(row, [&](ObjectRow& r) { r.name = name; });
+    }
+}
+
+}  // namespace qm
