@@ -1,5 +1,6 @@
 #include "gui/objectdata/shown_rows.h"
 
+#include "gui/browser/browser_controller.h"
 #include "gui/browser/file_operations.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_row_model.h"
@@ -82,6 +83,11 @@ void RowUpdates::setName(const std::filesystem::path& object,
     const int row = rowOf(object);
     if (row < 0) {
         return;
+    }
+    // The panels show the renamed object under its new path from now on.
+    QString& current = m_window.browser().state().currentObject;
+    if (current == QString::fromStdString(object.string())) {
+        current = QString::fromStdString(renamed.string());
     }
     const std::string name = renamed.filename().string();
     if (m_searchTab) {
