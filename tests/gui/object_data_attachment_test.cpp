@@ -271,6 +271,25 @@ void ObjectDataAttachmentTest::refusedWritesKeepTheListAndRow() {
     QCOMPARE(attachmentNames(w.window()), QStringList{u"a.txt"_s});
     QVERIFY(w.askedTexts().last().contains(QString::fromStdString(w.at("host.txt").string())));
     QVERIFY(w.row("host.txt").marked);
+
+    // Deleting all: the attachment the volume would not let go stays listed and is named.
+    w.failingStreams->setRule(failOn(Op::Remove, "host.txt"));
+    w.run("file.deleteAttachments");
+    QCOMPARE(attachmentNames(w.window()), QStringList{u"a.txt"_s});
+    QVERIFY(w.askedTexts().last().startsWith(u"附件未能全部删除"_s));
+    QVERIFY(w.row("host.txt").marked);
+
+    // Opening: an attachment that cannot be read is not opened, and the user is told why.
+    w.failingStreams->setRule(failOn(Op::Read, "host.txt"));
+    QList<QUrl> opened;
+    commandsOf(w.window()).openUrl = [&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    doubleClickAttachment(w.window(), 0);
+    QVERIFY(opened.isEmpty());
+    QVERIFY(w.askedTexts().last().startsWith(u"附件无法打开"_s));
+    QVERIFY(w.askedTexts().last().contains(u"没有权限访问该对象。"_s));
 }
 
 static const bool registered = registerGuiTest<ObjectDataAttachmentTest>();

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void stripAsksRefusesMixedAndRenames();
     void retriedRenameLetsTheWindowRun();
     void refusedRenameOrRecordKeepsTheRowAndSaysWhy();
+    void refusedRestoreAndStripKeepTheRowAndSayWhy();
     void replaceBelowNeedsACheckedTag();
 };
 
@@ -200,6 +201,30 @@ void ObjectDataNameTagsTest::refusedRenameOrRecordKeepsTheRowAndSaysWhy() {
     QVERIFY2(said.contains(u"有 2 个对象未能写入"_s), qPrintable(said));
     QVERIFY(said.contains(QString::fromStdString(w.at("held.docx").string())));
     QVERIFY(said.contains(QString::fromStdString(w.at("locked.docx").string())));
+}
+
+void ObjectDataNameTagsTest::refusedRestoreAndStripKeepTheRowAndSayWhy() {
+    ObjectDataWindow w;
+    w.makeFile("a-QM[#T1].docx");
+    mustDo(w.store().writeFileRecord(w.at("a-QM[#T1].docx"), "<文件>+旧"));
+    w.list();
+    w.select({"a-QM[#T1].docx"});
+    w.failingStreams->setRule(failOn(Op::Write, "a-QM"));
+    w.run("file.restoreFromName");
+    QCOMPARE(w.store().readFileRecord(w.at("a-QM[#T1].docx")).value_or(""), "<文件>+旧");
+    QCOMPARE(w.row("a-QM[#T1].docx").tags, "<文件>+旧");
+    QVERIFY(w.askedTexts().last().contains(u"有 1 个对象未能写入"_s));
+    QVERIFY(!w.askedTexts().last().contains(u"未在文件名中发现"_s));
+
+    w.failingStreams->setRule({});
+    w.failingFiles->setRule(failOn(Op::Rename, "a-QM", ErrorCode::AccessDenied));
+    w.dialogs.queueAnswer(MessageAnswer::Ok);
+    w.run("file.stripNameTags");
+    QVERIFY(fs::exists(w.at("a-QM[#T1].docx")));
+    QVERIFY(w.rowOf("a-QM[#T1].docx") >= 0);
+    QVERIFY(
+        w.askedTexts().last().contains(QString::fromStdString(w.at("a-QM[#T1].docx").string())));
+    QVERIFY(w.askedTexts().last().contains(u"没有权限访问该对象。"_s));
 }
 
 void ObjectDataNameTagsTest::replaceBelowNeedsACheckedTag() {
