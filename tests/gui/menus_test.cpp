@@ -155,7 +155,14 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
                               u"file.addManual"_s,
                               u"file.removeTags"_s,
                               u"quickTags.check"_s,
-                              u"currentTags.remove"_s};
+                              u"currentTags.remove"_s,
+                              u"file.addAttachment"_s,
+                              u"file.stripNameTags"_s,
+                              u"file.deleteMemo"_s,
+                              u"file.deleteAttachments"_s,
+                              u"file.renameByTags"_s,
+                              u"file.restoreFromName"_s,
+                              u"attachments.deleteOne"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

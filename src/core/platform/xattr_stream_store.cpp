@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 #include <sys/statvfs.h>
-#include <sys/vfs.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
 
+#include "core/platform/stream_limit.h"
 #include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
@@ -15,7 +15,6 @@ namespace qm {
 namespace {
 
 constexpr std::string_view kPrefix = "user.";
-constexpr long kExt4Magic = 0xEF53;
 constexpr size_t kXattrValueMax = 65536;  // the kernel's limit for any one attribute value
 
 std::string attributeName(std::string_view name) {
@@ -23,9 +22,10 @@ std::string attributeName(std::string_view name) {
 }
 
 std::string limitText(const std::filesystem::path& object) {
-    struct statfs fs {};
-    if (statfs(object.c_str(), &fs) == 0 && fs.f_type == kExt4Magic) {
-        return "about 4 KB for all streams of one file on this ext4 volume";
+    const StreamLimit limit = streamLimitOf(object);
+    if (limit.wholeFile) {
+        return fmt::format("about {} KB for all streams of one file on this ext4 volume",
+                           limit.bytes / 1024);
     }
     return "65,536 bytes per stream on this volume";
 }

@@ -99,6 +99,11 @@ void ObjectRowModel::setRowFolder(int row, const QString& folder) {
     rowsChanged(row);
 }
 
+void ObjectRowModel::updateRow(int row, const std::function<void(ObjectRow&)>& change) {
+    change(m_rows[static_cast<std::size_t>(row)]);
+    rowsChanged(row);
+}
+
 void ObjectRowModel::removeRows(QList<int> rows) {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

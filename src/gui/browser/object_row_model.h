@@ -56,6 +56,8 @@ public:
     void setRowData(int row, const QString& tidyRecord, bool marked);
     // Moves a row to another folder (after the object was moved there).
     void setRowFolder(int row, const QString& folder);
+    // Changes a row in place (a renamed object's name, a record written by a command).
+    void updateRow(int row, const std::function<void(ObjectRow&)>& change);
     void removeRows(QList<int> rows);
 
     // Descending by the trimmed text of column 0 or 2, without regard to letter case; every

@@ -25,21 +25,22 @@ SelectionDisplay::SelectionDisplay(MainWindow& window, BrowserState& state, QObj
     connect(window.fileList(), &ObjectListView::currentRowChanged, this,
             &SelectionDisplay::showRow);
     connect(window.searchResults()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) {
-                    showResultRow(current.row());
-                }
-            });
+            [this](const QModelIndex& current) { showResultRow(current.row()); });
 }
 
-// A row of the search result list makes that list the active one and shows its object.
+// A result row shows its object as a file row does, without the floating buttons, size or time.
 void SelectionDisplay::showResultRow(int row) {
-    const ObjectRowModel* results = m_window.searchResults()->results();
-    if (row >= results->count()) {
+    ResultListView* list = m_window.searchResults();
+    if (row < 0 || row >= list->rowCount()) {
         return;
     }
+    const ObjectRowModel* results = list->results();
     m_state.activeList = BrowserState::kSearchResultsActive;
     showObject(results->pathOf(row));
+    if (!results->isFolderRow(row)) {
+        const auto selected = list->selectionModel()->selectedRows().size();
+        m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
+    }
 }
 
 void SelectionDisplay::showRow(int row) {

@@ -1,6 +1,6 @@
-// Shows the current row of the file list: its tags in the current tags box, its memo in the memo
-// box, a file's attachments in the attachment list, the selection count, size and time in the
-// status bar, and the two floating buttons beside the row.
+// Shows the current row of the file list (and of the search result list): its tags in the current
+// tags box, its memo in the memo box, a file's attachments in the attachment list, the selection
+// count, size and time in the status bar, and the two floating buttons beside the row.
 #pragma once
 
 #include <QObject>

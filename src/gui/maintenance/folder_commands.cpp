@@ -3,6 +3,7 @@
 #include "gui/browser/object_row_model.h"
 
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <chrono>
 
 #include "core/maintenance/export_job.h"
@@ -173,7 +174,10 @@ void FolderCommands::clearMemosBelow() {
         [&state, root](TagStore&, const BatchOptions& options) -> Result<BelowSummary> {
             return qm::clearMemosBelow(state.streams(), state.files(), root, options);
         },
-        [this] { refreshFileList(m_window); });
+        [this] {
+            refreshFileList(m_window);
+            m_window.memoEdit()->clear();
+        });
 }
 
 void FolderCommands::setNameTagsBelow() {
@@ -182,6 +186,10 @@ void FolderCommands::setNameTagsBelow() {
         return;
     }
     const std::vector<std::string> tags = checkedTagList(m_window);
+    if (tags.empty()) {
+        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请至少勾选一个标签"));
+        return;
+    }
     fillCurrentTags(QStringLiteral("<文件>"), tags);
     const fs::path root = folder.toStdString();
     runBelow(

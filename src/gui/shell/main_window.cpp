@@ -16,6 +16,7 @@
 #include "gui/browser/object_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/objectdata/object_data_area.h"
 #include "gui/panels/quick_panels.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/search/result_list_view.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_browser = new BrowserController(*this);
     m_quickPanels = new QuickPanels(*this, *m_browser);
     attachTagging(*this);
+    attachObjectData(*this);
     m_hooks.restoreQuickPanels = [this] { m_quickPanels->load(); };
     m_hooks.restoreDefaultSearchPaths = [this] { restoreDefaultSearchPaths(m_config, m_state); };
     registerConflictingCommands();

@@ -1,0 +1,20 @@
+// How large a stream value a volume can keep, so that a refusal can tell the user the limit in
+// their own words: ext4 keeps about 4 KB of attributes for all streams of one file together; an
+// NTFS volume mounted with streams as attributes takes at most 64 KiB per stream.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace qm {
+
+struct StreamLimit {
+    std::uint64_t bytes = 0;
+    bool wholeFile = false;  // the limit holds for all streams of one file together
+};
+
+// The limit of the volume holding `object` for the attribute backend (the "path:name" backend
+// of NTFS has none, and never refuses a value as too large).
+StreamLimit streamLimitOf(const std::filesystem::path& object);
+
+}  // namespace qm

@@ -1,0 +1,48 @@
+// The attachment panel's commands: add a file chosen in the file dialog to the selected file,
+// open an attachment (double-click) from a copy in the program's private temporary folder, delete
+// one attachment (the list's menu) and delete every attachment of the selected file (file-list
+// menu). Opening something that would run a program asks first. The copies of opened
+// attachments go with the temporary folder when the window does.
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+class MainWindow;
+class PrivateTempFolder;
+
+class AttachmentCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AttachmentCommands(MainWindow& window);
+    ~AttachmentCommands() override;
+
+    void bind();
+
+    void addAttachment();
+    void openAttachment();
+    void deleteAttachment();
+    void deleteAllAttachments();
+
+    // The folder opened copies go to; created on the first opening.
+    std::filesystem::path tempFolder() const;
+    // Starts the desktop's default application for a copy; tests replace it.
+    std::function<bool(const QUrl&)> openUrl;
+
+private:
+    // The file whose attachments the attachment list shows.
+    std::filesystem::path hostOfList() const;
+    void fillList(const std::filesystem::path& host);
+    bool ensureTempFolder();
+
+    MainWindow& m_window;
+    std::unique_ptr<PrivateTempFolder> m_temp;
+};
+
+}  // namespace qm

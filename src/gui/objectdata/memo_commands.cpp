@@ -1,0 +1,138 @@
+#include "gui/objectdata/memo_commands.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "core/store/memo.h"
+#include "core/store/object_data.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/maintenance/outcome_text.h"
+#include "gui/objectdata/failure_report.h"
+#include "gui/objectdata/shown_rows.h"
+#include "gui/search/job_result.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+
+namespace qm {
+
+namespace {
+
+void plainMessage(MainWindow& window, const QString& text) {
+    window.dialogs().message(&window, {QString(), text, MessageIcon::None, MessageButtons::Ok});
+}
+
+}  // namespace
+
+QString memoWithCrLf(const QString& boxText) {
+    QString text = boxText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+int memoBoxPosition(const QString& boxText, std::size_t characters) {
+    qsizetype unit = 0;
+    for (std::size_t counted = 0; counted < characters && unit < boxText.size(); ++counted) {
+        unit += boxText.at(unit).isHighSurrogate() ? 2 : 1;
+    }
+    return static_cast<int>(std::min(unit, boxText.size()));
+}
+
+MemoCommands::MemoCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void MemoCommands::bind() {
+    const ControlSet& c = m_window.controls();
+    connect(c.get<QPushButton>(ui::kSaveMemoButton), &QPushButton::clicked, this,
+            &MemoCommands::saveMemo);
+    connect(c.get<QPushButton>(ui::kSearchInMemoButton), &QPushButton::clicked, this,
+            &MemoCommands::findInMemo);
+    m_window.menus().bind(QStringLiteral("file.deleteMemo"), this, [this] { deleteMemos(); });
+}
+
+void MemoCommands::saveMemo() {
+    const QString text = memoWithCrLf(m_window.memoEdit()->toPlainText());
+    const ShownRows rows = shownRows(m_window);
+    if (rows.selected.empty()) {
+        plainMessage(m_window, QStringLiteral("请先选择至少一个文件！"));
+        return;
+    }
+    if (rows.selected.size() > 1) {
+        plainMessage(m_window, QStringLiteral("请指定单独一个文件或文件夹"));
+        return;
+    }
+    // The one selected row is the object: the memo box shows its memo.
+    const std::filesystem::path& object = rows.selected.front();
+    AppState& state = m_window.state();
+    auto written = MemoStore(state.streams(), state.files()).writeMemo(object, text.toStdString());
+    if (!written) {
+        reportError(m_window, QStringLiteral("备注未能保存，该对象保留原有备注："),
+                    written.error());
+        return;
+    }
+    const ObjectKind kind = rows.selectedFolders.front() ? ObjectKind::Folder : ObjectKind::File;
+    auto marked = carriesData(state.streams(), state.files(), object, kind);
+    RowUpdates(m_window, rows.searchTab).setMark(object, marked.value_or(true));
+    plainMessage(m_window, QStringLiteral("保存完毕。"));
+}
+
+void MemoCommands::findInMemo() {
+    QPlainTextEdit* box = m_window.memoEdit();
+    box->setFocus();
+    const QString boxText = box->toPlainText();
+    const QString keyword = m_window.controls().get<QLineEdit>(ui::kMemoSearchEdit)->text();
+    const auto hit = qm::findInMemo(memoWithCrLf(boxText).toStdString(), keyword.toStdString());
+    if (!hit) {
+        return;
+    }
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(memoBoxPosition(boxText, hit->start));
+    cursor.setPosition(memoBoxPosition(boxText, hit->start + hit->length), QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+}
+
+void MemoCommands::deleteMemos() {
+    const ShownRows rows = shownRows(m_window);
+    if (!rows.hasCurrent()) {
+        return;
+    }
+    if (!m_window.dialogs().confirm(&m_window, QString(),
+                                    QStringLiteral("确定要删除这（些）文件或文件夹的备注数据？"))) {
+        return;
+    }
+    m_window.memoEdit()->clear();
+    AppState& state = m_window.state();
+    const auto objects = rows.selected;
+    startJobFor<std::vector<ObjectResult>>(
+        m_window.jobs(), JobKind::Walk, QString(),
+        [&state, objects](JobContext& context) {
+            BatchOptions options;
+            options.stop = context.stopToken();
+            return qm::deleteMemos(state.streams(), state.files(), objects, options);
+        },
+        [this, objects, searchTab = rows.searchTab](
+            std::optional<std::vector<ObjectResult>>& results, const QString& failure) {
+            if (!results) {
+                reportFailure(m_window, nullptr, failure);
+                return;
+            }
+            RowUpdates updates(m_window, searchTab);
+            std::size_t changed = 0;
+            for (const ObjectResult& result : *results) {
+                if (result.ok()) {
+                    updates.setMark(result.oldPath, result.marked);
+                    changed += result.changed ? 1 : 0;
+                }
+            }
+            if (!reportFailures(m_window, *results) && results->size() < objects.size()) {
+                m_window.dialogs().inform(&m_window, QStringLiteral("信息："),
+                                          stoppedText(results->size(), changed));
+            }
+        });
+}
+
+}  // namespace qm

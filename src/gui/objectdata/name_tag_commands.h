@@ -1,0 +1,38 @@
+// The file-list menu's file-name tag commands: rename the selected files by the checked tags,
+// restore their records from the tag blocks of their names, and strip the blocks from their
+// names. Each runs on a worker with the wait window open, so a rename that is retried while
+// another program holds the file leaves the window painting; rows are updated from what each
+// file's result says was done, and failures are named with their reason.
+#pragma once
+
+#include <QObject>
+#include <string>
+#include <vector>
+
+#include "core/store/object_result.h"
+
+namespace qm {
+
+class MainWindow;
+
+class NameTagCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit NameTagCommands(MainWindow& window);
+
+    void bind();
+
+    void renameByTags();
+    void restoreFromNames();
+    void stripNameTags();
+
+private:
+    void fillCurrentTags(const std::vector<std::string>& tags);
+    void showRenamed(const std::vector<ObjectResult>& results, bool searchTab);
+    void showRestored(const std::vector<ObjectResult>& results, bool searchTab);
+
+    MainWindow& m_window;
+};
+
+}  // namespace qm
