@@ -11,6 +11,13 @@ std::filesystem::path Context::programFolder() const {
     return qm::programFolder();
 }
 
+JobSlot& Context::jobSlot() {
+    if (!m_jobSlot) {
+        m_jobSlot.emplace(programFolder());
+    }
+    return *m_jobSlot;
+}
+
 void Context::reportFailure(const std::string& path, const Error& error) {
     // The error may concern another path than the object (its folder's descript.ion): name both.
     const bool samePath = error.path.empty() || error.path == path;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "core/platform/error.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/walk/job_slot.h"
 
 namespace qm::cli {
 
@@ -31,6 +33,8 @@ struct Context {
     std::unique_ptr<FileIo> files = makeSystemFileIo();
 
     std::filesystem::path programFolder() const;
+    // The job slot of the program folder, made on first use (after --home is known).
+    JobSlot& jobSlot();
     // Reports one failed object as "PATH: reason" and marks the run as partly failed.
     void reportFailure(const std::string& path, const Error& error);
     // Reports an error that ends the command, with the exit status its code maps to (and, under
@@ -38,6 +42,9 @@ struct Context {
     void reportError(const Error& error);
     // Prints a JSON document when --json was given.
     void printJson(const nlohmann::json& document) const;
+
+private:
+    std::optional<JobSlot> m_jobSlot;
 };
 
 // The one table from error codes to exit statuses: a refused argument is a wrong command line,

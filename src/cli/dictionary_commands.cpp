@@ -2,10 +2,6 @@
 // (data/taglist.edb). An encrypted dictionary's password comes from the file named by
 // QUILLMARK_PASSWORD_FILE or from the terminal without echo; it is never taken from the command
 // line, printed or logged.
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +9,7 @@
 #include "cli/text_field.h"
 #include "core/dictionary/tag_dictionary.h"
 #include "core/platform/file_io.h"
+#include "core/platform/terminal.h"
 
 namespace qm::cli {
 
@@ -51,35 +48,13 @@ Result<Secret> passwordFromFile(FileIo& io, const std::filesystem::path& file) {
 
 // Reads one line from the terminal with echo off.
 Result<Secret> askHidden(const char* prompt) {
-    int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    auto line = readLineWithoutEcho(prompt);
+    if (!line) {
         return fail(ErrorCode::WrongPassword,
                     "the tag dictionary needs a password: run on a terminal or name a password "
                     "file in QUILLMARK_PASSWORD_FILE");
     }
-    // Echo goes off before the prompt appears, so nothing typed after it can be shown.
-    termios saved{};
-    const bool isTerminal = ::tcgetattr(fd, &saved) == 0;
-    if (isTerminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(fd, TCSANOW, &quiet);
-    }
-    (void)!::write(fd, prompt, std::char_traits<char>::length(prompt));
-    Secret secret;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n') {
-        if (c != '\r') {
-            secret.text += c;
-        }
-    }
-    c = 0;
-    if (isTerminal) {
-        ::tcsetattr(fd, TCSANOW, &saved);
-    }
-    (void)!::write(fd, "\n", 1);
-    ::close(fd);
-    return secret;
+    return Secret(std::move(*line));
 }
 
 // The password of an encrypted dictionary: QUILLMARK_PASSWORD_FILE, else the terminal.
@@ -234,7 +209,7 @@ bool confirmImport(Context& context, bool yes) {
     if (yes) {
         return true;
     }
-    if (!::isatty(STDIN_FILENO)) {
+    if (!isTerminal(StandardStream::Input)) {
         context.reportError(
             {ErrorCode::InvalidArgument, "the import replaces every tag: confirm it with --yes"});
         return false;

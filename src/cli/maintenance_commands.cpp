@@ -1,5 +1,4 @@
 // export, reorganise and rename-tag: the whole-disk maintenance jobs on the command line.
-#include <unistd.h>
 
 #include <memory>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include "core/maintenance/drive_list.h"
 #include "core/maintenance/export_job.h"
 #include "core/maintenance/rewrite_jobs.h"
+#include "core/platform/terminal.h"
 
 namespace qm::cli {
 
@@ -23,7 +23,7 @@ struct MaintenanceOptions {
 
 MaintenanceContext makeContext(Context& context) {
     MaintenanceContext job{*context.streams, *context.files, nullptr, {}, {}};
-    if (!context.quiet && ::isatty(STDERR_FILENO)) {
+    if (!context.quiet && isTerminal(StandardStream::Error)) {
         // Worker threads report at once: one line at a time, or the lines interleave.
         job.appendText = [mutex = std::make_shared<std::mutex>()](std::string_view text) {
             std::lock_guard lock(*mutex);
@@ -83,9 +83,10 @@ void runExport(Context& context, const MaintenanceOptions& options) {
     }
     auto job = makeContext(context);
     auto now = std::chrono::system_clock::now();
-    auto result = options.all ? exportAllDrives(job, context.programFolder(), currentDrives(), now)
-                              : exportFolder(job, context.programFolder(),
-                                             absolutePath(options.folders[0]), now);
+    auto result =
+        options.all
+            ? exportAllDrives(job, context.jobSlot(), context.programFolder(), currentDrives(), now)
+            : exportFolder(job, context.programFolder(), absolutePath(options.folders[0]), now);
     if (!result) {
         context.reportError(result.error());
         return;
@@ -111,9 +112,9 @@ void runRewrite(Context& context, const MaintenanceOptions& options, bool rename
         return;
     }
     auto job = makeContext(context);
-    auto report = rename ? renameTagEverywhere(job, context.programFolder(), rootsOf(options),
+    auto report = rename ? renameTagEverywhere(job, context.jobSlot(), rootsOf(options),
                                                options.oldTag, options.newTag)
-                         : reorganiseRecords(job, context.programFolder(), rootsOf(options));
+                         : reorganiseRecords(job, context.jobSlot(), rootsOf(options));
     if (!report) {
         context.reportError(report.error());  // a refused tag text is a wrong command line
         return;

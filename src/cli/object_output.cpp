@@ -1,6 +1,6 @@
 #include "cli/object_output.h"
 
-#include <unistd.h>
+#include "core/platform/terminal.h"
 
 namespace qm::cli {
 
@@ -32,7 +32,7 @@ nlohmann::json resultJson(const ObjectResult& result) {
 }
 
 bool progressShown(const Context& context) {
-    return !context.quiet && ::isatty(STDERR_FILENO);
+    return !context.quiet && isTerminal(StandardStream::Error);
 }
 
 BatchOptions walkOptions(const Context& context, const char* objects) {

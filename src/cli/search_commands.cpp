@@ -1,12 +1,12 @@
 // quillmark-cli search, search-memo and search-export: the tag search below folders, the memo
 // search and the search in an export data file, printing one line per hit, newest first.
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 
 #include "cli/commands.h"
 #include "cli/text_field.h"
+#include "core/platform/terminal.h"
 #include "core/search/export_search.h"
 #include "core/search/memo_search.h"
 #include "core/search/tag_search.h"
@@ -93,7 +93,7 @@ void printRows(Context& context, const std::vector<ResultRow>& rows, nlohmann::j
 }
 
 bool showProgress(const Context& context) {
-    return !context.quiet && ::isatty(STDERR_FILENO) == 1;
+    return !context.quiet && isTerminal(StandardStream::Error);
 }
 
 std::function<void(const WalkStats&)> walkProgress(const Context& context) {
@@ -153,7 +153,7 @@ void runSearch(Context& context, const TagOptions& options, const std::vector<st
     if (!folders || folders->empty()) {
         return;
     }
-    ParallelWalker walker(context.programFolder() / kPathFileName);
+    ParallelWalker walker(context.jobSlot(), context.programFolder() / kPathFileName);
     SearchControl control;
     control.progress = walkProgress(context);
     auto result = runTagSearch(walker, *context.files, *folders, matcherOf(options),

@@ -1,11 +1,10 @@
 // Object data on the command line: show, tag set/clear, memos, attachments and file-name tags.
 // Each command calls the same core operation as the window's command and prints one line per
 // object; failures go to standard error as "PATH: reason" and leave exit status 3.
-#include <unistd.h>
-
 #include <iostream>
 #include <iterator>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/object_output.h"
 #include "cli/text_field.h"
@@ -23,13 +22,25 @@ namespace {
 
 using Paths = std::vector<std::string>;
 
-std::vector<std::filesystem::path> absolutePaths(const Paths& given) {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& path : given) {
-        paths.push_back(absolutePath(path));
-    }
-    return paths;
-}
+// The options of one command each; the callback owns its command's struct.
+struct PathsOptions {
+    Paths paths;
+};
+struct TagsOptions {
+    std::vector<std::string> tags;
+    Paths paths;
+    std::string dir;
+};
+struct MemoOptions {
+    std::string path;
+    std::string text;
+};
+struct AttachOptions {
+    std::string host;
+    std::string name;
+    std::string outDir = ".";
+    Paths sources;
+};
 
 // Reports the failures, prints the JSON array or one text line per good result.
 template <typename TextLine>
@@ -74,19 +85,13 @@ std::string withCrLf(const std::string& text) {
     return out;
 }
 
-CLI::App* subcommand(CLI::App* parent, const std::string& name, const std::string& help) {
-    CLI::App* sub = parent->add_subcommand(name, help);
-    sub->fallthrough();  // the global options may follow the subcommand
-    return sub;
-}
-
 void registerShow(CLI::App& app, Context& context) {
-    static Paths paths;
+    auto args = std::make_shared<PathsOptions>();
     CLI::App* show = subcommand(&app, "show", "show the record, memo and attachments of objects");
-    show->add_option("paths", paths, "files or folders")->required();
-    show->callback([&context] {
+    show->add_option("paths", args->paths, "files or folders")->required();
+    show->callback([&context, args] {
         nlohmann::json array = nlohmann::json::array();
-        for (const auto& path : absolutePaths(paths)) {
+        for (const auto& path : absolutePaths(args->paths)) {
             auto data = readObjectData(*context.streams, *context.files, path);
             if (!data) {
                 reportObjectFailure(context, path.string(), data.error());
@@ -120,30 +125,27 @@ void registerShow(CLI::App& app, Context& context) {
 void registerTag(CLI::App& app, Context& context) {
     CLI::App* tag = commandGroup(app, "tag", "read and change the tags of files and folders");
     tag->fallthrough();  // the global options may follow the subcommand
-    static std::vector<std::string> setTags;
-    static Paths setPaths;
+    auto setArgs = std::make_shared<TagsOptions>();
     CLI::App* set = subcommand(tag, "set", "replace the records by these tags");
-    set->add_option("-t,--tag", setTags, "a tag (repeat for more)")
-        ->allow_extra_args(false)
-        ->required();
-    set->add_option("paths", setPaths, "files or folders")->required();
-    set->callback([&context] {
-        if (!checkTags(context, setTags, checkTypedTag)) {
+    addTagOption(set, setArgs->tags);
+    set->add_option("paths", setArgs->paths, "files or folders")->required();
+    set->callback([&context, setArgs] {
+        if (!checkTags(context, setArgs->tags, checkTypedTag)) {
             return;
         }
         TagStore store(*context.streams, *context.files);
-        printResults(context, setRecords(store, absolutePaths(setPaths), setTags),
+        printResults(context, setRecords(store, absolutePaths(setArgs->paths), setArgs->tags),
                      [](const ObjectResult& r) {
                          std::cout << textField(r.path.string()) << '\t' << textField(r.tidy)
                                    << '\n';
                      });
     });
 
-    static Paths clearPaths;
+    auto clearArgs = std::make_shared<PathsOptions>();
     CLI::App* clear = subcommand(tag, "clear", "delete the records and their mirror lines");
-    clear->add_option("paths", clearPaths, "files or folders")->required();
-    clear->callback([&context] {
-        const auto paths = absolutePaths(clearPaths);
+    clear->add_option("paths", clearArgs->paths, "files or folders")->required();
+    clear->callback([&context, clearArgs] {
+        const auto paths = absolutePaths(clearArgs->paths);
         // The same refusal as every tagging command: files and folders are never mixed.
         if (auto kind = selectionKind(paths); !kind) {
             context.reportError(kind.error().error());
@@ -159,50 +161,54 @@ void registerTag(CLI::App& app, Context& context) {
 void registerMemo(CLI::App& app, Context& context) {
     CLI::App* memo = commandGroup(app, "memo", "read and change memos");
     memo->fallthrough();  // the global options may follow the subcommand
-    static std::string path;
-    static std::string text;
-
+    auto getArgs = std::make_shared<MemoOptions>();
     CLI::App* get = subcommand(memo, "get", "print the memo");
-    get->add_option("path", path, "file or folder")->required();
-    get->callback([&context] {
-        auto memoText = MemoStore(*context.streams, *context.files).readMemo(absolutePath(path));
+    get->add_option("path", getArgs->path, "file or folder")->required();
+    get->callback([&context, getArgs] {
+        auto memoText =
+            MemoStore(*context.streams, *context.files).readMemo(absolutePath(getArgs->path));
         if (!memoText) {
-            reportObjectFailure(context, absolutePath(path).string(), memoText.error());
+            reportObjectFailure(context, absolutePath(getArgs->path).string(), memoText.error());
         } else if (context.json) {
-            context.printJson({{"path", absolutePath(path).string()}, {"memo", *memoText}});
+            context.printJson(
+                {{"path", absolutePath(getArgs->path).string()}, {"memo", *memoText}});
         } else {
             std::cout << *memoText;
         }
     });
 
+    auto setArgs = std::make_shared<MemoOptions>();
     CLI::App* set = subcommand(memo, "set", "set the memo from TEXT or standard input");
-    set->add_option("path", path, "file or folder")->required();
-    set->add_option("text", text, "the memo; absent or - reads standard input");
-    set->callback([&context, set] {
-        std::string memoText = text;
-        if (set->count("text") == 0 || text == "-") {
+    set->add_option("path", setArgs->path, "file or folder")->required();
+    set->add_option("text", setArgs->text, "the memo; absent or - reads standard input");
+    set->callback([&context, setArgs, set] {
+        std::string memoText = setArgs->text;
+        if (set->count("text") == 0 || setArgs->text == "-") {
             memoText.assign(std::istreambuf_iterator<char>(std::cin), {});
         }
         auto written = MemoStore(*context.streams, *context.files)
-                           .writeMemo(absolutePath(path), withCrLf(memoText));
+                           .writeMemo(absolutePath(setArgs->path), withCrLf(memoText));
         if (!written) {
-            reportObjectFailure(context, absolutePath(path).string(), written.error());
+            reportObjectFailure(context, absolutePath(setArgs->path).string(), written.error());
         }
     });
 
+    auto delArgs = std::make_shared<MemoOptions>();
     CLI::App* del = subcommand(memo, "delete", "delete the memo");
-    del->add_option("path", path, "file or folder")->required();
-    del->callback([&context] {
-        auto deleted = MemoStore(*context.streams, *context.files).deleteMemo(absolutePath(path));
+    del->add_option("path", delArgs->path, "file or folder")->required();
+    del->callback([&context, delArgs] {
+        auto deleted =
+            MemoStore(*context.streams, *context.files).deleteMemo(absolutePath(delArgs->path));
         if (!deleted) {
-            reportObjectFailure(context, absolutePath(path).string(), deleted.error());
+            reportObjectFailure(context, absolutePath(delArgs->path).string(), deleted.error());
         }
     });
 
+    auto belowArgs = std::make_shared<MemoOptions>();
     CLI::App* below = subcommand(memo, "clear-below", "delete the memos of every file below DIR");
-    below->add_option("dir", path, "folder")->required();
-    below->callback([&context] {
-        const auto folder = absolutePath(path);
+    below->add_option("dir", belowArgs->path, "folder")->required();
+    below->callback([&context, belowArgs] {
+        const auto folder = absolutePath(belowArgs->path);
         auto summary = clearMemosBelow(*context.streams, *context.files, folder,
                                        walkOptions(context, "files"));
         printBelowSummary(context, folder, summary, "files");
@@ -220,18 +226,16 @@ void printAttachment(const Context& context, const Attachment& a, nlohmann::json
 void registerAttach(CLI::App& app, Context& context) {
     CLI::App* attach = commandGroup(app, "attach", "attachments of a file");
     attach->fallthrough();  // the global options may follow the subcommand
-    static std::string host;
-    static std::string name;
-    static std::string outDir = ".";
-    static Paths sources;
     auto store = [&context] { return AttachmentStore(*context.streams, *context.files); };
 
+    auto listArgs = std::make_shared<AttachOptions>();
     CLI::App* list = subcommand(attach, "list", "list the attachments");
-    list->add_option("file", host, "host file")->required();
-    list->callback([&context, store] {
-        auto attachments = store().list(absolutePath(host));
+    list->add_option("file", listArgs->host, "host file")->required();
+    list->callback([&context, listArgs, store] {
+        auto attachments = store().list(absolutePath(listArgs->host));
         if (!attachments) {
-            reportObjectFailure(context, absolutePath(host).string(), attachments.error());
+            reportObjectFailure(context, absolutePath(listArgs->host).string(),
+                                attachments.error());
             return;
         }
         nlohmann::json array = nlohmann::json::array();
@@ -246,13 +250,14 @@ void registerAttach(CLI::App& app, Context& context) {
         }
     });
 
+    auto addArgs = std::make_shared<AttachOptions>();
     CLI::App* add = subcommand(attach, "add", "attach files");
-    add->add_option("file", host, "host file")->required();
-    add->add_option("sources", sources, "files to attach")->required();
-    add->callback([&context, store] {
+    add->add_option("file", addArgs->host, "host file")->required();
+    add->add_option("sources", addArgs->sources, "files to attach")->required();
+    add->callback([&context, addArgs, store] {
         nlohmann::json array = nlohmann::json::array();
-        for (const auto& source : sources) {
-            auto added = store().add(absolutePath(host), absolutePath(source));
+        for (const auto& source : addArgs->sources) {
+            auto added = store().add(absolutePath(addArgs->host), absolutePath(source));
             if (added) {
                 printAttachment(context, *added, array);
             } else {
@@ -264,17 +269,19 @@ void registerAttach(CLI::App& app, Context& context) {
         }
     });
 
+    auto getArgs = std::make_shared<AttachOptions>();
     CLI::App* get = subcommand(attach, "get", "write an attachment's bytes to DIR/NAME");
-    get->add_option("file", host, "host file")->required();
-    get->add_option("name", name, "NAME or NAME%%CRC")->required();
-    get->add_option("-o,--output", outDir, "target folder (default: the current folder)");
-    get->callback([&context, store] {
+    get->add_option("file", getArgs->host, "host file")->required();
+    get->add_option("name", getArgs->name, "NAME or NAME%%CRC")->required();
+    get->add_option("-o,--output", getArgs->outDir, "target folder (default: the current folder)");
+    get->callback([&context, getArgs, store] {
         auto attachments = store();
-        auto found = attachments.find(absolutePath(host), name);
-        auto written = found ? attachments.extract(absolutePath(host), *found, absolutePath(outDir))
+        auto found = attachments.find(absolutePath(getArgs->host), getArgs->name);
+        auto written = found ? attachments.extract(absolutePath(getArgs->host), *found,
+                                                   absolutePath(getArgs->outDir))
                              : Result<std::filesystem::path>(std::unexpected(found.error()));
         if (!written) {
-            reportObjectFailure(context, absolutePath(host).string(), written.error());
+            reportObjectFailure(context, absolutePath(getArgs->host).string(), written.error());
         } else if (context.json) {
             context.printJson({{"path", written->string()}});
         } else {
@@ -282,24 +289,26 @@ void registerAttach(CLI::App& app, Context& context) {
         }
     });
 
+    auto delArgs = std::make_shared<AttachOptions>();
     CLI::App* del = subcommand(attach, "delete", "delete one attachment");
-    del->add_option("file", host, "host file")->required();
-    del->add_option("name", name, "NAME or NAME%%CRC")->required();
-    del->callback([&context, store] {
+    del->add_option("file", delArgs->host, "host file")->required();
+    del->add_option("name", delArgs->name, "NAME or NAME%%CRC")->required();
+    del->callback([&context, delArgs, store] {
         auto attachments = store();
-        auto found = attachments.find(absolutePath(host), name);
-        auto removed = found ? attachments.remove(absolutePath(host), *found)
+        auto found = attachments.find(absolutePath(delArgs->host), delArgs->name);
+        auto removed = found ? attachments.remove(absolutePath(delArgs->host), *found)
                              : Result<void>(std::unexpected(found.error()));
         if (!removed) {
-            reportObjectFailure(context, absolutePath(host).string(), removed.error());
+            reportObjectFailure(context, absolutePath(delArgs->host).string(), removed.error());
         }
     });
 
+    auto clearArgs = std::make_shared<AttachOptions>();
     CLI::App* clear = subcommand(attach, "clear", "delete every attachment");
-    clear->add_option("file", host, "host file")->required();
-    clear->callback([&context, store] {
-        if (auto cleared = store().clear(absolutePath(host)); !cleared) {
-            reportObjectFailure(context, absolutePath(host).string(), cleared.error());
+    clear->add_option("file", clearArgs->host, "host file")->required();
+    clear->callback([&context, clearArgs, store] {
+        if (auto cleared = store().clear(absolutePath(clearArgs->host)); !cleared) {
+            reportObjectFailure(context, absolutePath(clearArgs->host).string(), cleared.error());
         }
     });
 }
@@ -311,18 +320,13 @@ void printRename(const ObjectResult& r) {
 void registerNameTags(CLI::App& app, Context& context) {
     CLI::App* group = commandGroup(app, "name-tags", "tags written into file names");
     group->fallthrough();  // the global options may follow the subcommand
-    static std::vector<std::string> tags;
-    static Paths files;
-    static std::string dir;
-
+    auto applyArgs = std::make_shared<TagsOptions>();
     CLI::App* apply = subcommand(group, "apply", "rename files by the tags and write the record");
-    apply->add_option("-t,--tag", tags, "a tag (repeat for more)")
-        ->allow_extra_args(false)
-        ->required();
-    apply->add_option("files", files, "files")->required();
-    apply->callback([&context] {
+    addTagOption(apply, applyArgs->tags);
+    apply->add_option("files", applyArgs->paths, "files")->required();
+    apply->callback([&context, applyArgs] {
         TagStore store(*context.streams, *context.files);
-        auto results = applyNameTags(store, absolutePaths(files), tags);
+        auto results = applyNameTags(store, absolutePaths(applyArgs->paths), applyArgs->tags);
         if (!results) {
             context.reportError(results.error());
             return;
@@ -330,31 +334,33 @@ void registerNameTags(CLI::App& app, Context& context) {
         printResults(context, *results, printRename);
     });
 
+    auto restoreArgs = std::make_shared<TagsOptions>();
     CLI::App* restore =
         subcommand(group, "restore", "write the records from the names' tag blocks");
-    restore->add_option("files", files, "files")->required();
-    restore->callback([&context] {
+    restore->add_option("files", restoreArgs->paths, "files")->required();
+    restore->callback([&context, restoreArgs] {
         TagStore store(*context.streams, *context.files);
-        printResults(
-            context, restoreFromNames(store, absolutePaths(files)), [](const ObjectResult& r) {
-                std::cout << textField(r.path.string()) << '\t' << textField(r.stored) << '\n';
-            });
+        printResults(context, restoreFromNames(store, absolutePaths(restoreArgs->paths)),
+                     [](const ObjectResult& r) {
+                         std::cout << textField(r.path.string()) << '\t' << textField(r.stored)
+                                   << '\n';
+                     });
     });
 
+    auto stripArgs = std::make_shared<TagsOptions>();
     CLI::App* strip = subcommand(group, "strip", "remove the tag blocks from the names");
-    strip->add_option("files", files, "files")->required();
-    strip->callback([&context] {
+    strip->add_option("files", stripArgs->paths, "files")->required();
+    strip->callback([&context, stripArgs] {
         TagStore store(*context.streams, *context.files);
-        printResults(context, stripNameTags(store, absolutePaths(files)), printRename);
+        printResults(context, stripNameTags(store, absolutePaths(stripArgs->paths)), printRename);
     });
 
+    auto belowArgs = std::make_shared<TagsOptions>();
     CLI::App* below =
         subcommand(group, "set-below", "replace the name tags of every file below DIR");
-    below->add_option("-t,--tag", tags, "a tag (repeat for more)")
-        ->allow_extra_args(false)
-        ->required();
-    below->add_option("dir", dir, "folder")->required();
-    below->callback([&context] {
+    addTagOption(below, belowArgs->tags);
+    below->add_option("dir", belowArgs->dir, "folder")->required();
+    below->callback([&context, belowArgs] {
         TagStore store(*context.streams, *context.files);
         BatchOptions options = walkOptions(context, "files");
         options.computeMark = false;
@@ -365,8 +371,8 @@ void registerNameTags(CLI::App& app, Context& context) {
                 }
             };
         }
-        const auto folder = absolutePath(dir);
-        auto summary = setNameTagsBelow(store, folder, tags, options);
+        const auto folder = absolutePath(belowArgs->dir);
+        auto summary = setNameTagsBelow(store, folder, belowArgs->tags, options);
         endProgress(context);
         if (!summary) {
             context.reportError(summary.error());

@@ -2,11 +2,11 @@
 // file or folder below a folder. Each calls the core operation the window's command calls; a
 // refusal (no tag, a mixed selection, a kind marker) ends the command with exit status 2 before
 // anything is written, a failed object is reported as "PATH: reason" with exit status 3.
-#include <unistd.h>
 
 #include <iostream>
 #include <memory>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/object_output.h"
 #include "cli/text_field.h"
@@ -24,14 +24,6 @@ struct Arguments {
     std::vector<std::string> paths;
     std::string dir;
 };
-
-std::vector<std::filesystem::path> absolutePaths(const std::vector<std::string>& given) {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& path : given) {
-        paths.push_back(absolutePath(path));
-    }
-    return paths;
-}
 
 // Checks user-given tags the way every command that writes them does.
 bool tagsAccepted(Context& context, const std::vector<std::string>& tags) {
@@ -79,16 +71,8 @@ void printSummary(Context& context, const std::filesystem::path& folder,
     printBelowSummary(context, folder, *summary, objects);
 }
 
-CLI::App* subcommand(CLI::App* parent, const std::string& name, const std::string& help) {
-    CLI::App* sub = parent->add_subcommand(name, help);
-    sub->fallthrough();  // the global options may follow the subcommand
-    return sub;
-}
-
 void addTagOptions(CLI::App* command, Arguments& args) {
-    command->add_option("-t,--tag", args.tags, "a tag (repeat for more)")
-        ->allow_extra_args(false)
-        ->required();
+    addTagOption(command, args.tags);
 }
 
 void registerTagAdd(CLI::App* tag, Context& context) {

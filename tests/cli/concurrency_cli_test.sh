@@ -3,15 +3,10 @@
 # viewer may run beside the main window: every change each of them reports as done must be
 # stored, none lost to the other's read-modify-write.
 set -euo pipefail
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QUILLMARK_HOME=$work/home
+source "$(dirname "$0")/cli_harness.sh" "$@"
 mkdir -p "$QUILLMARK_HOME"
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [[ "$1" == "$2" ]] || fail "$3: expected [$2], got [$1]"; }
 q() { setsid -w "$cli" "$@" </dev/null; }
 # Runs "$@" for each i in 1..N in the background, returns once both loops are done.
 twice() { local n=$1; shift; "$@" a "$n" & local p1=$!; "$@" b "$n" & local p2=$!; wait $p1; wait $p2; }

@@ -2,18 +2,11 @@
 # Drives `quillmark-cli dict` through create, list, add, export, import, encrypt and decrypt of a
 # real data/taglist.edb, checking outputs, exit statuses and the bytes on disk.
 set -euo pipefail
-cli=$1
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export QUILLMARK_HOME=$home
+source "$(dirname "$0")/cli_harness.sh" "$@"
+home=$QUILLMARK_HOME
 unset QUILLMARK_PASSWORD_FILE
 db=$home/data/taglist.edb
 txt=$home/data/taglist.txt
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [[ "$1" == "$2" ]] || fail "$3: expected [$2], got [$1]"; }
-# Runs the CLI with stdin from /dev/null and without a terminal; prints stdout, sets $rc.
-run() { set +e; out=$(setsid -w "$cli" "$@" </dev/null 2>"$home/stderr"); rc=$?; set -e; }
 
 run dict list
 expect_eq "$rc" 1 "listing a missing dictionary finds nothing"
@@ -50,7 +43,7 @@ expect_eq "$out" $'0 新项目\n  1 子,带逗号' "imported tags"
 printf '%s\r\n' '-1,0,甲' '0,1' | iconv -f UTF-8 -t GBK >"$txt"
 run dict import --yes
 expect_eq "$rc" 3 "a short line fails the import"
-grep -q "line 2" "$home/stderr" || fail "the bad line is named"
+grep -q "line 2" "$work/stderr" || fail "the bad line is named"
 run dict list
 expect_eq "$out" $'0 新项目\n  1 子,带逗号' "a failed import changes nothing"
 
@@ -58,14 +51,14 @@ printf 's3cret\n' >"$home/pw"
 run dict password --password-file "$home/pw"
 expect_eq "$rc" 0 "encrypt"
 expect_eq "$(head -c 8 "$db")" "QMTAGENC" "the encrypted file's marker"
-grep -q "s3cret" "$home/stderr" && fail "the password was printed"
+grep -q "s3cret" "$work/stderr" && fail "the password was printed"
 run dict list
 expect_eq "$rc" 3 "no password, no terminal"
 printf 'wrong\n' >"$home/bad"
 before=$(od -An -tx1 "$db")
 QUILLMARK_PASSWORD_FILE=$home/bad run dict add 不会保存
 expect_eq "$rc" 3 "a wrong password fails"
-grep -qi "wrong password" "$home/stderr" || fail "the wrong password is reported"
+grep -qi "wrong password" "$work/stderr" || fail "the wrong password is reported"
 expect_eq "$(od -An -tx1 "$db")" "$before" "a wrong password leaves the file untouched"
 QUILLMARK_PASSWORD_FILE=$home/pw run dict add 加密后
 expect_eq "$out" "2 加密后" "add to the encrypted dictionary"

@@ -48,7 +48,9 @@ def check(condition, what, shown):
 
 
 def main():
-    cli = sys.argv[1]
+    cli = sys.argv[1] if len(sys.argv) > 1 else ""
+    if not os.access(cli, os.X_OK):
+        sys.exit(f"FAIL: quillmark-cli is not built (expected it at [{cli}])")
     with tempfile.TemporaryDirectory() as home:
         rc, shown = run(cli, home, ["dict", "add", "甲"], [])
         check(rc == 0 and "0 甲" in shown, "add", shown)

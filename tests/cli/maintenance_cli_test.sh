@@ -2,17 +2,11 @@
 # Drives the maintenance commands of quillmark-cli over a small tagged tree and checks the export
 # file byte for byte and the rewritten records.
 set -euo pipefail
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QUILLMARK_HOME=$work/home
+source "$(dirname "$0")/cli_harness.sh" "$@"
 tree=$work/资料
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [[ "$1" == "$2" ]] || fail "$3: expected [$2], got [$1]"; }
 gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 tag_of() { getfattr --only-values -n user.streamtag "$1" 2>/dev/null | iconv -f GBK -t UTF-8; }
-run() { set +e; out=$("$cli" "$@" 2>"$work/stderr"); rc=$?; set -e; }
 
 mkdir -p "$tree/子"
 echo a > "$tree/合同.doc"

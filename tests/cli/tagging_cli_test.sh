@@ -4,16 +4,9 @@
 # what they print, their exit statuses, the records (through `show`) and the GBK bytes of the
 # descript.ion mirror lines.
 set -euo pipefail
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QUILLMARK_HOME=$work/home
+source "$(dirname "$0")/cli_harness.sh" "$@"
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [[ "$1" == "$2" ]] || fail "$3: expected [$2], got [$1]"; }
-# Runs the CLI without a terminal; prints stdout into $out, stderr into $err, sets $rc.
-run() { set +e; out=$(setsid -w "$cli" "$@" </dev/null 2>"$work/stderr"); rc=$?; set -e; err=$(cat "$work/stderr"); }
 # The descript.ion of a folder in UTF-8, CR LF shown as "|".
 mirrors() { iconv -f GBK -t UTF-8 "$1/descript.ion" | sed -z 's/\r\n/|/g'; }
 

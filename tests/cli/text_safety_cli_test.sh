@@ -3,16 +3,10 @@
 # exactly one line, every command that takes a tag refuses control characters and "+", and a
 # name holding a line break never becomes a line of an export file.
 set -euo pipefail
-cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QUILLMARK_HOME=$work/home
+source "$(dirname "$0")/cli_harness.sh" "$@"
 mkdir -p "$QUILLMARK_HOME"
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [[ "$1" == "$2" ]] || fail "$3: expected [$2], got [$1]"; }
-run() { set +e; out=$(setsid -w "$cli" "$@" </dev/null 2>"$work/stderr"); rc=$?; set -e; err=$(cat "$work/stderr"); }
 
 mkdir tree
 evil=$'tree/a\tb\tt\\x.txt'

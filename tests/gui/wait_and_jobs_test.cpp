@@ -135,7 +135,6 @@ void WaitAndJobsTest::jobRunsOnAWorkerWithTheWaitWindowOpen() {
         [&](const Result<void>& result) { outcome = result; });
     QVERIFY(started);
     QVERIFY(jobs.isBusy());
-    QVERIFY(window.state().diskJobRunning);
     QVERIFY(window.waitWindow().isOpen());
     QVERIFY(!conflicting.isEnabled());
     QVERIFY(!button.isEnabled());
@@ -145,7 +144,6 @@ void WaitAndJobsTest::jobRunsOnAWorkerWithTheWaitWindowOpen() {
     QVERIFY(outcome && outcome->has_value());
     QVERIFY(workerThread != std::this_thread::get_id());
     QVERIFY(!window.waitWindow().isOpen());
-    QVERIFY(!window.state().diskJobRunning);
     QVERIFY(conflicting.isEnabled());
     QVERIFY(button.isEnabled());
     QVERIFY(!alreadyDisabled.isEnabled());
@@ -162,7 +160,7 @@ void WaitAndJobsTest::secondJobIsRefusedWhileOneRuns() {
         }
         return Result<void>{};
     }));
-    QVERIFY(window.state().walkRunning);
+    QVERIFY(jobs.isBusy());
     bool secondRan = false;
     QVERIFY(!jobs.start(JobKind::DiskJob, {}, [&](JobContext&) {
         secondRan = true;

@@ -1,9 +1,8 @@
 #include "core/fileops/object_transfer.h"
 
-#include <sys/stat.h>
-
 #include "core/fileops/mirror_carry.h"
 #include "core/fileops/transfer_check.h"
+#include "core/platform/file_status.h"
 
 namespace qm::fileops {
 
@@ -64,10 +63,11 @@ Result<void> copyTree(StreamStore& streams, const std::vector<TreeEntry>& tree,
     return {};
 }
 
+// `a` itself (a link not followed) and the folder `b` leads to.
 bool sameVolume(const fs::path& a, const fs::path& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::lstat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
+    const auto deviceA = entryDevice(-1, nullptr, a.string());
+    const auto deviceB = deviceOf(b);
+    return deviceA && deviceB && *deviceA == *deviceB;
 }
 
 Result<void> moveTree(StreamStore& streams, const std::vector<TreeEntry>& tree,

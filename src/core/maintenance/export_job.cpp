@@ -1,11 +1,8 @@
 #include "core/maintenance/export_job.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/maintenance/export_format.h"
-#include "core/maintenance/job_gate.h"
 #include "core/maintenance/same_device_reader.h"
+#include "core/platform/file_status.h"
 #include "core/store/memo.h"
 #include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
@@ -91,11 +88,15 @@ Result<ExportResult> finishExport(AtomicFileWriter& writer, const std::filesyste
 }
 
 bool isMountPoint(const std::filesystem::path& folder) {
-    struct stat self {
-    }, parent{};
-    return ::stat(folder.c_str(), &self) == 0 &&
-           (folder == folder.root_path() ||
-            (::stat((folder / "..").c_str(), &parent) == 0 && self.st_dev != parent.st_dev));
+    const auto self = deviceOf(folder);
+    if (!self) {
+        return false;
+    }
+    if (folder == folder.root_path()) {
+        return true;
+    }
+    const auto parent = deviceOf(folder / "..");
+    return parent && *self != *parent;
 }
 
 }  // namespace
@@ -119,11 +120,11 @@ Result<ExportResult> exportFolder(const MaintenanceContext& context,
     return finishExport(**writer, file, tally, context.stop.stop_requested());
 }
 
-Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
+Result<ExportResult> exportAllDrives(const MaintenanceContext& context, JobSlot& slot,
                                      const std::filesystem::path& programFolder,
                                      const std::vector<Drive>& drives,
                                      std::chrono::system_clock::time_point now) {
-    auto ticket = diskJobGate(programFolder).tryEnter("export of all drives");
+    auto ticket = slot.enterDiskJob("export of all drives");
     if (!ticket) {
         return std::unexpected(ticket.error());
     }
@@ -141,12 +142,12 @@ Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
             context.appendText("正在搜索" + drive.mountPoint.string() +
                                "盘文件并导出所有标签和备注信息,请耐心等待...\r\n");
         }
-        struct stat st {};
-        if (::stat(drive.mountPoint.c_str(), &st) != 0) {
+        const auto device = deviceOf(drive.mountPoint);
+        if (!device) {
             continue;
         }
         SameDeviceReader sameDevice(context.reader ? *context.reader : systemDirectoryReader(),
-                                    st.st_dev);
+                                    *device);
         exportTree(context, drive.mountPoint.string(), &sameDevice, **writer, tally);
     }
     return finishExport(**writer, file, tally, context.stop.stop_requested());

@@ -7,6 +7,7 @@
 
 #include "core/maintenance/drive_list.h"
 #include "core/maintenance/maintenance_job.h"
+#include "core/walk/job_slot.h"
 
 namespace qm {
 
@@ -23,8 +24,9 @@ Result<ExportResult> exportFolder(const MaintenanceContext& context,
                                   std::chrono::system_clock::time_point now);
 
 // Exports every drive, each walked without leaving its filesystem, into
-// <program folder>/data/tag_memo_output_<date>.txt. Refused while another whole-disk job runs.
-Result<ExportResult> exportAllDrives(const MaintenanceContext& context,
+// <program folder>/data/tag_memo_output_<date>.txt. Refused while another whole-disk job holds
+// `slot`.
+Result<ExportResult> exportAllDrives(const MaintenanceContext& context, JobSlot& slot,
                                      const std::filesystem::path& programFolder,
                                      const std::vector<Drive>& drives,
                                      std::chrono::system_clock::time_point now);

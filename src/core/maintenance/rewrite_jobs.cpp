@@ -1,14 +1,12 @@
 #include "core/maintenance/rewrite_jobs.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <optional>
 #include <thread>
 
-#include "core/maintenance/job_gate.h"
 #include "core/maintenance/record_rewrite.h"
 #include "core/maintenance/same_device_reader.h"
+#include "core/platform/file_status.h"
 #include "core/platform/folder_lock.h"
 #include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
@@ -22,17 +20,12 @@ struct RecordTransform {
     std::function<std::optional<std::string>(const std::string& record, std::string_view marker)>
         change;
     bool skipDollarPaths = false;
-    std::string name;       // for the job gate's message
+    std::string name;       // for the job slot's refusal message
     bool announce = false;  // whether the worker writes its progress lines
 };
 
 // A symbolic link leads out of the folder given (maybe onto another filesystem): a job never
 // writes through one, so the link's target keeps its record.
-bool isSymbolicLink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool skipped(const RecordTransform& transform, const std::string& path) {
     return (transform.skipDollarPaths && path.find('$') != std::string::npos) ||
            isSymbolicLink(path);
@@ -119,9 +112,8 @@ void rewriteRoot(const MaintenanceContext& context, const RecordTransform& trans
                  const RewriteRoot& root, SharedJobReport& report) {
     DirectoryReader& base = context.reader ? *context.reader : systemDirectoryReader();
     std::optional<SameDeviceReader> sameDevice;
-    struct stat st {};
-    if (root.stayOnFilesystem && ::stat(root.folder.c_str(), &st) == 0) {
-        sameDevice.emplace(base, st.st_dev);
+    if (const auto device = root.stayOnFilesystem ? deviceOf(root.folder) : std::nullopt) {
+        sameDevice.emplace(base, *device);
     }
     WalkContext walk{sameDevice ? &*sameDevice : &base, {}, context.stop};
     const std::string folder = root.folder.string();
@@ -135,11 +127,10 @@ void rewriteRoot(const MaintenanceContext& context, const RecordTransform& trans
     rewriteFolders(context, transform, folder, walk, report);
 }
 
-Result<JobReport> runRewrite(const MaintenanceContext& context,
-                             const std::filesystem::path& programFolder,
+Result<JobReport> runRewrite(const MaintenanceContext& context, JobSlot& slot,
                              const std::vector<RewriteRoot>& roots,
                              const RecordTransform& transform) {
-    auto ticket = diskJobGate(programFolder).tryEnter(transform.name);
+    auto ticket = slot.enterDiskJob(transform.name);
     if (!ticket) {
         return std::unexpected(ticket.error());
     }
@@ -157,8 +148,7 @@ Result<JobReport> runRewrite(const MaintenanceContext& context,
 
 }  // namespace
 
-Result<JobReport> reorganiseRecords(const MaintenanceContext& context,
-                                    const std::filesystem::path& programFolder,
+Result<JobReport> reorganiseRecords(const MaintenanceContext& context, JobSlot& slot,
                                     const std::vector<RewriteRoot>& roots) {
     RecordTransform transform{
         [](const std::string& record, std::string_view marker) -> std::optional<std::string> {
@@ -166,11 +156,10 @@ Result<JobReport> reorganiseRecords(const MaintenanceContext& context,
             return tidy.empty() ? std::nullopt : std::optional<std::string>(tidy);
         },
         true, "reorganise", false};
-    return runRewrite(context, programFolder, roots, transform);
+    return runRewrite(context, slot, roots, transform);
 }
 
-Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
-                                      const std::filesystem::path& programFolder,
+Result<JobReport> renameTagEverywhere(const MaintenanceContext& context, JobSlot& slot,
                                       const std::vector<RewriteRoot>& roots,
                                       const std::string& oldTag, const std::string& newTag) {
     // An empty new tag is allowed (it empties the element); any other gets every tag's checks,
@@ -184,7 +173,7 @@ Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
                                   return replacedTagRecord(record, oldTag, newTag);
                               },
                               false, "rename-tag", true};
-    return runRewrite(context, programFolder, roots, transform);
+    return runRewrite(context, slot, roots, transform);
 }
 
 }  // namespace qm

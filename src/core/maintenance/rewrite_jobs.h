@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/maintenance/maintenance_job.h"
+#include "core/walk/job_slot.h"
 
 namespace qm {
 
@@ -17,14 +18,13 @@ struct RewriteRoot {
     bool stayOnFilesystem = false;
 };
 
-// Objects whose path holds "$" are left alone. Refused while another whole-disk job runs.
-Result<JobReport> reorganiseRecords(const MaintenanceContext& context,
-                                    const std::filesystem::path& programFolder,
+// Objects whose path holds "$" are left alone. Refused while another whole-disk job holds
+// `slot`.
+Result<JobReport> reorganiseRecords(const MaintenanceContext& context, JobSlot& slot,
                                     const std::vector<RewriteRoot>& roots);
 
 // Every record element equal to oldTag becomes newTag (paths with "$" included).
-Result<JobReport> renameTagEverywhere(const MaintenanceContext& context,
-                                      const std::filesystem::path& programFolder,
+Result<JobReport> renameTagEverywhere(const MaintenanceContext& context, JobSlot& slot,
                                       const std::vector<RewriteRoot>& roots,
                                       const std::string& oldTag, const std::string& newTag);
 

@@ -1,8 +1,5 @@
 #include "core/maintenance/same_device_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 namespace qm {
 
 Result<void> SameDeviceReader::list(const std::string& folder, DirectoryListing& listing) {
@@ -12,11 +9,10 @@ Result<void> SameDeviceReader::list(const std::string& folder, DirectoryListing&
     const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all.kind(i) == EntryKind::Folder) {
-            struct stat st {};
-            std::string name(all.name(i));
-            int rc = all.fd() >= 0 ? ::fstatat(all.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                                   : ::lstat((prefix + name).c_str(), &st);
-            if (rc != 0 || st.st_dev != m_device) {
+            // name(i) is NUL-terminated in the listing's memory.
+            const auto device =
+                entryDevice(all.fd(), all.name(i).data(), prefix + std::string(all.name(i)));
+            if (device != m_device) {
                 continue;
             }
         }

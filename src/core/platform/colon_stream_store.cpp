@@ -130,15 +130,14 @@ Result<void> ColonStreamStore::remove(const std::filesystem::path& object, std::
 }
 
 Result<std::vector<std::string>> ColonStreamStore::list(const std::filesystem::path& object) {
-    std::string buffer;
-    int e = readSizedAttribute(
-        [&](char* out, size_t size) { return getxattr(object.c_str(), kListAttribute, out, size); },
-        buffer);
-    if (e != 0) {
-        return std::unexpected(streamError(e, object, ""));
+    const auto buffer = readSizedAttribute([&](char* out, size_t size) {
+        return getxattr(object.c_str(), kListAttribute, out, size);
+    });
+    if (!buffer) {
+        return std::unexpected(streamError(buffer.error(), object, ""));
     }
     std::vector<std::string> names;
-    for (auto name : splitNulSeparated(buffer)) {
+    for (auto name : splitNulSeparated(*buffer)) {
         names.emplace_back(name);
     }
     return names;

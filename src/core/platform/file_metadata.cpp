@@ -29,27 +29,27 @@ Error notCarried(int e, const std::filesystem::path& from, std::string_view what
     return error;
 }
 
-int readAttribute(const std::filesystem::path& file, const char* name, std::string& value) {
+AttributeValue readAttribute(const std::filesystem::path& file, const char* name) {
     return readSizedAttribute(
-        [&](char* out, size_t size) { return ::getxattr(file.c_str(), name, out, size); }, value);
+        [&](char* out, size_t size) { return ::getxattr(file.c_str(), name, out, size); });
 }
 
 // Extended attributes as listed: "user." ones are named streams on NTFS and data on ext4, so they
 // must arrive; the others (security labels, access lists) are kept where the system allows.
 Result<void> carryExtendedAttributes(const std::filesystem::path& from,
                                      const std::filesystem::path& to) {
-    std::string names;
-    int e = readSizedAttribute(
-        [&](char* out, size_t size) { return ::listxattr(from.c_str(), out, size); }, names);
-    if (e != 0) {
+    const auto names = readSizedAttribute(
+        [&](char* out, size_t size) { return ::listxattr(from.c_str(), out, size); });
+    if (!names) {
+        const int e = names.error();
         return e == ENOTSUP ? Result<void>() : std::unexpected(notCarried(e, from, "attributes"));
     }
-    for (auto name : splitNulSeparated(names)) {
+    for (auto name : splitNulSeparated(*names)) {
         const std::string attribute(name);
-        std::string value;
-        e = readAttribute(from, attribute.c_str(), value);
-        if (e == 0 &&
-            ::setxattr(to.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0) {
+        const auto value = readAttribute(from, attribute.c_str());
+        int e = value ? 0 : value.error();
+        if (value &&
+            ::setxattr(to.c_str(), attribute.c_str(), value->data(), value->size(), 0) != 0) {
             e = errno;
         }
         if (e != 0 && attribute.starts_with("user.")) {
@@ -95,11 +95,11 @@ int copyStream(const std::string& from, const std::string& to) {
 
 // Named streams of a volume that offers them as "path:name" (ntfs-3g, streams_interface=windows).
 Result<void> carryColonStreams(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::string list;
-    if (readAttribute(from, kStreamList, list) != 0) {
+    const auto list = readAttribute(from, kStreamList);
+    if (!list) {
         return {};  // not such a volume
     }
-    for (auto name : splitNulSeparated(list)) {
+    for (auto name : splitNulSeparated(*list)) {
         if (int e = copyStream(from.string() + ":" + std::string(name),
                                to.string() + ":" + std::string(name));
             e != 0) {
@@ -111,11 +111,11 @@ Result<void> carryColonStreams(const std::filesystem::path& from, const std::fil
 
 Result<void> carryNtfsAttributes(const std::filesystem::path& from,
                                  const std::filesystem::path& to) {
-    std::string value;
-    if (readAttribute(from, kNtfsAttributes, value) != 0) {
+    const auto value = readAttribute(from, kNtfsAttributes);
+    if (!value) {
         return {};  // not an NTFS volume
     }
-    if (::setxattr(to.c_str(), kNtfsAttributes, value.data(), value.size(), 0) != 0) {
+    if (::setxattr(to.c_str(), kNtfsAttributes, value->data(), value->size(), 0) != 0) {
         return std::unexpected(notCarried(errno, from, "attributes (hidden, system...)"));
     }
     return {};

@@ -4,23 +4,24 @@
 
 namespace qm {
 
-int readSizedAttribute(const std::function<ssize_t(char*, size_t)>& call, std::string& value) {
+AttributeValue readSizedAttribute(const std::function<ssize_t(char*, size_t)>& call) {
+    std::string value;
     for (int attempt = 0; attempt < 4; ++attempt) {
         ssize_t size = call(nullptr, 0);
         if (size < 0) {
-            return errno;
+            return std::unexpected(errno);
         }
         value.assign(static_cast<size_t>(size), '\0');
         ssize_t got = call(value.data(), value.size());
         if (got >= 0) {
             value.resize(static_cast<size_t>(got));
-            return 0;
+            return value;
         }
         if (errno != ERANGE) {
-            return errno;
+            return std::unexpected(errno);
         }
     }
-    return EBUSY;  // the value keeps changing while it is read
+    return std::unexpected(EBUSY);  // the value keeps changing while it is read
 }
 
 std::vector<std::string_view> splitNulSeparated(std::string_view list) {

@@ -60,12 +60,10 @@ Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
         return std::unexpected(ok.error());
     }
     const std::string attr = attributeName(name);
-    std::string value;
-    int e = readSizedAttribute(
-        [&](char* buffer, size_t size) {
-            return getxattr(object.c_str(), attr.c_str(), buffer, size);
-        },
-        value);
+    auto value = readSizedAttribute([&](char* buffer, size_t size) {
+        return getxattr(object.c_str(), attr.c_str(), buffer, size);
+    });
+    const int e = value ? 0 : value.error();
     if (e == E2BIG) {
         // Written from Windows or through the "path:name" mount mode; the kernel passes no
         // attribute value above this size.
@@ -79,7 +77,7 @@ Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
     if (e != 0) {
         return std::unexpected(streamError(e, object, name));
     }
-    return value;
+    return std::move(*value);
 }
 
 Result<void> XattrStreamStore::write(const std::filesystem::path& object, std::string_view name,
@@ -121,14 +119,13 @@ Result<void> XattrStreamStore::remove(const std::filesystem::path& object, std::
 }
 
 Result<std::vector<std::string>> XattrStreamStore::list(const std::filesystem::path& object) {
-    std::string buffer;
-    int e = readSizedAttribute(
-        [&](char* out, size_t size) { return listxattr(object.c_str(), out, size); }, buffer);
-    if (e != 0) {
-        return std::unexpected(streamError(e, object, ""));
+    const auto buffer = readSizedAttribute(
+        [&](char* out, size_t size) { return listxattr(object.c_str(), out, size); });
+    if (!buffer) {
+        return std::unexpected(streamError(buffer.error(), object, ""));
     }
     std::vector<std::string> names;
-    for (auto attr : splitNulSeparated(buffer)) {
+    for (auto attr : splitNulSeparated(*buffer)) {
         if (attr.starts_with(kPrefix) && attr.size() > kPrefix.size()) {
             names.emplace_back(attr.substr(kPrefix.size()));
         }

@@ -1,10 +1,10 @@
 #include "core/search/command_line_search.h"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include <cmath>
 
+#include "core/platform/file_status.h"
 #include "core/search/record_reading.h"
 #include "core/search/tag_matcher.h"
 #include "core/walk/folder_walkers.h"
@@ -117,15 +117,14 @@ std::optional<CommandLineSearch> parseCommandLineSearch(
 
 std::filesystem::path defpathFolder(const std::filesystem::path& programFolder) {
     std::filesystem::path here = std::filesystem::absolute(programFolder).lexically_normal();
-    struct stat st {};
-    while (::stat(here.c_str(), &st) != 0 && here.has_relative_path()) {
+    std::optional<DeviceId> device = deviceOf(here);
+    while (!device && here.has_relative_path()) {
         here = here.parent_path();  // the program folder may not exist yet
+        device = deviceOf(here);
     }
-    const dev_t device = st.st_dev;
     while (here.has_relative_path()) {
         std::filesystem::path parent = here.parent_path();
-        struct stat up {};
-        if (::stat(parent.c_str(), &up) != 0 || up.st_dev != device) {
+        if (deviceOf(parent) != device.value_or(0)) {
             break;
         }
         here = parent;

@@ -1,10 +1,11 @@
 #include "core/search/export_search.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
+#include <cstdint>
+
 #include "core/platform/codepage.h"
+#include "core/platform/file_status.h"
 #include "core/search/search_texts.h"
 #include "core/walk/title_of_path.h"
 
@@ -16,18 +17,6 @@ constexpr std::string_view kFileTagPrefix = "文件Tag";
 constexpr std::string_view kFolderTagPrefix = "目录Tag";
 constexpr std::string_view kSeparatorLine = "******";
 constexpr std::string_view kBlankLine = " ";
-
-std::optional<struct timespec> modifiedAt(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return st.st_mtim;
-}
-
-bool later(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
 
 // The second character of a UTF-8 text, as a view (empty when there is none).
 std::string_view secondCharacter(std::string_view line) {
@@ -43,12 +32,11 @@ std::string_view secondCharacter(std::string_view line) {
 // under the line's stored bytes, those bytes (the export writes a name that is not UTF-8 as its
 // own bytes; reading them as GBK gives another text).
 std::string nativePath(const std::string& line) {
-    struct stat st {};
-    if (::lstat(line.c_str(), &st) == 0) {
+    if (objectExists(line)) {
         return line;
     }
     std::string bytes = codepage::encode(line);
-    return bytes != line && ::lstat(bytes.c_str(), &st) == 0 ? bytes : line;
+    return bytes != line && objectExists(bytes) ? bytes : line;
 }
 
 ResultRow exportRow(ObjectKind kind, const std::string& line, const std::string& tagLine) {
@@ -95,14 +83,14 @@ TextList listExportCandidates(const std::filesystem::path& programFolder,
 Result<std::filesystem::path> newestExportCandidate(const std::filesystem::path& programFolder,
                                                     const WalkContext& context) {
     std::optional<std::filesystem::path> newest;
-    struct timespec newestTime {};
+    std::int64_t newestTime = 0;
     for (const auto& name : listExportCandidates(programFolder, context)) {
         auto path = programFolder / name;
-        auto time = modifiedAt(path);
+        auto time = modifiedTimeNs(path);
         if (!time) {
             continue;
         }
-        if (!newest || later(*time, newestTime)) {
+        if (!newest || *time > newestTime) {
             newest = path;
             newestTime = *time;
         }

@@ -1,12 +1,9 @@
 // Reading tag records and memos for the searches: the file's "streamtag" and "streammemo"
-// streams, the folder's desktop.ini sections, the tidy form of a record, and a fast stream read
-// for the walker's workers (an extended attribute read relative to the open folder, or the
-// "path:name" file on volumes that speak that form).
+// streams, the folder's desktop.ini sections and the tidy form of a record. (The walker's
+// workers read streams through platform/folder_stream_reader.h.)
 //
 // Everything here reads only and treats what cannot be read as empty.
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -38,29 +35,5 @@ std::string readFolderMemoStored(FileIo& files, const std::filesystem::path& fol
 // Split at "+", drop every element equal to an earlier one (a trailing "+" gives no element),
 // join with "+" and drop trailing "+": '<文件>+甲+乙+<文件>+丙+' gives '<文件>+甲+乙+丙'.
 std::string tidyRecord(std::string_view record);
-
-// One worker's reader of a named stream of the entries of the folder it is in. Not shared
-// between threads.
-class FastStreamReader {
-public:
-    // Called once per folder, before reading its entries: learns which form of streams the
-    // folder's volume speaks (asked once per volume).
-    void enterFolder(int folderFd, const std::string& folderPath);
-    // The whole value of stream `stream` of entry `name` (NUL-terminated) in the folder entered
-    // last, whose full path is `path`. False, with `value` empty, when the stream is missing,
-    // empty, unreadable or the volume keeps no streams.
-    bool read(int folderFd, const char* name, const std::string& path, std::string_view stream,
-              std::string& value);
-
-private:
-    bool readAttribute(int folderFd, const char* name, const std::string& path,
-                       const std::string& attribute, std::string& value);
-    bool readColon(int folderFd, const char* name, const std::string& path, std::string_view stream,
-                   std::string& value);
-
-    dev_t m_device = 0;
-    bool m_known = false;
-    bool m_colon = false;
-};
 
 }  // namespace qm::search_detail

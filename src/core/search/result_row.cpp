@@ -1,10 +1,10 @@
 #include "core/search/result_row.h"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
+#include "core/platform/file_status.h"
 #include "core/walk/title_of_path.h"
 
 namespace qm {
@@ -17,11 +17,7 @@ std::string timeText(std::time_t time) {
 }
 
 std::optional<std::time_t> lastWriteTime(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    return st.st_mtime;
+    return modifiedTime(path);
 }
 
 namespace {

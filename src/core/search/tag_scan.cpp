@@ -1,36 +1,16 @@
 #include "core/search/tag_scan.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "core/platform/codepage.h"
+#include "core/platform/file_status.h"
+#include "core/platform/folder_stream_reader.h"
 #include "core/search/record_reading.h"
 #include "core/walk/folder_walkers.h"
 
 namespace qm {
 
 namespace {
-
-using search_detail::FastStreamReader;
-
-std::optional<std::time_t> entryTime(int folderFd, const char* name, const std::string& path) {
-    struct stat st {};
-    int rc = folderFd >= 0 ? ::fstatat(folderFd, name, &st, 0) : ::stat(path.c_str(), &st);
-    if (rc != 0) {
-        return std::nullopt;
-    }
-    return st.st_mtime;
-}
-
-std::optional<std::time_t> folderTime(int folderFd, const std::string& path) {
-    struct stat st {};
-    int rc = folderFd >= 0 ? ::fstat(folderFd, &st) : ::stat(path.c_str(), &st);
-    if (rc != 0) {
-        return std::nullopt;
-    }
-    return st.st_mtime;
-}
 
 std::string withoutTrailingSeparator(std::string_view folder) {
     if (folder.size() > 1 && folder.ends_with('/')) {
@@ -43,11 +23,12 @@ class TagScanVisitor final : public FolderVisitor {
 public:
     TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,
                    std::string startFolder, int workers)
-        : m_files(files),
-          m_request(request),
-          m_control(control),
-          m_start(std::move(startFolder)),
-          m_workers(static_cast<std::size_t>(workers)) {}
+        : m_files(files), m_request(request), m_control(control), m_start(std::move(startFolder)) {
+        m_workers.reserve(static_cast<std::size_t>(workers));
+        for (int i = 0; i < workers; ++i) {
+            m_workers.emplace_back(m_forms);
+        }
+    }
 
     void visitFolder(int worker, std::string_view folder,
                      const DirectoryListing& listing) override {
@@ -90,7 +71,8 @@ public:
 
 private:
     struct Worker {
-        FastStreamReader streams;
+        explicit Worker(StreamFormCache& forms) : streams(forms) {}
+        FolderStreamReader streams;
         std::string path;
         std::string stored;
         TextList tagged;
@@ -106,18 +88,20 @@ private:
         from.clear();
     }
 
-    bool readTagStream(Worker& state, int folderFd, const char* name) {
+    // The stored record, valid until the worker's next read; nothing when there is none.
+    std::optional<std::string_view> readTagStream(Worker& state, int folderFd, const char* name) {
         if (m_control.streams != nullptr) {
             auto value = m_control.streams->read(state.path, search_detail::kTagStream);
             state.stored = value ? std::move(*value) : std::string();
-            return !state.stored.empty();
+            return state.stored.empty() ? std::nullopt
+                                        : std::optional<std::string_view>(state.stored);
         }
-        return state.streams.read(folderFd, name, state.path, search_detail::kTagStream,
-                                  state.stored);
+        return state.streams.read(folderFd, name, state.path, search_detail::kTagStream);
     }
 
     void testFile(Worker& state, int folderFd, const char* name) {
-        if (!readTagStream(state, folderFd, name)) {
+        const auto stored = readTagStream(state, folderFd, name);
+        if (!stored) {
             return;
         }
         state.counts.taggedFiles++;
@@ -127,10 +111,10 @@ private:
         if (m_request.fileMatcher == nullptr) {
             return;
         }
-        std::string record = codepage::decode(state.stored);
+        std::string record = codepage::decode(*stored);
         if (m_request.fileMatcher->matches(record)) {
             state.fileRows.push_back(fileRow(state.path, search_detail::tidyRecord(record),
-                                             entryTime(folderFd, name, state.path)));
+                                             entryModifiedTime(folderFd, name, state.path)));
         }
     }
 
@@ -141,8 +125,8 @@ private:
         }
         state.counts.folderRecords++;
         if (m_request.folderMatcher->matches(record)) {
-            state.folderRows.push_back(
-                folderRow(folder, search_detail::tidyRecord(record), folderTime(folderFd, folder)));
+            state.folderRows.push_back(folderRow(folder, search_detail::tidyRecord(record),
+                                                 folderModifiedTime(folderFd, folder)));
         }
     }
 
@@ -150,6 +134,7 @@ private:
     const TagScanRequest& m_request;
     const SearchControl& m_control;
     std::string m_start;
+    StreamFormCache m_forms;  // for this search only: a remounted volume is asked again
     std::vector<Worker> m_workers;
 };
 

@@ -1,10 +1,5 @@
 #include "core/walk/parallel_walker.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -12,13 +7,12 @@
 #include <vector>
 
 #include "core/platform/codepage.h"
+#include "core/platform/locked_file.h"
 #include "core/walk/folder_walkers.h"
 
 namespace qm {
 
 namespace {
-
-std::atomic<bool> g_walkRunning{false};
 
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
@@ -41,87 +35,50 @@ void appendStored(std::string& out, std::string_view utf8) {
     }
 }
 
-// Holds the process-wide right to walk for as long as it lives.
-class WalkGate {
-public:
-    WalkGate() : m_held(!g_walkRunning.exchange(true)) {}
-    ~WalkGate() {
-        if (m_held) {
-            g_walkRunning.store(false);
-        }
-    }
-    WalkGate(const WalkGate&) = delete;
-    WalkGate& operator=(const WalkGate&) = delete;
-    bool held() const { return m_held; }
-
-private:
-    bool m_held;
-};
-
 // The path file, written in large pieces by the workers under its own lock.
 class PathFileWriter {
 public:
-    ~PathFileWriter() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
     Result<void> open(const std::filesystem::path& file) {
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0) {
-            return std::unexpected(
-                errorFromErrno(errno, file.string(), "cannot create the path file"));
+        auto opened = LockedFile::open(file);
+        if (!opened) {
+            Error error = opened.error();
+            error.message = "cannot create the path file: " + error.message;
+            return std::unexpected(std::move(error));
         }
         // Another program sharing the program folder (Quillmark and quillmark-cli) may be
-        // walking into the same file: refuse rather than interleave. The lock goes with the
-        // descriptor; volumes without locks are written all the same.
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // walking into the same file: refuse rather than interleave. Volumes without locks are
+        // written all the same.
+        if (opened->lock() == LockedFile::Lock::HeldElsewhere) {
             return fail(
                 ErrorCode::Busy,
                 "another program is walking folders into this file; wait until it has ended",
                 file.string());
         }
-        if (::ftruncate(m_fd, 0) != 0) {
-            return std::unexpected(
-                errorFromErrno(errno, file.string(), "cannot empty the path file"));
-        }
-        m_file = file;
-        return {};
+        m_file.emplace(std::move(*opened));
+        return m_file->truncate("cannot empty the path file");
     }
     void write(std::string& pending) {
         std::lock_guard lock(m_mutex);
-        for (std::size_t done = 0; done < pending.size() && m_errno == 0;) {
-            ssize_t n = ::write(m_fd, pending.data() + done, pending.size() - done);
-            if (n < 0 && errno != EINTR) {
-                m_errno = errno;
-            } else if (n == 0) {
-                m_errno = ENOSPC;  // the volume took nothing: retrying would spin for ever
-            } else if (n > 0) {
-                done += static_cast<std::size_t>(n);
+        if (!m_error && !pending.empty()) {
+            if (auto written = m_file->append(pending, kWriteFailure); !written) {
+                m_error = written.error();
             }
         }
         pending.clear();
     }
     Result<void> close() {
-        int rc = ::close(m_fd);
-        m_fd = -1;
-        if (m_errno == 0 && rc != 0) {
-            m_errno = errno;
+        auto closed = m_file->close(kWriteFailure);
+        if (m_error) {
+            return std::unexpected(*m_error);
         }
-        if (m_errno != 0) {
-            return std::unexpected(
-                errorFromErrno(m_errno, m_file.string(), "cannot write the path file"));
-        }
-        return {};
+        return closed;
     }
 
 private:
+    static constexpr std::string_view kWriteFailure = "cannot write the path file";
     std::mutex m_mutex;
-    std::filesystem::path m_file;
-    int m_fd = -1;
-    int m_errno = 0;
+    std::optional<LockedFile> m_file;
+    std::optional<Error> m_error;
 };
 
 // One walk: the workers, the count of busy workers and the coordination between them.
@@ -261,12 +218,8 @@ private:
 
 }  // namespace
 
-ParallelWalker::ParallelWalker(std::filesystem::path pathFile, int workers)
-    : m_pathFile(std::move(pathFile)), m_workers(workers < 1 ? 1 : workers) {}
-
-bool ParallelWalker::walkRunning() {
-    return g_walkRunning.load();
-}
+ParallelWalker::ParallelWalker(JobSlot& slot, std::filesystem::path pathFile, int workers)
+    : m_slot(slot), m_pathFile(std::move(pathFile)), m_workers(workers < 1 ? 1 : workers) {}
 
 Result<WalkStats> ParallelWalker::WalkFilesParallel(const std::string& folder,
                                                     const ParallelWalkControl& control) {
@@ -275,9 +228,9 @@ Result<WalkStats> ParallelWalker::WalkFilesParallel(const std::string& folder,
 
 Result<WalkStats> ParallelWalker::walk(const std::string& folder, FolderVisitor* visitor,
                                        const ParallelWalkControl& control) {
-    WalkGate gate;
-    if (!gate.held()) {
-        return fail(ErrorCode::Busy, "another folder walk is running; wait until it has ended");
+    auto ticket = m_slot.enterWalk();
+    if (!ticket) {
+        return std::unexpected(ticket.error());
     }
     PathFileWriter out;
     if (auto opened = out.open(m_pathFile); !opened) {

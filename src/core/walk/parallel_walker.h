@@ -1,8 +1,8 @@
 // The parallel walk of a folder tree: ten workers drain one work queue of folders and write every
 // file of the tree exactly once to the path file (temp_qmk.txt in the program folder; GBK, one
 // path per line, each ending with CR LF, in the order the workers find them). Only one parallel
-// walk runs in the process at a time, since every walk rewrites the one path file: a second start
-// while one runs is refused with ErrorCode::Busy, never interleaved.
+// walk of the program's job slot runs at a time, since every walk rewrites the one path file: a
+// second start while one runs is refused with ErrorCode::Busy, never interleaved.
 //
 // A walk can carry a FolderVisitor that the workers call for every folder they read, so a search
 // can test each folder's files while the walk reads them instead of reading the path file back.
@@ -19,6 +19,7 @@
 #include "core/platform/error.h"
 #include "core/walk/directory_reader.h"
 #include "core/walk/item_queue.h"
+#include "core/walk/job_slot.h"
 
 namespace qm {
 
@@ -51,8 +52,9 @@ class ParallelWalker {
 public:
     static constexpr int kWorkers = 10;
 
-    // `pathFile`: where the walks write the paths (the program folder's temp_qmk.txt).
-    explicit ParallelWalker(std::filesystem::path pathFile, int workers = kWorkers);
+    // `slot`: the program's job slot, which lets one walk run at a time; `pathFile`: where the
+    // walks write the paths (the program folder's temp_qmk.txt).
+    ParallelWalker(JobSlot& slot, std::filesystem::path pathFile, int workers = kWorkers);
 
     const std::filesystem::path& pathFile() const { return m_pathFile; }
     int workers() const { return m_workers; }
@@ -68,10 +70,8 @@ public:
     Result<WalkStats> walk(const std::string& folder, FolderVisitor* visitor,
                            const ParallelWalkControl& control = {});
 
-    // True while a parallel walk runs anywhere in the process.
-    static bool walkRunning();
-
 private:
+    JobSlot& m_slot;
     std::filesystem::path m_pathFile;
     int m_workers;
     ItemQueue m_workQueue;

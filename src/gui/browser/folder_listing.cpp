@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include <sys/xattr.h>
-
-#include <cerrno>
-
+#include "core/platform/attribute_reader.h"
 #include "core/platform/codepage.h"
 #include "core/platform/colon_stream_store.h"
 #include "core/store/memo.h"
@@ -59,15 +56,16 @@ class AttributeRowReader {
 public:
     void read(ObjectRow& row) {
         const std::string path = row.path();
-        if (!listNames(path)) {
+        const auto names = m_attributes.names(path);
+        if (!names) {
             return;
         }
         bool memo = false;
         bool attachment = false;
         std::string tagValue;
-        for (std::string_view name : names()) {
+        for (std::string_view name : *names) {
             if (name == "user.streamtag") {
-                readValue(path, "user.streamtag", tagValue);
+                tagValue = m_attributes.value(path, "user.streamtag");
             }
             memo = memo || name == "user.streammemo";
             attachment = attachment || startsWith(name, "user.streamatt%");
@@ -77,53 +75,13 @@ public:
         }
         bool marked = !row.tags.empty() || attachment;
         if (!marked && memo) {
-            marked = getxattr(path.c_str(), "user.streammemo", nullptr, 0) > 0;
+            marked = m_attributes.size(path, "user.streammemo") > 0;
         }
         row.marked = marked;
     }
 
 private:
-    bool listNames(const std::string& path) {
-        m_buffer.resize(m_buffer.empty() ? 4096 : m_buffer.capacity());
-        for (;;) {
-            const ssize_t size = listxattr(path.c_str(), m_buffer.data(), m_buffer.size());
-            if (size >= 0) {
-                m_buffer.resize(static_cast<std::size_t>(size));
-                return true;
-            }
-            if (errno != ERANGE) {
-                return false;  // unreadable or no streams on this object: empty
-            }
-            const ssize_t needed = listxattr(path.c_str(), nullptr, 0);
-            if (needed < 0) {
-                return false;
-            }
-            m_buffer.resize(static_cast<std::size_t>(needed) + 256);
-        }
-    }
-
-    std::vector<std::string_view> names() const {
-        std::vector<std::string_view> result;
-        std::string_view rest(m_buffer);
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\0');
-            result.push_back(rest.substr(0, end));
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        }
-        return result;
-    }
-
-    static void readValue(const std::string& path, const char* attribute, std::string& value) {
-        const ssize_t size = getxattr(path.c_str(), attribute, nullptr, 0);
-        if (size <= 0) {
-            return;
-        }
-        value.resize(static_cast<std::size_t>(size));
-        const ssize_t read = getxattr(path.c_str(), attribute, value.data(), value.size());
-        value.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
-    }
-
-    std::string m_buffer;
+    AttributeReader m_attributes;
 };
 
 // A folder is marked when it carries tags or a memo; its record lives in its desktop.ini.

@@ -72,8 +72,8 @@ void MaintenanceCommands::exportAllDrives() {
         m_window.jobs(), JobKind::DiskJob,
         QStringLiteral("正在导出全部标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, drives, home](JobContext& context) {
-            return qm::exportAllDrives(contextFor(context.stopToken()), home, drives,
-                                       std::chrono::system_clock::now());
+            return qm::exportAllDrives(contextFor(context.stopToken()), m_window.state().jobSlot(),
+                                       home, drives, std::chrono::system_clock::now());
         },
         [this](std::optional<Result<ExportResult>>& result, const QString& failure) {
             if (!result || !*result) {
@@ -104,11 +104,11 @@ void MaintenanceCommands::reorganise() {
         return;
     }
     const auto roots = rootsOf(m_drives());
-    const std::filesystem::path home = m_window.state().programFolder();
+    JobSlot& slot = m_window.state().jobSlot();
     startRewrite(
         m_window.controls().get<QTimer>(ui::kReorganiseTimer), QString(),
-        [roots, home](const MaintenanceContext& context) {
-            return reorganiseRecords(context, home, roots);
+        [roots, &slot](const MaintenanceContext& context) {
+            return reorganiseRecords(context, slot, roots);
         },
         QStringLiteral("标签数据全部整理完毕！"));
 }
@@ -137,13 +137,13 @@ void MaintenanceCommands::renameTag() {
         return;
     }
     const auto roots = rootsOf(m_drives());
-    const std::filesystem::path home = m_window.state().programFolder();
+    JobSlot& slot = m_window.state().jobSlot();
     startRewrite(
         m_window.controls().get<QTimer>(ui::kRenameTimer),
         QStringLiteral("正在对历史标签进行逐一修改，这可能需要几分钟，请耐心等待..."),
-        [roots, home, from = m_oldTag.toStdString(),
+        [roots, &slot, from = m_oldTag.toStdString(),
          to = m_newTag.toStdString()](const MaintenanceContext& context) {
-            return renameTagEverywhere(context, home, roots, from, to);
+            return renameTagEverywhere(context, slot, roots, from, to);
         },
         QStringLiteral("全部标签修改完毕！"));
 }

@@ -10,8 +10,6 @@ namespace qm {
 
 namespace {
 
-int g_appliedSkin = 0;
-
 bool isSkin(int value) {
     return value >= 1 && value <= kSkinCount;
 }
@@ -47,11 +45,17 @@ void applySkin(int skin) {
     }
     QApplication::setPalette(skinPalette(skin));
     qApp->setStyleSheet(skinStyleSheet(skin));
-    g_appliedSkin = skin;
 }
 
+// Read back from the application itself, which holds the applied sheet, rather than kept twice.
 int appliedSkin() {
-    return g_appliedSkin;
+    const QString applied = qApp->styleSheet();
+    for (int skin = 1; skin <= kSkinCount; ++skin) {
+        if (applied == skinStyleSheet(skin)) {
+            return skin;
+        }
+    }
+    return 0;
 }
 
 int reapplySkinForSettings(const Config& config) {

@@ -2,7 +2,6 @@
 // creates before the main window and destroys after it.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/walk/job_slot.h"
 #include "core/walk/parallel_walker.h"
 
 namespace qm {
@@ -22,12 +22,15 @@ public:
           m_arguments(std::move(arguments)),
           m_streams(std::move(streams)),
           m_files(std::move(files)),
-          m_walker(m_programFolder / kPathFileName) {}
+          m_jobSlot(m_programFolder),
+          m_walker(m_jobSlot, m_programFolder / kPathFileName) {}
 
     const std::filesystem::path& programFolder() const { return m_programFolder; }
     const std::vector<std::string>& arguments() const { return m_arguments; }
     StreamStore& streams() { return *m_streams; }
     FileIo& files() { return *m_files; }
+    // Knows whether a folder walk or a whole-disk job runs; lets one of each run at a time.
+    JobSlot& jobSlot() { return m_jobSlot; }
     // The ten-worker walker with its work queue and path file, one for the whole run.
     ParallelWalker& walker() { return m_walker; }
 
@@ -37,15 +40,12 @@ public:
     bool addParentTags = true;
     int fontSize = 9;
 
-    // Only one folder walk and one whole-disk job may run at a time.
-    std::atomic<bool> walkRunning{false};
-    std::atomic<bool> diskJobRunning{false};
-
 private:
     std::filesystem::path m_programFolder;
     std::vector<std::string> m_arguments;
     std::unique_ptr<StreamStore> m_streams;
     std::unique_ptr<FileIo> m_files;
+    JobSlot m_jobSlot;
     ParallelWalker m_walker;
 };
 

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "core/platform/thread_priority.h"
-#include "gui/shell/app_state.h"
 #include "gui/shell/wait_window.h"
 
 namespace qm {
@@ -13,8 +12,7 @@ void JobContext::appendWaitText(const QString& text) {
     m_wait.appendText(text);
 }
 
-JobRunner::JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent)
-    : QObject(parent), m_state(state), m_wait(wait) {
+JobRunner::JobRunner(WaitWindowHost& wait, QObject* parent) : QObject(parent), m_wait(wait) {
     connect(&m_wait, &WaitWindowHost::stopRequested, this, &JobRunner::requestStop);
 }
 
@@ -81,7 +79,6 @@ void JobRunner::finish(const Result<void>& result) {
 void JobRunner::setBusy(JobKind kind, bool busy) {
     m_kind = kind;
     m_busy = busy;
-    (kind == JobKind::Walk ? m_state.walkRunning : m_state.diskJobRunning) = busy;
     if (busy) {
         m_actionsWereEnabled.clear();
         m_widgetsWereEnabled.clear();

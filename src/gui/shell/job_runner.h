@@ -1,7 +1,7 @@
 // Runs one long job at a time on a worker thread while the wait window is open and the
-// commands that would conflict with it are disabled; the window stays responsive. Folder walks
-// and whole-disk jobs share process-wide state, so a second job is refused while one runs. The
-// wait window's stop button asks the running job to stop at its next object.
+// commands that would conflict with it are disabled; the window stays responsive. A second job is
+// refused while one runs. The wait window's stop button asks the running job to stop at its next
+// object.
 #pragma once
 
 #include <QList>
@@ -19,7 +19,6 @@ class QWidget;
 
 namespace qm {
 
-class AppState;
 class WaitWindowHost;
 
 enum class JobKind { Walk, DiskJob };
@@ -49,7 +48,7 @@ public:
     // Runs on the user-interface thread after the work, with the work's result.
     using Finished = std::function<void(const Result<void>& result)>;
 
-    JobRunner(AppState& state, WaitWindowHost& wait, QObject* parent = nullptr);
+    explicit JobRunner(WaitWindowHost& wait, QObject* parent = nullptr);
     ~JobRunner() override;
 
     // Commands disabled while any job runs (their earlier enabled state comes back after).
@@ -77,7 +76,6 @@ private:
     void setBusy(JobKind kind, bool busy);
     void finish(const Result<void>& result);
 
-    AppState& m_state;
     WaitWindowHost& m_wait;
     QList<QPointer<QAction>> m_actions;
     QList<QPointer<QWidget>> m_widgets;

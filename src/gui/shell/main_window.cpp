@@ -48,7 +48,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     setCentralWidget(m_client);
     m_controls = buildMainControls(m_client, this, dialogs);
     m_wait = new WaitWindowHost(this);
-    m_jobs = new JobRunner(state, *m_wait, this);
+    m_jobs = new JobRunner(*m_wait, this);
     buildMenus();
     attachSearchAndMaintenance(*this);
     m_browser = new BrowserController(*this);

@@ -2,7 +2,6 @@
 
 #include "core/maintenance/export_format.h"
 #include "core/maintenance/export_job.h"
-#include "core/maintenance/job_gate.h"
 #include "core/maintenance/rewrite_jobs.h"
 #include "core/platform/codepage.h"
 #include "core/platform/profile.h"
@@ -59,6 +58,7 @@ protected:
     std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
     std::unique_ptr<FileIo> files = makeSystemFileIo();
     test::TempDir home;
+    JobSlot slot{home.path()};
     std::filesystem::path root;
 };
 
@@ -82,7 +82,7 @@ TEST_P(MaintenanceJobsTest, ExportsOneFolderByteForByte) {
 }
 
 TEST_P(MaintenanceJobsTest, ReorganisesOnlyWhatChangesAndLeavesMemos) {
-    auto report = reorganiseRecords(context(), home.path(), {{root, false}});
+    auto report = reorganiseRecords(context(), slot, {{root, false}});
     ASSERT_TRUE(report) << report.error().message;
     EXPECT_EQ(fileTag(root / "合同.doc"), "<文件>+合同+2023+");
     EXPECT_EQ(fileTag(root / "$回收/x.txt"), "<文件>+合同");  // "$" paths are left alone
@@ -106,7 +106,7 @@ TEST_P(MaintenanceJobsTest, RenamesATagAndReportsRefusedWrites) {
         std::lock_guard lock(linesMutex);
         lines.emplace_back(line);
     };
-    auto report = renameTagEverywhere(ctx, home.path(), {{root, false}}, "合同", "协议");
+    auto report = renameTagEverywhere(ctx, slot, {{root, false}}, "合同", "协议");
     ASSERT_TRUE(report);
     EXPECT_EQ(fileTag(root / "$回收/x.txt"), "<文件>+协议");
     EXPECT_EQ(fileTag(root / "合同.doc"), "<文件>+合同+2023+合同+");  // refused: old data kept
@@ -124,8 +124,8 @@ TEST_P(MaintenanceJobsTest, JobsNeverWriteThroughSymbolicLinks) {
     folder(outside / "夹", "<目录>+合同+合同", "");
     std::filesystem::create_symlink(outside / "合同.doc", root / "链.doc");
     std::filesystem::create_directory_symlink(outside / "夹", root / "链夹");
-    ASSERT_TRUE(renameTagEverywhere(context(), home.path(), {{root, false}}, "合同", "协议"));
-    ASSERT_TRUE(reorganiseRecords(context(), home.path(), {{root, false}}));
+    ASSERT_TRUE(renameTagEverywhere(context(), slot, {{root, false}}, "合同", "协议"));
+    ASSERT_TRUE(reorganiseRecords(context(), slot, {{root, false}}));
     EXPECT_EQ(fileTag(root / "合同.doc"), "<文件>+协议+2023+");  // the tree itself is rewritten
     EXPECT_EQ(fileTag(outside / "合同.doc"), "<文件>+合同+合同+");
     EXPECT_EQ(codepage::decode(test::readBytes(outside / "夹/desktop.ini")),
@@ -133,11 +133,14 @@ TEST_P(MaintenanceJobsTest, JobsNeverWriteThroughSymbolicLinks) {
 }
 
 TEST_P(MaintenanceJobsTest, OneWholeDiskJobAtATime) {
-    auto held = diskJobGate(home.path()).tryEnter("reorganise");
+    JobSlot otherProgram(home.path());  // another program of the same program folder
+    auto held = otherProgram.enterDiskJob("reorganise");
     ASSERT_TRUE(held);
-    auto refused = renameTagEverywhere(context(), home.path(), {{root, false}}, "合同", "x");
+    auto refused = renameTagEverywhere(context(), slot, {{root, false}}, "合同", "x");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, ErrorCode::Busy);
+    EXPECT_NE(refused.error().message.find("reorganise"), std::string::npos);
+    EXPECT_FALSE(slot.diskJobRunning());
     EXPECT_EQ(fileTag(root / "合同.doc"), "<文件>+合同+2023+合同+");
 }
 

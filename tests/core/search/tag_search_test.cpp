@@ -11,6 +11,8 @@
 #include "core/search/search_fixture.h"
 #include "core/search/search_texts.h"
 #include "core/search/tagged_files.h"
+#include "core/store/tag_store.h"
+#include "core/tagging/remove_tags.h"
 #include "core/walk/fake_tree.h"
 #include "core/walk/folder_walkers.h"
 #include "support/failing_platform.h"
@@ -133,7 +135,8 @@ protected:
     std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
     std::unique_ptr<FileIo> files = makeSystemFileIo();
     test::TempDir home;
-    ParallelWalker walker{home / "temp_qmk.txt"};
+    JobSlot slot{home.path()};
+    ParallelWalker walker{slot, home / "temp_qmk.txt"};
     std::string root;
 };
 
@@ -177,6 +180,27 @@ TEST_P(TagSearchTest, FindsTheRowsOfTheCheckedTags) {
     EXPECT_EQ(order, (std::vector<std::string>{"dup1.md", "dup2.md"}));
 }
 
+// Removing the last tag empties the record: the object is then untagged for every search, on
+// every kind of volume, whatever the store leaves behind (an empty stream or none).
+TEST_P(TagSearchTest, ARecordEmptiedByRemovingItsLastTagIsNotTagged) {
+    test::tagFile(*streams, fresh() / "emptied.txt", "<文件>+甲");
+    test::tagFile(*streams, fresh() / "kept.txt", "<文件>+乙");
+    test::tagFolder(fresh() / "emptied", "<目录>+甲");
+    TagStore store(*streams, *files);
+    for (const auto& object : {fresh() / "emptied.txt", fresh() / "emptied"}) {
+        auto removed = removeTag(store, {object}, "甲");
+        ASSERT_TRUE(removed);
+        ASSERT_EQ(removed->size(), 1u);
+        ASSERT_TRUE((*removed)[0].ok()) << object;
+    }
+    auto result = runTagSearch(walker, *files, {root}, TagMatcher{}, ResultKinds{true, true});
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->counts.taggedFiles, 1u);
+    EXPECT_EQ(result->counts.folderRecords, 0u);
+    ASSERT_EQ(result->rows.size(), 1u);
+    EXPECT_EQ(result->rows[0].name, "kept.txt");
+}
+
 TEST_P(TagSearchTest, GivesTheSameRowsAndPathFileAsTheStepByStepSearch) {
     buildTree();
     const std::vector<std::pair<TagMatcher, ResultKinds>> searches = {
@@ -189,7 +213,7 @@ TEST_P(TagSearchTest, GivesTheSameRowsAndPathFileAsTheStepByStepSearch) {
         {TagMatcher({"合同"}, {"2023"}), {false, true}},
     };
     test::TempDir otherHome;
-    ParallelWalker slowWalker(otherHome / "temp_qmk.txt");
+    ParallelWalker slowWalker(slot, otherHome / "temp_qmk.txt");
     for (const auto& [matcher, kinds] : searches) {
         auto fast = runTagSearch(walker, *files, {root}, matcher, kinds);
         ASSERT_TRUE(fast) << fast.error().message;
@@ -240,7 +264,8 @@ protected:
     std::unique_ptr<FileIo> files = makeSystemFileIo();
     test::TempDir dir;
     test::TempDir home;
-    ParallelWalker walker{home / "temp_qmk.txt"};
+    JobSlot slot{home.path()};
+    ParallelWalker walker{slot, home / "temp_qmk.txt"};
 };
 
 TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmpty) {
@@ -308,7 +333,8 @@ TEST(TagSearchChecksTest, RefuseWithTheTextsTheUserSees) {
     EXPECT_TRUE(checkCurrentFolder("/home/"));
 
     test::TempDir home;
-    ParallelWalker walker(home / "temp_qmk.txt");
+    JobSlot slot(home.path());
+    ParallelWalker walker(slot, home / "temp_qmk.txt");
     auto files = makeSystemFileIo();
     auto refused = searchCurrentFolder(walker, *files, search_text::kMyComputer, TagMatcher{}, {});
     ASSERT_FALSE(refused);
@@ -345,7 +371,8 @@ TEST(TagSearchChecksTest, DefaultPathsAreSearchedInOrder) {
     test::tagFile(*streams, one / "a.txt", "<文件>+甲");
     test::tagFile(*streams, two / "b.txt", "<文件>+甲");
     test::tagFolder(two / "sub", "<目录>+甲");
-    ParallelWalker walker(home / "temp_qmk.txt");
+    JobSlot slot(home.path());
+    ParallelWalker walker(slot, home / "temp_qmk.txt");
     auto result =
         searchDefaultPaths(walker, *files, one.path().string() + ":" + two.path().string() + "/",
                            TagMatcher({"甲"}, {}), ResultKinds{true, true});

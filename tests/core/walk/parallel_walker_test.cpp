@@ -44,7 +44,8 @@ std::vector<std::string> pathLines(const std::filesystem::path& file, bool* allC
 class ParallelWalkerTest : public test::VolumeTest {
 protected:
     test::TempDir home;
-    ParallelWalker walker{home / "temp_qmk.txt"};
+    JobSlot slot{home.path()};
+    ParallelWalker walker{slot, home / "temp_qmk.txt"};
 };
 
 TEST_P(ParallelWalkerTest, WritesEveryFileOfTheTreeExactlyOnceInGbk) {
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ParallelWalkerTest, test::kAllVolumes, test::V
 class ParallelWalkerFakeTest : public ::testing::Test {
 protected:
     test::TempDir home;
-    ParallelWalker walker{home / "temp_qmk.txt"};
+    JobSlot slot{home.path()};
+    ParallelWalker walker{slot, home / "temp_qmk.txt"};
 };
 
 TEST_F(ParallelWalkerFakeTest, TheRootGivesPathsWithOneSeparator) {
@@ -184,10 +186,11 @@ TEST_F(ParallelWalkerFakeTest, ASecondWalkWhileOneRunsIsRefused) {
     auto first =
         std::async(std::launch::async, [&] { return walker.WalkFilesParallel("/r", control); });
     holding.waitUntilEntered();
-    EXPECT_TRUE(ParallelWalker::walkRunning());
+    EXPECT_TRUE(slot.walkRunning());
 
+    // Another walker of the same program, with its own path file, waits its turn all the same.
     test::TempDir otherHome;
-    ParallelWalker other(otherHome / "temp_qmk.txt");
+    ParallelWalker other(slot, otherHome / "temp_qmk.txt");
     auto second = other.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree});
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error().code, ErrorCode::Busy);
@@ -197,7 +200,7 @@ TEST_F(ParallelWalkerFakeTest, ASecondWalkWhileOneRunsIsRefused) {
     auto done = first.get();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->files, 2u);
-    EXPECT_FALSE(ParallelWalker::walkRunning());
+    EXPECT_FALSE(slot.walkRunning());
     EXPECT_TRUE(other.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree}));
 }
 
@@ -229,7 +232,7 @@ TEST_F(ParallelWalkerFakeTest, AStopRequestEndsTheWalkAsCancelled) {
     auto result = walk.get();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::Cancelled);
-    EXPECT_FALSE(ParallelWalker::walkRunning());
+    EXPECT_FALSE(slot.walkRunning());
     // The folder being listed when the stop came is finished; the subfolder it queued is not
     // listed any more.
     EXPECT_EQ(holding.listed(), std::vector<std::string>{"/r/"});
@@ -237,7 +240,7 @@ TEST_F(ParallelWalkerFakeTest, AStopRequestEndsTheWalkAsCancelled) {
 
 TEST_F(ParallelWalkerFakeTest, APathFileThatCannotBeCreatedIsAnError) {
     test::writeBytes(home / "plain-file", "x");
-    ParallelWalker blocked(home / "plain-file" / "temp_qmk.txt");
+    ParallelWalker blocked(slot, home / "plain-file" / "temp_qmk.txt");
     test::FakeTree tree({"a"});
     auto result = blocked.WalkFilesParallel("/r", ParallelWalkControl{{}, {}, &tree});
     ASSERT_FALSE(result);

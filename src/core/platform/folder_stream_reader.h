@@ -1,0 +1,62 @@
+// The fast read of one named stream of the entries of an open folder, for the workers of a
+// search: an extended attribute read relative to the open folder (or by path), or the
+// "path:name" file on volumes that speak that form. Reads only; what cannot be read is nothing.
+// One backend per system (folder_stream_reader_linux.cpp).
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/platform/file_status.h"
+
+namespace qm {
+
+// What the readers of one search learn about the volumes they meet: which form of streams each
+// volume speaks (asked once per device) and whether the kernel reads attributes relative to a
+// folder. Owned by the search, so a volume remounted in another form is asked again by the next
+// search. Thread-safe: every worker of the search shares one.
+class StreamFormCache {
+public:
+    bool speaksColon(DeviceId device, const std::string& folderPath);
+    bool relativeReadsMissing() const { return m_noRelativeReads.load(std::memory_order_relaxed); }
+    void noteRelativeReadsMissing() { m_noRelativeReads.store(true); }
+
+private:
+    std::mutex m_mutex;
+    std::map<DeviceId, bool> m_colon;
+    std::atomic<bool> m_noRelativeReads{false};
+};
+
+// One worker's reader. Not shared between threads.
+class FolderStreamReader {
+public:
+    explicit FolderStreamReader(StreamFormCache& forms) : m_forms(forms) {}
+
+    // Called once per folder, before reading its entries: learns which form of streams the
+    // folder's volume speaks. `folderFd` is the open folder, or -1 to go by `folderPath`.
+    void enterFolder(int folderFd, const std::string& folderPath);
+    // The whole value of stream `stream` of entry `name` (NUL-terminated) in the folder entered
+    // last, whose full path is `path`; valid until the next read. Nothing when the stream is
+    // missing, empty or unreadable, or the volume keeps no streams.
+    std::optional<std::string_view> read(int folderFd, const char* name, const std::string& path,
+                                         std::string_view stream);
+
+private:
+    bool readAttribute(int folderFd, const char* name, const std::string& path,
+                       const std::string& attribute);
+    bool readColon(int folderFd, const char* name, const std::string& path,
+                   std::string_view stream);
+
+    StreamFormCache& m_forms;
+    std::string m_value;  // reused from entry to entry: no allocation per file
+    std::string m_attribute;
+    DeviceId m_device = 0;
+    bool m_known = false;
+    bool m_colon = false;
+};
+
+}  // namespace qm

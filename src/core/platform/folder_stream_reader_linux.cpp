@@ -1,0 +1,132 @@
+// The Linux backend of the fast stream read: getxattrat(2) relative to the open folder where the
+// kernel has it (6.13 on), getxattr(2) by path otherwise, and openat(2)/read(2) for the
+// "name:stream" form.
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "core/platform/colon_stream_store.h"
+#include "core/platform/folder_stream_reader.h"
+
+namespace qm {
+
+namespace {
+
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+struct XattrArgs {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+
+constexpr std::size_t kFirstReadSize = 1024;
+
+long getAttributeAt(int folderFd, const char* name, const char* attribute, void* buffer,
+                    std::size_t size) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+    return ::syscall(SYS_getxattrat, folderFd, name, 0, attribute, &args, sizeof args);
+}
+
+}  // namespace
+
+bool StreamFormCache::speaksColon(DeviceId device, const std::string& folderPath) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_colon.find(device);
+    if (it == m_colon.end()) {
+        it = m_colon.emplace(device, ColonStreamStore::volumeSpeaksColon(folderPath)).first;
+    }
+    return it->second;
+}
+
+void FolderStreamReader::enterFolder(int folderFd, const std::string& folderPath) {
+    const auto device = folderDevice(folderFd, folderPath);
+    if (!device) {
+        m_known = false;
+        m_colon = false;
+        return;
+    }
+    if (!m_known || *device != m_device) {
+        m_device = *device;
+        m_colon = m_forms.speaksColon(*device, folderPath);
+        m_known = true;
+    }
+}
+
+std::optional<std::string_view> FolderStreamReader::read(int folderFd, const char* name,
+                                                         const std::string& path,
+                                                         std::string_view stream) {
+    m_value.clear();
+    bool found = false;
+    if (m_colon) {
+        found = readColon(folderFd, name, path, stream);
+    } else {
+        m_attribute.assign("user.").append(stream);
+        found = readAttribute(folderFd, name, path, m_attribute);
+    }
+    return found ? std::optional<std::string_view>(m_value) : std::nullopt;
+}
+
+bool FolderStreamReader::readAttribute(int folderFd, const char* name, const std::string& path,
+                                       const std::string& attribute) {
+    m_value.resize(kFirstReadSize);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        long got = -1;
+        if (folderFd >= 0 && !m_forms.relativeReadsMissing()) {
+            got = getAttributeAt(folderFd, name, attribute.c_str(), m_value.data(), m_value.size());
+            if (got < 0 && errno == ENOSYS) {
+                m_forms.noteRelativeReadsMissing();  // older kernels answer ENOSYS once
+                continue;
+            }
+        } else {
+            got = ::getxattr(path.c_str(), attribute.c_str(), m_value.data(), m_value.size());
+        }
+        if (got >= 0) {
+            m_value.resize(static_cast<std::size_t>(got));
+            return got > 0;
+        }
+        if (errno != ERANGE) {
+            break;
+        }
+        // Larger than the first guess: ask for the size and read again.
+        long size = ::getxattr(path.c_str(), attribute.c_str(), nullptr, 0);
+        if (size <= 0) {
+            break;
+        }
+        m_value.resize(static_cast<std::size_t>(size));
+    }
+    m_value.clear();
+    return false;
+}
+
+bool FolderStreamReader::readColon(int folderFd, const char* name, const std::string& path,
+                                   std::string_view stream) {
+    std::string streamName = folderFd >= 0 ? std::string(name) : path;
+    streamName.push_back(':');
+    streamName.append(stream);
+    int fd = folderFd >= 0 ? ::openat(folderFd, streamName.c_str(), O_RDONLY | O_CLOEXEC)
+                           : ::open(streamName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        m_value.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return !m_value.empty();
+}
+
+}  // namespace qm

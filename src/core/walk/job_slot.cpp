@@ -1,0 +1,52 @@
+#include "core/walk/job_slot.h"
+
+#include <string>
+
+namespace qm {
+
+JobSlot::Ticket::Ticket(Ticket&& other) noexcept
+    : m_running(other.m_running), m_lock(std::move(other.m_lock)) {
+    other.m_running = nullptr;
+    other.m_lock.reset();
+}
+
+JobSlot::Ticket::~Ticket() {
+    if (m_lock) {
+        (void)m_lock->truncate({});  // the name is only for refusals; the close frees the lock
+    }
+    if (m_running != nullptr) {
+        m_running->store(false);
+    }
+}
+
+JobSlot::JobSlot(const std::filesystem::path& programFolder)
+    : m_diskJobLockFile(programFolder / "data" / ".disk-job.lock") {}
+
+Result<JobSlot::Ticket> JobSlot::enterWalk() {
+    if (m_walkRunning.exchange(true)) {
+        return fail(ErrorCode::Busy, "another folder walk is running; wait until it has ended");
+    }
+    return Ticket(m_walkRunning, std::nullopt);
+}
+
+Result<JobSlot::Ticket> JobSlot::enterDiskJob(std::string_view jobName) {
+    // The lock file refuses a second job of this program as well as of another one.
+    auto lock = LockedFile::open(m_diskJobLockFile);
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
+    if (lock->lock() == LockedFile::Lock::Unsupported) {
+        return std::unexpected(lock->lockError());
+    }
+    if (lock->lock() == LockedFile::Lock::HeldElsewhere) {
+        std::string running = lock->head(255);
+        std::string name = running.empty() ? "another job" : running;
+        return fail(ErrorCode::Busy, "a whole-disk job is already running (" + name +
+                                         "); start this one when it has finished");
+    }
+    (void)lock->rewrite(jobName);  // the name is only for the message of a refused job
+    m_diskJobRunning.store(true);
+    return Ticket(m_diskJobRunning, std::move(*lock));
+}
+
+}  // namespace qm
