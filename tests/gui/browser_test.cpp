@@ -39,12 +39,6 @@ void writeFile(const QString& path, const QByteArray& bytes = "data") {
 }
 
 // Waits for the listing of `folder` that `start` begins.
-bool waitForListing(MainWindow& window, const std::function<void()>& start) {
-    QSignalSpy listed(&window.browser(), &BrowserController::folderListed);
-    start();
-    return listed.count() > 0 || listed.wait(20000);
-}
-
 QStringList column(const ObjectListView* list, int column) {
     QStringList texts;
     for (int row = 0; row < list->rowCount(); ++row) {

@@ -3,17 +3,26 @@
 #pragma once
 
 #include <QObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gui/browser/browser_controller.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
 
 namespace qm::test {
+
+// Runs `start` and waits until the file list has listed the folder it chose.
+inline bool waitForListing(MainWindow& window, const std::function<void()>& start) {
+    QSignalSpy listed(&window.browser(), &BrowserController::folderListed);
+    start();
+    return listed.count() > 0 || listed.wait(20000);
+}
 
 using GuiTestFactory = std::function<std::unique_ptr<QObject>()>;
 std::vector<GuiTestFactory>& guiTests();

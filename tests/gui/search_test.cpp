@@ -104,7 +104,9 @@ void SearchTest::tagSearchVariants() {
     MainWindow& window = fixture.build();
     QStandardItemModel tags;
     tree.checkTags(window, tags, included, excluded);
-    QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    QVERIFY(waitForListing(window, [&] {
+        QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    }));
     window.findChild<QAbstractButton*>(radio)->setChecked(true);
     window.findChild<QAbstractButton*>(ui::kFoldersCheck)->setChecked(folders);
     for (MessageAnswer answer : answers) {
@@ -163,7 +165,9 @@ void SearchTest::exportFileSearch() {
     MainWindow& window = fixture.build();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"2023"_s}, {u"草稿"_s});
-    QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    QVERIFY(waitForListing(window, [&] {
+        QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    }));
     window.menus().entry(u"folder.export"_s)->trigger();
     QTRY_VERIFY(!window.jobs().isBusy());
     QCOMPARE(fixture.dialogs.asked().last().text,
@@ -199,7 +203,9 @@ void SearchTest::memoSearch() {
     tree.writeMemo("子夹", "季度");
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    QVERIFY(waitForListing(window, [&] {
+        QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    }));
     window.findChild<QLineEdit*>(ui::kMemoSearchEdit)->setText(u"第三季度"_s);
     click(window, ui::kSearchInPathButton);
     QTRY_VERIFY(!window.jobs().isBusy());
@@ -214,7 +220,9 @@ void SearchTest::rowsAndDoubleClick() {
     MainWindow& window = fixture.build();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"合同"_s}, {u"2023"_s});
-    QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    QVERIFY(waitForListing(window, [&] {
+        QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    }));
     window.findChild<QAbstractButton*>(ui::kFoldersCheck)->setChecked(true);
     click(window, ui::kSearchButton);
     QTRY_VERIFY(!window.jobs().isBusy());
@@ -248,7 +256,9 @@ void SearchTest::secondSearchIsRefusedWhileOneRuns() {
     MainWindow& window = fixture.build();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"合同"_s}, {});
-    QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    QVERIFY(waitForListing(window, [&] {
+        QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
+    }));
     auto* button = window.findChild<QPushButton*>(ui::kSearchButton);
     button->click();
     QVERIFY(window.jobs().isBusy());

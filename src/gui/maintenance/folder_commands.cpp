@@ -205,32 +205,19 @@ void FolderCommands::exportFolder() {
     if (!isWalkableFolder(folder)) {
         return;  // nothing to export; the file would only hold nothing
     }
-    AppState& state = m_window.state();
-    WaitWindowHost& wait = m_window.waitWindow();
     startJobFor<Result<ExportResult>>(
         m_window.jobs(), JobKind::Walk,
         QStringLiteral("正在导出标签和备注信息，可能需要几分钟，请耐心等待..."),
-        [&state, &wait, root = fs::path(folder.toStdString())](JobContext& context) {
-            MaintenanceContext job{state.streams(), state.files(), nullptr,
-                                   [&wait](std::string_view line) {
-                                       wait.appendText(QString::fromUtf8(
-                                           line.data(), static_cast<qsizetype>(line.size())));
-                                   },
-                                   context.stopToken()};
-            return qm::exportFolder(job, state.programFolder(), root,
+        [this, root = fs::path(folder.toStdString())](JobContext& context) {
+            return qm::exportFolder(maintenanceContext(m_window, context.stopToken()),
+                                    m_window.state().programFolder(), root,
                                     std::chrono::system_clock::now());
         },
         [this](std::optional<Result<ExportResult>>& result, const QString& failure) {
-            if (!result || !*result) {
-                reportFailure(m_window, result ? &result->error() : nullptr, failure);
-            } else if (!reportOutcome(m_window, (*result)->report)) {
-                m_window.dialogs().timedMessage(
-                    &m_window,
-                    {QStringLiteral("信息："),
-                     QStringLiteral("标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
-                     MessageIcon::Information, MessageButtons::Ok},
-                    5000);
-            }
+            reportExportEnd(
+                m_window, result, failure,
+                QStringLiteral("标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
+                5000);
         });
 }
 

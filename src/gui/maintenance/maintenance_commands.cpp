@@ -48,17 +48,6 @@ void MaintenanceCommands::bind() {
     menus.bind(QStringLiteral("maintenance.renameTag"), this, [this] { renameTag(); });
 }
 
-MaintenanceContext MaintenanceCommands::contextFor(const std::stop_token& stop) const {
-    WaitWindowHost& wait = m_window.waitWindow();
-    AppState& state = m_window.state();
-    return {
-        state.streams(), state.files(), nullptr,
-        [&wait](std::string_view line) {
-            wait.appendText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-        },
-        stop};
-}
-
 void MaintenanceCommands::exportAllDrives() {
     if (!m_window.dialogs().confirm(
             &m_window, kConfirmTitle,
@@ -72,21 +61,15 @@ void MaintenanceCommands::exportAllDrives() {
         m_window.jobs(), JobKind::DiskJob,
         QStringLiteral("正在导出全部标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, drives, home](JobContext& context) {
-            return qm::exportAllDrives(contextFor(context.stopToken()), m_window.state().jobSlot(),
-                                       home, drives, std::chrono::system_clock::now());
+            return qm::exportAllDrives(maintenanceContext(m_window, context.stopToken()),
+                                       m_window.state().jobSlot(), home, drives,
+                                       std::chrono::system_clock::now());
         },
         [this](std::optional<Result<ExportResult>>& result, const QString& failure) {
-            if (!result || !*result) {
-                reportFailure(m_window, result ? &result->error() : nullptr, failure);
-            } else if (!reportOutcome(m_window, (*result)->report)) {
-                m_window.dialogs().timedMessage(
-                    &m_window,
-                    {kInfoTitle,
-                     QStringLiteral(
-                         "全部标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
-                     MessageIcon::Information, MessageButtons::Ok},
-                    10000);
-            }
+            reportExportEnd(
+                m_window, result, failure,
+                QStringLiteral("全部标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
+                10000);
         });
 }
 
@@ -156,7 +139,7 @@ void MaintenanceCommands::startRewrite(QTimer* timer, const QString& waitText, W
     const bool started = startJobFor<Result<JobReport>>(
         m_window.jobs(), JobKind::DiskJob, waitText,
         [this, work = std::move(work)](JobContext& context) {
-            return work(contextFor(context.stopToken()));
+            return work(maintenanceContext(m_window, context.stopToken()));
         },
         [this](std::optional<Result<JobReport>>& outcome, const QString& failure) {
             m_outcome = std::move(outcome);

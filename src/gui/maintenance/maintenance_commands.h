@@ -45,7 +45,6 @@ private:
     // Starts a rewrite watched by `timer`; the timer's tick shows `doneText` after the job.
     void startRewrite(QTimer* timer, const QString& waitText, Work work, const QString& doneText);
     void tick(QTimer* timer);
-    MaintenanceContext contextFor(const std::stop_token& stop) const;
 
     MainWindow& m_window;
     DriveSource m_drives = currentDrives;

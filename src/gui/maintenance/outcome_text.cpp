@@ -1,8 +1,10 @@
 #include "gui/maintenance/outcome_text.h"
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/wait_window.h"
 
 namespace qm {
 
@@ -86,6 +88,29 @@ bool reportOutcome(MainWindow& window, const JobReport& report) {
 
 void reportFailure(MainWindow& window, const Error* error, const QString& failure) {
     showError(window, error ? errorText(*error) : failure);
+}
+
+void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& result,
+                     const QString& failure, const QString& doneText, int closeAfterMs) {
+    if (!result || !*result) {
+        reportFailure(window, result ? &result->error() : nullptr, failure);
+    } else if (!reportOutcome(window, (*result)->report)) {
+        window.dialogs().timedMessage(
+            &window,
+            {QStringLiteral("信息："), doneText, MessageIcon::Information, MessageButtons::Ok},
+            closeAfterMs);
+    }
+}
+
+MaintenanceContext maintenanceContext(MainWindow& window, const std::stop_token& stop) {
+    WaitWindowHost& wait = window.waitWindow();
+    AppState& state = window.state();
+    return {
+        state.streams(), state.files(), nullptr,
+        [&wait](std::string_view line) {
+            wait.appendText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        },
+        stop};
 }
 
 }  // namespace qm

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <stop_token>
 #include <vector>
 
+#include "core/maintenance/export_job.h"
 #include "core/maintenance/maintenance_job.h"
 #include "core/store/object_result.h"
 
@@ -24,5 +27,14 @@ bool reportOutcome(MainWindow& window, const BelowSummary& summary);
 bool reportOutcome(MainWindow& window, const JobReport& report);
 // A job that failed as a whole (its error, or the exception text of the worker).
 void reportFailure(MainWindow& window, const Error* error, const QString& failure);
+
+// The end of an export: the failure, the stop notice or the failed objects, else `doneText` in a
+// box that closes itself after `closeAfterMs`.
+void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& result,
+                     const QString& failure, const QString& doneText, int closeAfterMs);
+
+// What a folder-wide or whole-disk job works with: the window's stores, its wait window for the
+// progress lines, and the job's stop request.
+MaintenanceContext maintenanceContext(MainWindow& window, const std::stop_token& stop);
 
 }  // namespace qm
