@@ -104,12 +104,26 @@ bool FastStreamReader::read(int folderFd, const char* name, const std::string& p
     if (m_colon) {
         return readColon(folderFd, name, path, stream, value);
     }
-    return readAttribute(folderFd, name, path, "user." + std::string(stream), value);
+    if (readAttribute(folderFd, name, path, "user." + std::string(stream), value)) {
+        return true;
+    }
+    // Objects that Windows clients tagged through a Samba share keep the stream in Samba's form:
+    // the value followed by one NUL.
+    if (!m_lastMissing ||
+        !readAttribute(folderFd, name, path, "user.DosStream." + std::string(stream) + ":$DATA",
+                       value)) {
+        return false;
+    }
+    if (value.ends_with('\0')) {
+        value.pop_back();
+    }
+    return !value.empty();
 }
 
 bool FastStreamReader::readAttribute(int folderFd, const char* name, const std::string& path,
                                      const std::string& attribute, std::string& value) {
     value.resize(kFirstReadSize);
+    m_lastMissing = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         long got = -1;
         if (folderFd >= 0 && !g_noGetxattrat.load(std::memory_order_relaxed)) {
@@ -126,6 +140,7 @@ bool FastStreamReader::readAttribute(int folderFd, const char* name, const std::
             return got > 0;
         }
         if (errno != ERANGE) {
+            m_lastMissing = errno == ENODATA;
             break;
         }
         // Larger than the first guess: ask for the size and read again.

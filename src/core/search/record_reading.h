@@ -61,6 +61,7 @@ private:
     dev_t m_device = 0;
     bool m_known = false;
     bool m_colon = false;
+    bool m_lastMissing = false;  // the last attribute read found no such attribute
 };
 
 }  // namespace qm::search_detail
