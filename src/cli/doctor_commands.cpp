@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/text_field.h"
+#include "core/interop/xdg_tags.h"
 #include "core/repair/doctor.h"
 
 namespace qm::cli {
@@ -143,6 +144,38 @@ void runDoctorCommand(Context& context, const DoctorArguments& args) {
     context.exitStatus = doctorStatus(*report);
 }
 
+void runXdg(Context& context, const std::vector<std::string>& dirs, bool import) {
+    DoctorArguments args;
+    args.folders = dirs;
+    auto folders = doctorFolders(context, args);
+    if (!folders) {
+        return;
+    }
+    TagStore store(*context.streams, *context.files);
+    size_t objects = 0;
+    size_t changed = 0;
+    size_t leftOut = 0;
+    for (const auto& folder : *folders) {
+        auto summary = import ? importXdgTags(store, folder) : exportXdgTags(store, folder);
+        for (const auto& failure : summary.below.failures) {
+            context.reportFailure(failure.path.string(), *failure.error);
+        }
+        for (const auto& [object, tag] : summary.leftOut) {
+            std::cerr << object.string() << ": tag \"" << tag << "\" left out: "
+                      << (import ? "not a tag Quillmark can keep" : "it holds a comma") << '\n';
+        }
+        objects += summary.below.objects;
+        changed += summary.below.changed;
+        leftOut += summary.leftOut.size();
+    }
+    if (context.json) {
+        context.printJson({{"objects", objects}, {"changed", changed}, {"leftOut", leftOut}});
+    } else {
+        std::cout << "objects\t" << objects << "\nchanged\t" << changed << "\nleft out\t" << leftOut
+                  << '\n';
+    }
+}
+
 }  // namespace
 
 void registerDoctorCommands(CLI::App& app, Context& context) {
@@ -156,6 +189,18 @@ void registerDoctorCommands(CLI::App& app, Context& context) {
                        "which copy wins when they differ: stream (default) or mirror");
     doctor->add_flag("--prune", args->prune, "remove mirror lines whose object is gone");
     doctor->callback([&context, args] { runDoctorCommand(context, *args); });
+
+    auto* interop = commandGroup(app, "interop", "tags shared with other programs");
+    auto* xdg = interop->add_subcommand("xdg", "the desktop's user.xdg.tags attribute");
+    xdg->require_subcommand(1);
+    auto xdgDirs = std::make_shared<std::vector<std::string>>();
+    auto* exportCmd = xdg->add_subcommand(
+        "export", "write each object's tags into user.xdg.tags (tags already there stay)");
+    exportCmd->add_option("DIR", *xdgDirs, "folders to work on")->required();
+    exportCmd->callback([&context, xdgDirs] { runXdg(context, *xdgDirs, false); });
+    auto* importCmd = xdg->add_subcommand("import", "add the tags of user.xdg.tags to the records");
+    importCmd->add_option("DIR", *xdgDirs, "folders to work on")->required();
+    importCmd->callback([&context, xdgDirs] { runXdg(context, *xdgDirs, true); });
 }
 
 }  // namespace qm::cli
