@@ -182,6 +182,7 @@ void registerDoctorCommands(CLI::App& app, Context& context) {
     auto args = std::make_shared<DoctorArguments>();
     auto* doctor = app.add_subcommand(
         "doctor", "compare every object's record with its mirror line; mend with --repair");
+    doctor->fallthrough();  // the global options may follow the subcommand
     doctor->add_option("DIR", args->folders, "folders to check")->required();
     doctor->add_flag("--repair", args->repair,
                      "restore lost records, write missing mirror lines, mend differing copies");
@@ -191,14 +192,18 @@ void registerDoctorCommands(CLI::App& app, Context& context) {
     doctor->callback([&context, args] { runDoctorCommand(context, *args); });
 
     auto* interop = commandGroup(app, "interop", "tags shared with other programs");
+    interop->fallthrough();
     auto* xdg = interop->add_subcommand("xdg", "the desktop's user.xdg.tags attribute");
+    xdg->fallthrough();
     xdg->require_subcommand(1);
     auto xdgDirs = std::make_shared<std::vector<std::string>>();
     auto* exportCmd = xdg->add_subcommand(
         "export", "write each object's tags into user.xdg.tags (tags already there stay)");
+    exportCmd->fallthrough();
     exportCmd->add_option("DIR", *xdgDirs, "folders to work on")->required();
     exportCmd->callback([&context, xdgDirs] { runXdg(context, *xdgDirs, false); });
     auto* importCmd = xdg->add_subcommand("import", "add the tags of user.xdg.tags to the records");
+    importCmd->fallthrough();
     importCmd->add_option("DIR", *xdgDirs, "folders to work on")->required();
     importCmd->callback([&context, xdgDirs] { runXdg(context, *xdgDirs, true); });
 }
