@@ -18,8 +18,12 @@ std::string joinTags(const std::vector<std::string>& tags) {
     return joined;
 }
 
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 std::optional<Diagnosis> withoutLine(const ObjectCopies& copies, const std::string& tidy) {
-    if (recordHoldsTags(tidy)) {
+    if (recordHoldsTags(tidy) && copies.nameMirrorable && !holdsLineBreak(tidy)) {
         return Diagnosis{FindingKind::MirrorMissing, "record holds " + tidy};
     }
     if (copies.kind == ObjectKind::File && copies.nameTags && !copies.nameTags->empty()) {
@@ -30,6 +34,10 @@ std::optional<Diagnosis> withoutLine(const ObjectCopies& copies, const std::stri
 }
 
 }  // namespace
+
+bool nameMirrorable(std::string_view name) {
+    return !holdsLineBreak(name);
+}
 
 std::string_view findingName(FindingKind kind) {
     switch (kind) {

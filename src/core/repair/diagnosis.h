@@ -31,7 +31,13 @@ struct ObjectCopies {
     std::string stored;                 // the stored record; empty when missing
     std::optional<std::string> mirror;  // the record text of its mirror line, when it has one
     std::optional<std::vector<std::string>> nameTags;  // a file's name block, when it has one
+    // False for a name holding a line break: descript.ion cannot hold its line, so a missing
+    // line is no finding (nothing could mend it).
+    bool nameMirrorable = true;
 };
+
+// Whether descript.ion can hold a line for the object `name`.
+bool nameMirrorable(std::string_view name);
 
 struct Diagnosis {
     FindingKind kind;

@@ -63,7 +63,8 @@ void repairObjects(TagStore& store, std::vector<Finding*>& objects, const Doctor
         if (!mirror) {
             return std::unexpected(mirror.error());
         }
-        ObjectCopies copies{kind, oldStored, std::move(*mirror), std::nullopt};
+        ObjectCopies copies{kind, oldStored, std::move(*mirror), std::nullopt,
+                            nameMirrorable(object.filename().string())};
         if (kind == ObjectKind::File) {
             copies.nameTags = readTagBlock(object.filename().string());
         }

@@ -45,6 +45,7 @@ public:
             copies.kind =
                 listing.kind(i) == EntryKind::File ? ObjectKind::File : ObjectKind::Folder;
             copies.mirror = index.recordOf(name, names.otherThan(name));
+            copies.nameMirrorable = nameMirrorable(name);
             readRecord(state, listing.fd(), folderPath, name, copies);
             if (auto found = diagnose(copies)) {
                 state.findings.push_back({found->kind, folderPath + std::string(name), copies.kind,

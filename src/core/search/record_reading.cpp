@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -34,6 +35,12 @@ struct XattrArgs {
     std::uint32_t flags;
 };
 std::atomic<bool> g_noGetxattrat{false};
+
+// listxattrat (Linux 6.13): the attribute names of a name relative to an open folder.
+#ifndef SYS_listxattrat
+#define SYS_listxattrat 465
+#endif
+std::atomic<bool> g_noListxattrat{false};
 
 constexpr std::size_t kFirstReadSize = 1024;
 
@@ -104,14 +111,20 @@ bool FastStreamReader::read(int folderFd, const char* name, const std::string& p
     if (m_colon) {
         return readColon(folderFd, name, path, stream, value);
     }
-    if (readAttribute(folderFd, name, path, "user." + std::string(stream), value)) {
-        return true;
+    // One listing tells the many files that carry no attributes at all apart in one call, and
+    // says which form a tagged file's stream has: the plain attribute, or Samba's (the value
+    // followed by one NUL), as on objects Windows clients tagged through a Samba share.
+    const std::string plain = "user." + std::string(stream);
+    const std::string samba = "user.DosStream." + std::string(stream) + ":$DATA";
+    switch (listedForm(folderFd, name, path, plain, samba)) {
+        case Form::None:
+            return false;
+        case Form::Plain:
+            return readAttribute(folderFd, name, path, plain, value);
+        case Form::Samba:
+            break;
     }
-    // Objects that Windows clients tagged through a Samba share keep the stream in Samba's form:
-    // the value followed by one NUL.
-    if (!m_lastMissing ||
-        !readAttribute(folderFd, name, path, "user.DosStream." + std::string(stream) + ":$DATA",
-                       value)) {
+    if (!readAttribute(folderFd, name, path, samba, value)) {
         return false;
     }
     if (value.ends_with('\0')) {
@@ -120,10 +133,50 @@ bool FastStreamReader::read(int folderFd, const char* name, const std::string& p
     return !value.empty();
 }
 
+FastStreamReader::Form FastStreamReader::listedForm(int folderFd, const char* name,
+                                                    const std::string& path, std::string_view plain,
+                                                    std::string_view samba) {
+    m_names.resize(kFirstReadSize);
+    long got = -1;
+    for (int attempt = 0; attempt < 4 && got < 0; ++attempt) {
+        if (folderFd >= 0 && !g_noListxattrat.load(std::memory_order_relaxed)) {
+            got = ::syscall(SYS_listxattrat, folderFd, name, 0, m_names.data(), m_names.size());
+            if (got < 0 && errno == ENOSYS) {
+                g_noListxattrat.store(true);
+                continue;
+            }
+        } else {
+            got = ::listxattr(path.c_str(), m_names.data(), m_names.size());
+        }
+        if (got < 0 && errno != ERANGE) {
+            return Form::None;
+        }
+        if (got < 0) {
+            long size = ::listxattr(path.c_str(), nullptr, 0);
+            if (size <= 0) {
+                return Form::None;
+            }
+            m_names.resize(static_cast<std::size_t>(size));
+        }
+    }
+    Form form = Form::None;
+    std::string_view names(m_names.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!names.empty()) {
+        const std::string_view attribute = names.substr(0, names.find('\0'));
+        if (attribute == plain) {
+            return Form::Plain;
+        }
+        if (attribute == samba) {
+            form = Form::Samba;
+        }
+        names.remove_prefix(std::min(names.size(), attribute.size() + 1));
+    }
+    return form;
+}
+
 bool FastStreamReader::readAttribute(int folderFd, const char* name, const std::string& path,
                                      const std::string& attribute, std::string& value) {
     value.resize(kFirstReadSize);
-    m_lastMissing = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         long got = -1;
         if (folderFd >= 0 && !g_noGetxattrat.load(std::memory_order_relaxed)) {
@@ -140,7 +193,6 @@ bool FastStreamReader::readAttribute(int folderFd, const char* name, const std::
             return got > 0;
         }
         if (errno != ERANGE) {
-            m_lastMissing = errno == ENODATA;
             break;
         }
         // Larger than the first guess: ask for the size and read again.

@@ -53,6 +53,9 @@ public:
               std::string& value);
 
 private:
+    enum class Form { None, Plain, Samba };
+    Form listedForm(int folderFd, const char* name, const std::string& path, std::string_view plain,
+                    std::string_view samba);
     bool readAttribute(int folderFd, const char* name, const std::string& path,
                        const std::string& attribute, std::string& value);
     bool readColon(int folderFd, const char* name, const std::string& path, std::string_view stream,
@@ -61,7 +64,7 @@ private:
     dev_t m_device = 0;
     bool m_known = false;
     bool m_colon = false;
-    bool m_lastMissing = false;  // the last attribute read found no such attribute
+    std::string m_names;  // the attribute names of the entry read last
 };
 
 }  // namespace qm::search_detail
