@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "core/platform/program_folder.h"
+#include "core/settings/samba_shares.h"
 #include "gui/browser/file_operations.h"
 #include "gui/dialogs/qt_dialogs.h"
 #include "gui/settings/app_look.h"
@@ -15,7 +16,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qm::setUpApplicationLook(app);
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    qm::AppState state(qm::programFolder(), std::move(arguments), qm::makeSystemStreamStore(),
+    const std::filesystem::path home = qm::programFolder();
+    qm::AppState state(home, std::move(arguments),
+                       qm::makeSystemStreamStore(qm::sambaShareTest([home] { return home; })),
                        qm::makeSystemFileIo());
     qm::QtDialogs dialogs;
     qm::MainWindow window(state, dialogs);

@@ -13,6 +13,7 @@
 #include "core/platform/error.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/settings/samba_shares.h"
 #include "core/walk/job_slot.h"
 
 namespace qm::cli {
@@ -29,7 +30,10 @@ struct Context {
     bool json = false;
     bool quiet = false;
     int exitStatus = kDone;
-    std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
+    // New streams below the Samba-shared folders of this program folder's config.ini take
+    // Samba's form; the folder is known only once the command line is read.
+    std::unique_ptr<StreamStore> streams =
+        makeSystemStreamStore(sambaShareTest([this] { return programFolder(); }));
     std::unique_ptr<FileIo> files = makeSystemFileIo();
 
     std::filesystem::path programFolder() const;

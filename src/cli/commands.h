@@ -26,5 +26,6 @@ void registerSearchCommands(CLI::App& app, Context& context);  // search, search
 void registerMaintenanceCommands(CLI::App& app,
                                  Context& context);                // export, reorganise, rename-tag
 void registerDictionaryCommands(CLI::App& app, Context& context);  // dict
+void registerDoctorCommands(CLI::App& app, Context& context);      // doctor, interop xdg
 
 }  // namespace qm::cli

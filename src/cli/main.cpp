@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
     qm::cli::registerSearchCommands(app, context);
     qm::cli::registerMaintenanceCommands(app, context);
     qm::cli::registerDictionaryCommands(app, context);
+    qm::cli::registerDoctorCommands(app, context);
 
     try {
         app.parse(argc, argv);

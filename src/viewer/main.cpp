@@ -7,6 +7,7 @@
 #include "core/platform/file_io.h"
 #include "core/platform/program_folder.h"
 #include "core/platform/stream_store.h"
+#include "core/settings/samba_shares.h"
 #include "gui/dialogs/qt_dialogs.h"
 #include "viewer/viewer_startup.h"
 #include "viewer/viewer_window.h"
@@ -22,7 +23,8 @@ int main(int argc, char* argv[]) {
         QFile::encodeName(QApplication::applicationFilePath()).toStdString();
     qm::peek::endOtherInstances(program);
 
-    auto streams = qm::makeSystemStreamStore();
+    auto streams =
+        qm::makeSystemStreamStore(qm::sambaShareTest([] { return qm::programFolder(); }));
     auto files = qm::makeSystemFileIo();
     qm::QtDialogs dialogs;
     qm::peek::ViewerWindow window(*streams, *files, dialogs, qm::programFolder());

@@ -1,7 +1,8 @@
 // The fast read of one named stream of the entries of an open folder, for the workers of a
 // search: an extended attribute read relative to the open folder (or by path), or the
-// "path:name" file on volumes that speak that form. Reads only; what cannot be read is nothing.
-// One backend per system (folder_stream_reader_linux.cpp).
+// "path:name" file on volumes that speak that form, and the attribute in Samba's form
+// ("user.DosStream.NAME:$DATA", the value followed by one NUL) where an object has it. Reads only;
+// what cannot be read is nothing. One backend per system (folder_stream_reader_linux.cpp).
 #pragma once
 
 #include <atomic>
@@ -24,11 +25,14 @@ public:
     bool speaksColon(DeviceId device, const std::string& folderPath);
     bool relativeReadsMissing() const { return m_noRelativeReads.load(std::memory_order_relaxed); }
     void noteRelativeReadsMissing() { m_noRelativeReads.store(true); }
+    bool relativeListsMissing() const { return m_noRelativeLists.load(std::memory_order_relaxed); }
+    void noteRelativeListsMissing() { m_noRelativeLists.store(true); }
 
 private:
     std::mutex m_mutex;
     std::map<DeviceId, bool> m_colon;
     std::atomic<bool> m_noRelativeReads{false};
+    std::atomic<bool> m_noRelativeLists{false};
 };
 
 // One worker's reader. Not shared between threads.
@@ -46,6 +50,9 @@ public:
                                          std::string_view stream);
 
 private:
+    enum class Form { None, Plain, Samba };
+    // Which form the entry's stream has, from one listing of its attribute names.
+    Form listedForm(int folderFd, const char* name, const std::string& path);
     bool readAttribute(int folderFd, const char* name, const std::string& path,
                        const std::string& attribute);
     bool readColon(int folderFd, const char* name, const std::string& path,
@@ -54,6 +61,8 @@ private:
     StreamFormCache& m_forms;
     std::string m_value;  // reused from entry to entry: no allocation per file
     std::string m_attribute;
+    std::string m_sambaAttribute;
+    std::string m_names;  // the attribute names of the entry listed last
     DeviceId m_device = 0;
     bool m_known = false;
     bool m_colon = false;

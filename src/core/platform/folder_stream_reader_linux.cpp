@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -18,6 +19,9 @@ namespace {
 
 #ifndef SYS_getxattrat
 #define SYS_getxattrat 464
+#endif
+#ifndef SYS_listxattrat
+#define SYS_listxattrat 465
 #endif
 struct XattrArgs {
     std::uint64_t value;
@@ -62,14 +66,72 @@ std::optional<std::string_view> FolderStreamReader::read(int folderFd, const cha
                                                          const std::string& path,
                                                          std::string_view stream) {
     m_value.clear();
-    bool found = false;
     if (m_colon) {
-        found = readColon(folderFd, name, path, stream);
-    } else {
-        m_attribute.assign("user.").append(stream);
-        found = readAttribute(folderFd, name, path, m_attribute);
+        return readColon(folderFd, name, path, stream) ? std::optional<std::string_view>(m_value)
+                                                       : std::nullopt;
     }
-    return found ? std::optional<std::string_view>(m_value) : std::nullopt;
+    // One listing tells the many files that carry no attributes at all apart in one call, and
+    // says which form a tagged file's stream has: the plain attribute, or Samba's, as on objects
+    // Windows clients tagged through a Samba share.
+    m_attribute.assign("user.").append(stream);
+    m_sambaAttribute.assign("user.DosStream.").append(stream).append(":$DATA");
+    switch (listedForm(folderFd, name, path)) {
+        case Form::None:
+            return std::nullopt;
+        case Form::Plain:
+            return readAttribute(folderFd, name, path, m_attribute)
+                       ? std::optional<std::string_view>(m_value)
+                       : std::nullopt;
+        case Form::Samba:
+            break;
+    }
+    if (!readAttribute(folderFd, name, path, m_sambaAttribute)) {
+        return std::nullopt;
+    }
+    if (m_value.ends_with('\0')) {
+        m_value.pop_back();
+    }
+    return m_value.empty() ? std::nullopt : std::optional<std::string_view>(m_value);
+}
+
+FolderStreamReader::Form FolderStreamReader::listedForm(int folderFd, const char* name,
+                                                        const std::string& path) {
+    m_names.resize(kFirstReadSize);
+    long got = -1;
+    for (int attempt = 0; attempt < 4 && got < 0; ++attempt) {
+        if (folderFd >= 0 && !m_forms.relativeListsMissing()) {
+            got = ::syscall(SYS_listxattrat, folderFd, name, 0, m_names.data(), m_names.size());
+            if (got < 0 && errno == ENOSYS) {
+                m_forms.noteRelativeListsMissing();  // older kernels answer ENOSYS once
+                continue;
+            }
+        } else {
+            got = ::listxattr(path.c_str(), m_names.data(), m_names.size());
+        }
+        if (got < 0 && errno != ERANGE) {
+            return Form::None;
+        }
+        if (got < 0) {
+            long size = ::listxattr(path.c_str(), nullptr, 0);
+            if (size <= 0) {
+                return Form::None;
+            }
+            m_names.resize(static_cast<std::size_t>(size));
+        }
+    }
+    Form form = Form::None;
+    std::string_view names(m_names.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!names.empty()) {
+        const std::string_view attribute = names.substr(0, names.find('\0'));
+        if (attribute == m_attribute) {
+            return Form::Plain;
+        }
+        if (attribute == m_sambaAttribute) {
+            form = Form::Samba;
+        }
+        names.remove_prefix(std::min(names.size(), attribute.size() + 1));
+    }
+    return form;
 }
 
 bool FolderStreamReader::readAttribute(int folderFd, const char* name, const std::string& path,

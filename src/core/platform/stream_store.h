@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,12 @@ public:
 // checks this before it touches the disk so that a name can never reach another object.
 Result<void> checkStreamName(std::string_view name);
 
-// The store that picks, per volume, the backend that volume speaks (see volume_stream_store.cpp).
-std::unique_ptr<StreamStore> makeSystemStreamStore();
+// Whether an object lies below a folder the user marks as shared by Samba: new streams there
+// are written in the form Samba keeps for Windows clients (samba_stream_store.h).
+using SambaShareTest = std::function<bool(const std::filesystem::path& object)>;
+
+// The store that picks, per volume, the backend that volume speaks, and on attribute volumes,
+// per stream, the plain or the Samba form (see volume_stream_store.cpp).
+std::unique_ptr<StreamStore> makeSystemStreamStore(SambaShareTest sambaShared = {});
 
 }  // namespace qm

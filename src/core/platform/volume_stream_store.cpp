@@ -3,59 +3,121 @@
 // volume is unmounted and another mounted). Shared by the walk workers: the cache is locked.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
 #include "core/platform/colon_stream_store.h"
 #include "core/platform/mount_watch.h"
+#include "core/platform/samba_stream_store.h"
 #include "core/platform/xattr_stream_store.h"
 
 namespace qm {
 
 namespace {
 
+// On attribute volumes a stream may be kept in the plain form ("user." + name) or in Samba's
+// (samba_stream_store.h): each stream is read and rewritten in the form it has, and a new one
+// takes Samba's form when its object already uses it or lies in a Samba-shared folder.
 class VolumeStreamStore final : public StreamStore {
 public:
+    explicit VolumeStreamStore(SambaShareTest sambaShared)
+        : m_sambaShared(std::move(sambaShared)) {}
+
     Result<std::string> read(const std::filesystem::path& object, std::string_view name) override {
-        auto backend = backendFor(object);
-        if (!backend) {
-            return std::unexpected(backend.error());
+        auto colon = isColon(object);
+        if (!colon) {
+            return std::unexpected(colon.error());
         }
-        return (*backend)->read(object, name);
+        if (*colon) {
+            return m_colon.read(object, name);
+        }
+        auto plain = m_xattr.read(object, name);
+        return missing(plain) ? orFirst(m_samba.read(object, name), plain) : plain;
     }
     Result<void> write(const std::filesystem::path& object, std::string_view name,
                        std::string_view value) override {
-        auto backend = backendFor(object);
+        auto backend = writerFor(object, name);
         if (!backend) {
             return std::unexpected(backend.error());
         }
         return (*backend)->write(object, name, value);
     }
     Result<void> remove(const std::filesystem::path& object, std::string_view name) override {
-        auto backend = backendFor(object);
-        if (!backend) {
-            return std::unexpected(backend.error());
+        auto colon = isColon(object);
+        if (!colon) {
+            return std::unexpected(colon.error());
         }
-        return (*backend)->remove(object, name);
+        if (*colon) {
+            return m_colon.remove(object, name);
+        }
+        auto plain = m_xattr.remove(object, name);
+        auto samba = m_samba.remove(object, name);
+        return plain ? samba : plain;
     }
     Result<std::vector<std::string>> list(const std::filesystem::path& object) override {
-        auto backend = backendFor(object);
-        if (!backend) {
-            return std::unexpected(backend.error());
+        auto colon = isColon(object);
+        if (!colon) {
+            return std::unexpected(colon.error());
         }
-        return (*backend)->list(object);
+        if (*colon) {
+            return m_colon.list(object);
+        }
+        auto names = m_xattr.list(object);
+        auto samba = m_samba.list(object);
+        if (names && samba) {
+            for (auto& name : *samba) {
+                if (std::find(names->begin(), names->end(), name) == names->end()) {
+                    names->push_back(std::move(name));
+                }
+            }
+        }
+        return names;
     }
     Result<std::uint64_t> size(const std::filesystem::path& object,
                                std::string_view name) override {
-        auto backend = backendFor(object);
-        if (!backend) {
-            return std::unexpected(backend.error());
+        auto colon = isColon(object);
+        if (!colon) {
+            return std::unexpected(colon.error());
         }
-        return (*backend)->size(object, name);
+        if (*colon) {
+            return m_colon.size(object, name);
+        }
+        auto plain = m_xattr.size(object, name);
+        return missing(plain) ? orFirst(m_samba.size(object, name), plain) : plain;
     }
 
 private:
-    Result<StreamStore*> backendFor(const std::filesystem::path& object) {
+    template <typename T>
+    static bool missing(const Result<T>& result) {
+        return !result && result.error().code == ErrorCode::NotFound;
+    }
+    // The Samba form's answer unless it is missing too; then the plain form's.
+    template <typename T>
+    static Result<T> orFirst(Result<T> samba, const Result<T>& plain) {
+        return missing(samba) ? plain : samba;
+    }
+
+    Result<StreamStore*> writerFor(const std::filesystem::path& object, std::string_view name) {
+        auto colon = isColon(object);
+        if (!colon) {
+            return std::unexpected(colon.error());
+        }
+        if (*colon) {
+            return &m_colon;
+        }
+        if (!missing(m_xattr.size(object, name))) {
+            return &m_xattr;
+        }
+        if (!missing(m_samba.size(object, name))) {
+            return &m_samba;
+        }
+        const bool samba =
+            (m_sambaShared && m_sambaShared(object)) || SambaStreamStore::objectUsesForm(object);
+        return samba ? static_cast<StreamStore*>(&m_samba) : &m_xattr;
+    }
+
+    Result<bool> isColon(const std::filesystem::path& object) {
         struct stat st {};
         if (::stat(object.c_str(), &st) != 0) {
             return std::unexpected(errorFromErrno(errno, object.string()));
@@ -69,13 +131,15 @@ private:
             it = m_colonByDevice.emplace(st.st_dev, ColonStreamStore::volumeSpeaksColon(object))
                      .first;
         }
-        return it->second ? static_cast<StreamStore*>(&m_colon) : &m_xattr;
+        return it->second;
     }
 
+    SambaShareTest m_sambaShared;
     std::mutex m_mutex;
     std::unordered_map<dev_t, bool> m_colonByDevice;
     MountWatch m_mounts;
     XattrStreamStore m_xattr;
+    SambaStreamStore m_samba;
     ColonStreamStore m_colon;
 };
 
@@ -90,8 +154,8 @@ Result<void> checkStreamName(std::string_view name) {
     return {};
 }
 
-std::unique_ptr<StreamStore> makeSystemStreamStore() {
-    return std::make_unique<VolumeStreamStore>();
+std::unique_ptr<StreamStore> makeSystemStreamStore(SambaShareTest sambaShared) {
+    return std::make_unique<VolumeStreamStore>(std::move(sambaShared));
 }
 
 }  // namespace qm

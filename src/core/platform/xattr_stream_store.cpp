@@ -15,6 +15,7 @@ namespace qm {
 namespace {
 
 constexpr std::string_view kPrefix = "user.";
+constexpr std::string_view kSambaPrefix = "user.DosStream.";
 constexpr size_t kXattrValueMax = 65536;  // the kernel's limit for any one attribute value
 
 std::string attributeName(std::string_view name) {
@@ -126,7 +127,9 @@ Result<std::vector<std::string>> XattrStreamStore::list(const std::filesystem::p
     }
     std::vector<std::string> names;
     for (auto attr : splitNulSeparated(*buffer)) {
-        if (attr.starts_with(kPrefix) && attr.size() > kPrefix.size()) {
+        // "user.DosStream.*" are streams in Samba's form, which that backend lists.
+        if (attr.starts_with(kPrefix) && attr.size() > kPrefix.size() &&
+            !attr.starts_with(kSambaPrefix)) {
             names.emplace_back(attr.substr(kPrefix.size()));
         }
     }

@@ -18,6 +18,8 @@ inline constexpr Key kPreviewPictures{"杂项", "是否预览图片", "1"};
 inline constexpr Key kAddParentTags{"杂项", "是否一并添加上级标签", "真"};
 inline constexpr Key kSkin{"皮肤", "皮肤", "0"};
 inline constexpr Key kFontSize{"字体", "字体大小", "9"};
+// Folders shared by Samba whose new streams take Samba's form: folders separated by ":".
+inline constexpr Key kSambaSharedFolders{"杂项", "Samba共享文件夹", ""};
 
 // The "启用…键" flags of the key page: written only, never read.
 inline constexpr std::string_view kKeyEnableSection = "杂项";

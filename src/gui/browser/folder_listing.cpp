@@ -63,19 +63,32 @@ public:
         bool memo = false;
         bool attachment = false;
         std::string tagValue;
+        // Streams in Samba's form (a share's Windows clients wrote them) end with one NUL.
+        constexpr const char* kSambaTag = "user.DosStream.streamtag:$DATA";
+        constexpr const char* kSambaMemo = "user.DosStream.streammemo:$DATA";
+        std::size_t emptyMemo = 0;
         for (std::string_view name : *names) {
-            if (name == "user.streamtag") {
-                tagValue = m_attributes.value(path, "user.streamtag");
+            if (name == "user.streamtag" || (name == kSambaTag && tagValue.empty())) {
+                tagValue =
+                    m_attributes.value(path, name == kSambaTag ? kSambaTag : "user.streamtag");
+                if (name == kSambaTag && tagValue.ends_with('\0')) {
+                    tagValue.pop_back();
+                }
             }
-            memo = memo || name == "user.streammemo";
-            attachment = attachment || startsWith(name, "user.streamatt%");
+            if (name == "user.streammemo" || name == kSambaMemo) {
+                memo = true;
+                emptyMemo = name == kSambaMemo ? 1 : 0;
+            }
+            attachment = attachment || startsWith(name, "user.streamatt%") ||
+                         startsWith(name, "user.DosStream.streamatt%");
         }
         if (!tagValue.empty()) {
             row.tags = tidyRecord(codepage::decode(tagValue));
         }
         bool marked = !row.tags.empty() || attachment;
         if (!marked && memo) {
-            marked = m_attributes.size(path, "user.streammemo") > 0;
+            const char* memoName = emptyMemo == 1 ? kSambaMemo : "user.streammemo";
+            marked = m_attributes.size(path, memoName) > emptyMemo;
         }
         row.marked = marked;
     }

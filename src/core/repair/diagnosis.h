@@ -1,0 +1,63 @@
+// The rules of the doctor for one object: which of its copies of the tags disagree (the record,
+// the mirror line in its folder's descript.ion, a file's name block) and what a repair writes.
+// Pure: the walk and the repair feed it what they read, the repair again under the folder's lock.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/store/record.h"
+#include "core/store/record_update.h"
+
+namespace qm::repair {
+
+enum class FindingKind {
+    RecordLostMirrorHolds,  // no tags in the record, the mirror line holds some
+    RecordLostNameHolds,    // no tags in the record nor a mirror line, the name block holds some
+    MirrorMissing,          // the record holds tags, the folder has no mirror line for them
+    Differ,                 // record and mirror line both there, with different texts
+    OrphanLine,             // a mirror line whose object no longer exists
+};
+
+// "record-lost-mirror-holds", "record-lost-name-holds", "mirror-missing", "differ",
+// "orphan-line": what the command line prints.
+std::string_view findingName(FindingKind kind);
+
+// What was read of one object (UTF-8).
+struct ObjectCopies {
+    ObjectKind kind = ObjectKind::File;
+    std::string stored;                 // the stored record; empty when missing
+    std::optional<std::string> mirror;  // the record text of its mirror line, when it has one
+    std::optional<std::vector<std::string>> nameTags;  // a file's name block, when it has one
+    // False for a name holding a line break: descript.ion cannot hold its line, so a missing
+    // line is no finding (nothing could mend it).
+    bool nameMirrorable = true;
+};
+
+// Whether descript.ion can hold a line for the object `name`.
+bool nameMirrorable(std::string_view name);
+
+struct Diagnosis {
+    FindingKind kind;
+    std::string detail;  // for the user: what each copy holds
+};
+
+// nullopt when the copies agree (or the object carries no tags anywhere).
+std::optional<Diagnosis> diagnose(const ObjectCopies& copies);
+
+struct RepairChoice {
+    bool preferMirror = false;  // a differing pair takes the mirror line's text
+};
+
+// The update that mends a diagnosed object. A differing pair keeps the record (the stream is
+// the authority) unless the mirror is preferred and its line holds tags: a line without tags
+// never deletes a record.
+RecordUpdate repairUpdate(const ObjectCopies& copies, FindingKind kind, const RepairChoice& choice);
+
+// The record a mirror line's text gives back: the text itself when it starts with the object's
+// kind marker, else the kind marker followed by the line's tags.
+std::string recordFromMirror(ObjectKind kind, std::string_view mirror);
+
+}  // namespace qm::repair

@@ -1,0 +1,52 @@
+// One folder's descript.ion read for a check of many objects at once: every line indexed by the
+// object name it stands for, so finding the line of each of ten thousand files is no quadratic
+// scan. The lines are found by the same rules the store writes them by (mirror_file.h): the first
+// line of the exact name, failing that the first line of the name in another case unless that
+// spelling is another object of the folder.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qm::repair {
+
+// Whether a spelling names another object of the folder than the one looked up.
+using SpellingTest = std::function<bool(std::string_view spelling)>;
+
+class MirrorIndex {
+public:
+    // `text` is the whole descript.ion in UTF-8 (empty when the folder has none).
+    explicit MirrorIndex(std::string_view text);
+
+    // The record text the object's line carries after " [QMK标签]:"; nullopt when the object
+    // has no line or its line is another program's description.
+    std::optional<std::string> recordOf(std::string_view name, const SpellingTest& isOther) const;
+
+    // The names of the lines that carry a record and name no object for which `exists` (exact
+    // spelling, then any case) answers true, in file order.
+    std::vector<std::string> orphans(
+        const std::function<bool(std::string_view)>& exists,
+        const std::function<bool(std::string_view)>& existsAnyCase) const;
+
+private:
+    struct Line {
+        std::vector<std::string> names;  // the names the line can stand for (quoted forms vary)
+        std::optional<std::string> record;
+    };
+
+    std::optional<size_t> lineOf(std::string_view name, const SpellingTest& isOther) const;
+
+    std::vector<Line> m_lines;
+    std::unordered_map<std::string, size_t> m_exact;                // first line per name
+    std::unordered_map<std::string, std::vector<size_t>> m_folded;  // lines per lower-case name
+};
+
+// The record text after the mirror marker, when `rest` (what follows a line's name) is a mirror
+// line's tail; nullopt for another program's description.
+std::optional<std::string> mirrorRecordOf(std::string_view rest);
+
+}  // namespace qm::repair

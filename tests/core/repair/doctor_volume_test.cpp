@@ -1,0 +1,226 @@
+// The doctor on real volumes: files tagged, their streams lost the ways users lose them (a copy
+// without attributes, an editor's save by writing a new file and renaming it over the old one, a
+// zip round trip), the losses found and the records read back byte for byte after the repair.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
+#include "core/repair/doctor.h"
+#include "core/store/record_update.h"
+#include "core/store/store_names.h"
+#include "support/failing_platform.h"
+#include "support/temp_dir.h"
+#include "support/test_volume.h"
+
+namespace qm::repair {
+namespace {
+
+using namespace test;
+
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+class DoctorVolumeTest : public VolumeTest {
+protected:
+    void SetUp() override {
+        VolumeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        docs = fresh() / "docs";
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            writeBytes(docs / name, std::string("text of ") + name);
+        }
+        std::filesystem::create_directory(docs / "sub");
+        auto tagged =
+            setRecords(store, {docs / "a.txt", docs / "b.txt", docs / "sub"}, {"甲", "乙"});
+        for (const auto& result : tagged) {
+            ASSERT_TRUE(result.ok()) << describe(*result.error);
+        }
+        ASSERT_TRUE(setRecords(store, {docs / "c.txt"}, {"丙"}).front().ok());
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            original[name] = streams->read(docs / name, store::kTagStream).value();
+        }
+    }
+
+    Result<DoctorReport> doctor(const std::filesystem::path& folder, DoctorOptions options = {}) {
+        return runDoctor(walker, store, slot, {folder}, options);
+    }
+
+    // Every file of `folder` lost its record and is found and restored byte for byte.
+    void expectRestored(const std::filesystem::path& folder) {
+        auto found = doctor(folder);
+        ASSERT_TRUE(found) << describe(found.error());
+        std::vector<std::string> lost;
+        for (const auto& finding : found->findings) {
+            EXPECT_EQ(finding.kind, FindingKind::RecordLostMirrorHolds) << finding.path;
+            lost.push_back(finding.path.filename().string());
+        }
+        EXPECT_EQ(lost, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+        auto repaired = doctor(folder, {.repair = true});
+        ASSERT_TRUE(repaired) << describe(repaired.error());
+        EXPECT_EQ(repaired->count(FindingState::Repaired), 3u);
+        for (const auto& finding : repaired->findings) {
+            EXPECT_FALSE(finding.error) << describe(*finding.error);
+        }
+        for (const auto& [name, bytes] : original) {
+            EXPECT_EQ(streams->read(folder / name, store::kTagStream).value_or("?"), bytes) << name;
+        }
+        auto again = doctor(folder);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->findings.empty());
+    }
+
+    TempDir home;
+    std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
+    std::unique_ptr<FileIo> files = makeSystemFileIo();
+    TagStore store{*streams, *files};
+    JobSlot slot{home.path()};
+    ParallelWalker walker{slot, home.path() / kPathFileName};
+    std::filesystem::path docs;
+    std::map<std::string, std::string> original;
+};
+
+TEST_P(DoctorVolumeTest, ConsistentTreeHasNoFindings) {
+    auto report = doctor(docs);
+    ASSERT_TRUE(report) << describe(report.error());
+    EXPECT_TRUE(report->findings.empty());
+    EXPECT_EQ(report->objects, 4u);
+}
+
+TEST_P(DoctorVolumeTest, CopyWithoutAttributesIsRestored) {
+    ASSERT_EQ(run("cp -r " + quoted(docs) + " " + quoted(fresh() / "copy")), 0);
+    expectRestored(fresh() / "copy");
+}
+
+TEST_P(DoctorVolumeTest, EditorSaveByRenameIsRestored) {
+    for (const auto& [name, bytes] : original) {
+        writeBytes(docs / (name + ".new"), "edited " + name);
+        std::filesystem::rename(docs / (name + ".new"), docs / name);
+    }
+    if (GetParam() == VolumeKind::NtfsColon) {
+        // The kernel keeps the "name:streamtag" entry of the replaced file for the mount's entry
+        // timeout, and a write through it fails until then; a user runs the doctor later. Drop
+        // the cached entries instead of waiting.
+        run("sync; echo 2 > /proc/sys/vm/drop_caches");
+    }
+    expectRestored(docs);
+}
+
+TEST_P(DoctorVolumeTest, ZipRoundTripIsRestored) {
+    ASSERT_EQ(run("cd " + quoted(fresh()) + " && zip -qr t.zip docs && mkdir out && cd out && " +
+                  "unzip -q ../t.zip"),
+              0);
+    expectRestored(fresh() / "out" / "docs");
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, DoctorVolumeTest, kAllVolumes, VolumeKindName{});
+
+class DoctorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+            writeBytes(dir / name, "x");
+        }
+        ASSERT_TRUE(
+            setRecords(store, {dir / "a.txt", dir / "b.txt", dir / "c.txt"}, {"甲"}).front().ok());
+    }
+    std::string mirrorText() { return codepage::decode(readBytes(dir / "descript.ion")); }
+    void writeMirror(const std::string& text) {
+        writeBytes(dir / "descript.ion", codepage::encode(text));
+    }
+    Result<DoctorReport> doctor(DoctorOptions options = {}) {
+        return runDoctor(walker, store, slot, {dir.path()}, options);
+    }
+
+    TempDir dir;
+    TempDir home;
+    std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
+    std::unique_ptr<FileIo> files = makeSystemFileIo();
+    TagStore store{*streams, *files};
+    JobSlot slot{home.path()};
+    ParallelWalker walker{slot, home.path() / kPathFileName};
+};
+
+TEST_F(DoctorTest, EachKindIsFoundAndMendedAsAsked) {
+    // a: line missing; b: record differs; c: consistent; d: untagged, only a name block; e: gone.
+    writeMirror(
+        "\r\n\"b.txt\" [QMK标签]:<文件>+乙\r\n\"c.txt\" [QMK标签]:<文件>+甲"
+        "\r\n\"e.txt\" [QMK标签]:<文件>+丁\r\nother.txt a description of another program");
+    std::filesystem::rename(dir / "d.txt", dir / "d-QM[#丙#丁].txt");
+    auto report = doctor();
+    ASSERT_TRUE(report) << describe(report.error());
+    std::vector<std::pair<std::string, FindingKind>> found;
+    for (const auto& f : report->findings) {
+        found.emplace_back(f.path.filename().string(), f.kind);
+        EXPECT_EQ(f.state, FindingState::Found);
+    }
+    const std::vector<std::pair<std::string, FindingKind>> expected = {
+        {"a.txt", FindingKind::MirrorMissing},
+        {"b.txt", FindingKind::Differ},
+        {"d-QM[#丙#丁].txt", FindingKind::RecordLostNameHolds},
+        {"e.txt", FindingKind::OrphanLine}};
+    EXPECT_EQ(found, expected);
+
+    auto repaired = doctor({.repair = true});
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->count(FindingState::Repaired), 3u);
+    EXPECT_EQ(repaired->count(FindingState::Left), 1u);  // the orphan without --prune
+    EXPECT_EQ(store.readFileRecord(dir / "b.txt").value(), "<文件>+甲");  // the record wins
+    EXPECT_EQ(store.readFileRecord(dir / "d-QM[#丙#丁].txt").value(), "<文件>+丙+丁");
+    EXPECT_NE(mirrorText().find("\"a.txt\" [QMK标签]:<文件>+甲"), std::string::npos);
+    EXPECT_NE(mirrorText().find("other.txt a description of another program"), std::string::npos);
+
+    auto pruned = doctor({.repair = true, .prune = true});
+    ASSERT_TRUE(pruned);
+    EXPECT_EQ(pruned->count(FindingState::Repaired), 1u);
+    EXPECT_EQ(mirrorText().find("e.txt"), std::string::npos);
+    EXPECT_TRUE(doctor()->findings.empty());
+}
+
+TEST_F(DoctorTest, PreferMirrorTakesTheLineText) {
+    writeMirror(
+        "\r\n\"a.txt\" [QMK标签]:<文件>+乙+丙\r\n\"b.txt\" [QMK标签]:<文件>+甲"
+        "\r\n\"c.txt\" [QMK标签]:<文件>+甲");
+    auto repaired = doctor({.repair = true, .preferMirror = true});
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(store.readFileRecord(dir / "a.txt").value(), "<文件>+乙+丙");
+}
+
+TEST_F(DoctorTest, ARefusedRepairKeepsTheOldDataAndSaysWhy) {
+    ASSERT_TRUE(streams->remove(dir / "a.txt", store::kTagStream));
+    FailingStreamStore failing(*streams, failOn(Op::Write, "a.txt", ErrorCode::VolumeFull));
+    TagStore failingStore(failing, *files);
+    auto report = runDoctor(walker, failingStore, slot, {dir.path()}, {.repair = true});
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->findings.size(), 1u);
+    EXPECT_EQ(report->findings[0].state, FindingState::Failed);
+    ASSERT_TRUE(report->findings[0].error);
+    EXPECT_EQ(report->findings[0].error->code, ErrorCode::VolumeFull);
+    EXPECT_EQ(store.readFileRecord(dir / "a.txt").value(), "");
+    EXPECT_NE(mirrorText().find("\"a.txt\" [QMK标签]:<文件>+甲"), std::string::npos);
+}
+
+TEST_F(DoctorTest, ARecordThatCannotBeReadIsNeverOverwritten) {
+    // The walk reads it as missing; the repair reads it again through the store, which fails.
+    FailingStreamStore failing(*streams, failOn(Op::Read, "a.txt", ErrorCode::AccessDenied));
+    TagStore failingStore(failing, *files);
+    DoctorControl control;
+    control.streams = &failing;
+    auto report = runDoctor(walker, failingStore, slot, {dir.path()}, {.repair = true}, control);
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->findings.size(), 1u);
+    EXPECT_EQ(report->findings[0].kind, FindingKind::RecordLostMirrorHolds);
+    EXPECT_EQ(report->findings[0].state, FindingState::Failed);
+    EXPECT_EQ(store.readFileRecord(dir / "a.txt").value(), "<文件>+甲");
+}
+
+}  // namespace
+}  // namespace qm::repair

@@ -1,0 +1,223 @@
+// The Samba stream form, the doctor and the freedesktop tags through the real quillmark-cli.
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "core/platform/codepage.h"
+#include "core/platform/extended_attribute.h"
+#include "core/platform/samba_stream_store.h"
+#include "core/settings/samba_shares.h"
+#include "core/store/store_names.h"
+#include "support/cli_runner.h"
+#include "support/temp_dir.h"
+
+namespace qm {
+namespace {
+
+using namespace test;
+
+// The raw attribute, as Samba and the kernel keep it; nullopt when missing.
+std::optional<std::string> rawAttribute(const std::filesystem::path& object,
+                                        const std::string& name) {
+    auto value = readExtendedAttribute(object, name);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+void setRaw(const std::filesystem::path& object, const std::string& name, std::string_view value) {
+    ASSERT_EQ(::setxattr(object.c_str(), name.c_str(), value.data(), value.size(), 0), 0);
+}
+
+const std::string kSambaTag = "user.DosStream.streamtag:$DATA";
+const std::string kSambaMemo = "user.DosStream.streammemo:$DATA";
+
+TEST(SambaStreamStore, ValuesCarryOneNulAndReadBackWithout) {
+    TempDir dir;
+    writeBytes(dir / "f", "x");
+    SambaStreamStore store;
+    ASSERT_TRUE(store.write(dir / "f", "streamtag", "abc"));
+    EXPECT_EQ(rawAttribute(dir / "f", kSambaTag), std::string("abc\0", 4));
+    EXPECT_EQ(store.read(dir / "f", "streamtag").value(), "abc");
+    EXPECT_EQ(store.size(dir / "f", "streamtag").value(), 3u);
+    ASSERT_TRUE(store.write(dir / "f", "streammemo", ""));
+    EXPECT_EQ(rawAttribute(dir / "f", kSambaMemo), std::string(1, '\0'));
+    EXPECT_EQ(store.read(dir / "f", "streammemo").value(), "");
+    EXPECT_EQ(store.list(dir / "f").value(), (std::vector<std::string>{"streamtag", "streammemo"}));
+    ASSERT_TRUE(store.remove(dir / "f", "streamtag"));
+    EXPECT_EQ(store.read(dir / "f", "streamtag").error().code, ErrorCode::NotFound);
+    EXPECT_EQ(store.write(dir / "f", "big", std::string(65536, 'x')).error().code,
+              ErrorCode::TooLarge);
+}
+
+TEST(SambaStreamStore, SystemStoreKeepsEachStreamInItsFormAndNewOnesBySetting) {
+    TempDir dir;
+    for (const char* name : {"share/new.txt", "plain/new.txt", "plain/windows.txt"}) {
+        writeBytes(dir / name, "x");
+    }
+    setRaw(dir / "plain/windows.txt", kSambaTag, std::string("old\0", 4));
+    auto streams = makeSystemStreamStore([shares = parseSambaShares((dir / "share").string())](
+                                             auto& p) { return isBelowShare(shares, p); });
+    EXPECT_EQ(streams->read(dir / "plain/windows.txt", "streamtag").value(), "old");
+    for (const char* name : {"share/new.txt", "plain/new.txt", "plain/windows.txt"}) {
+        ASSERT_TRUE(streams->write(dir / name, "streamtag", "v"));
+        ASSERT_TRUE(streams->write(dir / name, "streammemo", "m"));
+    }
+    // An object already in Samba's form keeps it for its new streams too.
+    EXPECT_EQ(rawAttribute(dir / "plain/windows.txt", kSambaMemo), std::string("m\0", 2));
+    EXPECT_EQ(rawAttribute(dir / "plain/windows.txt", "user.streammemo"), std::nullopt);
+    EXPECT_EQ(rawAttribute(dir / "share/new.txt", kSambaTag), std::string("v\0", 2));
+    EXPECT_EQ(rawAttribute(dir / "share/new.txt", "user.streamtag"), std::nullopt);
+    EXPECT_EQ(rawAttribute(dir / "plain/new.txt", "user.streamtag"), "v");
+    EXPECT_EQ(rawAttribute(dir / "plain/new.txt", kSambaTag), std::nullopt);
+    EXPECT_EQ(streams->list(dir / "share/new.txt").value(),
+              (std::vector<std::string>{"streamtag", "streammemo"}));
+    ASSERT_TRUE(streams->remove(dir / "share/new.txt", "streamtag"));
+    EXPECT_EQ(rawAttribute(dir / "share/new.txt", kSambaTag), std::nullopt);
+}
+
+TEST(SambaShares, SettingValueAndBelowTest) {
+    auto shares = parseSambaShares("/srv/a/:relative::/srv/b");
+    EXPECT_EQ(shares, (std::vector<std::filesystem::path>{"/srv/a", "/srv/b"}));
+    EXPECT_TRUE(isBelowShare(shares, "/srv/a"));
+    EXPECT_TRUE(isBelowShare(shares, "/srv/a/x/y.txt"));
+    EXPECT_FALSE(isBelowShare(shares, "/srv/ab/y.txt"));
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto cli = builtCli();
+        if (!cli) {
+            FAIL() << "quillmark-cli is not built: CTest builds it before these tests";
+        }
+        m_cli = *cli;
+        std::filesystem::create_directories(home());
+    }
+    std::filesystem::path home() { return dir / "home"; }
+    CliRun cli(const std::vector<std::string>& args) {
+        return runCli(m_cli, home(), args, dir.path());
+    }
+    std::string path(std::string_view name) { return (dir / name).string(); }
+
+    TempDir dir;
+
+private:
+    std::filesystem::path m_cli;
+};
+
+// A tree as Samba writes it for Windows clients goes through every command in that form.
+TEST_F(CliTest, SambaFormTreeThroughEveryCommand) {
+    writeBytes(home() / "config.ini",
+               codepage::encode("[杂项]\r\nSamba共享文件夹=" + path("share") + "\r\n"));
+    writeBytes(dir / "share/win.txt", "from windows");
+    writeBytes(dir / "share/new.txt", "new on the server");
+    writeBytes(dir / "attachment.bin", "payload");
+    setRaw(dir / "share/win.txt", kSambaTag, codepage::encode("<文件>+甲") + std::string(1, '\0'));
+    setRaw(dir / "share/win.txt", kSambaMemo, std::string("memo\0", 5));
+
+    EXPECT_EQ(cli({"show", path("share/win.txt")}).out, path("share/win.txt") + "\t<文件>+甲\n");
+    EXPECT_EQ(cli({"memo", "get", path("share/win.txt")}).out, "memo");
+    auto add = cli({"tag", "add", "-t", "乙", path("share/win.txt"), path("share/new.txt")});
+    EXPECT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(rawAttribute(dir / "share/win.txt", kSambaTag),
+              codepage::encode("<文件>+乙+<文件>+甲") + std::string(1, '\0'));
+    EXPECT_EQ(rawAttribute(dir / "share/new.txt", kSambaTag),
+              codepage::encode("<文件>+乙+") + std::string(1, '\0'));
+    EXPECT_EQ(rawAttribute(dir / "share/new.txt", "user.streamtag"), std::nullopt);
+
+    EXPECT_EQ(cli({"memo", "set", path("share/new.txt"), "server memo"}).status, 0);
+    EXPECT_EQ(rawAttribute(dir / "share/new.txt", kSambaMemo),
+              std::string("server memo") + std::string(1, '\0'));
+    EXPECT_EQ(cli({"attach", "add", path("share/win.txt"), path("attachment.bin")}).status, 0);
+    auto listed = cli({"attach", "list", path("share/win.txt")});
+    EXPECT_EQ(listed.out.substr(0, listed.out.find('\t')), "attachment.bin");
+    std::filesystem::create_directory(dir / "out");
+    EXPECT_EQ(
+        cli({"attach", "get", path("share/win.txt"), "attachment.bin", "-o", path("out")}).status,
+        0);
+    EXPECT_EQ(readBytes(dir / "out/attachment.bin"), "payload");
+
+    auto search = cli({"search", "-i", "甲", path("share")});
+    EXPECT_EQ(search.status, 0) << search.err;
+    EXPECT_NE(search.out.find(path("share/win.txt")), std::string::npos);
+    EXPECT_NE(cli({"search-memo", "server", path("share")}).out.find("new.txt"), std::string::npos);
+    EXPECT_EQ(cli({"tag", "remove", "-t", "甲", path("share/win.txt")}).status, 0);
+    EXPECT_EQ(cli({"show", path("share/win.txt")}).out, path("share/win.txt") + "\t<文件>+乙\n");
+    EXPECT_EQ(cli({"reorganise", path("share")}).status, 0);
+    EXPECT_EQ(cli({"doctor", path("share")}).status, 0);
+    EXPECT_EQ(cli({"tag", "clear", path("share/win.txt")}).status, 0);
+    EXPECT_EQ(rawAttribute(dir / "share/win.txt", kSambaTag), std::nullopt);
+    EXPECT_EQ(rawAttribute(dir / "share/win.txt", "user.streamtag"), std::nullopt);
+}
+
+TEST_F(CliTest, DoctorPrintsFindingsAndExitsByWhatRemains) {
+    writeBytes(dir / "t/a.txt", "a");
+    writeBytes(dir / "t/b.txt", "b");
+    ASSERT_EQ(cli({"tag", "set", "-t", "甲", path("t/a.txt"), path("t/b.txt")}).status, 0);
+    ASSERT_EQ(::removexattr(path("t/a.txt").c_str(), "user.streamtag"), 0);
+    writeBytes(dir / "t/descript.ion",
+               readBytes(dir / "t/descript.ion") + codepage::encode("\r\n\"gone\" [QMK标签]:x"));
+
+    auto check = cli({"doctor", path("t")});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "record-lost-mirror-holds\t" + path("t/a.txt") +
+                             "\tmirror line holds <文件>+甲\norphan-line\t" + path("t/gone") +
+                             "\tno object of that name\nobjects\t2\nfindings\t2\n");
+    EXPECT_EQ(cli({"doctor", "--prune", path("t")}).status, 2);
+    EXPECT_EQ(cli({"doctor", "--repair", "--prefer", "neither", path("t")}).status, 2);
+
+    auto repair = cli({"doctor", "--repair", path("t"), "--json"});
+    EXPECT_EQ(repair.status, 1);  // the orphan stays without --prune
+    auto doc = nlohmann::json::parse(repair.out);
+    EXPECT_EQ(doc["findings"][0]["state"], "repaired");
+    EXPECT_EQ(doc["findings"][1]["state"], "left");
+    EXPECT_EQ(cli({"doctor", "--repair", "--prune", path("t")}).status, 0);
+    EXPECT_EQ(cli({"doctor", path("t")}).status, 0);
+    EXPECT_EQ(cli({"show", path("t/a.txt")}).out, path("t/a.txt") + "\t<文件>+甲\n");
+}
+
+TEST_F(CliTest, DoctorExitsThreeWhenARepairFails) {
+    writeBytes(dir / "t/a.txt", "a");
+    ASSERT_EQ(cli({"tag", "set", "-t", "甲", path("t/a.txt")}).status, 0);
+    ASSERT_EQ(::removexattr(path("t/a.txt").c_str(), "user.streamtag"), 0);
+    // Root may write anything, but not an immutable file.
+    if (std::system(("chattr +i '" + path("t/a.txt") + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "this volume cannot make a file immutable";
+    }
+    auto repair = cli({"doctor", "--repair", path("t")});
+    std::system(("chattr -i '" + path("t/a.txt") + "'").c_str());
+    EXPECT_EQ(repair.status, 3);
+    EXPECT_NE(repair.out.find("\tfailed\n"), std::string::npos);
+    EXPECT_NE(repair.err.find(path("t/a.txt") + ": "), std::string::npos);
+}
+
+TEST_F(CliTest, XdgTagsRoundTrip) {
+    writeBytes(dir / "t/a.txt", "a");
+    writeBytes(dir / "t/kde.txt", "k");
+    std::filesystem::create_directories(dir / "t/sub");
+    ASSERT_EQ(cli({"tag", "set", "-t", "甲", "-t", "x,y", path("t/a.txt")}).status, 0);
+    ASSERT_EQ(cli({"tag", "set", "-t", "乙", path("t/sub")}).status, 0);
+    setRaw(dir / "t/kde.txt", "user.xdg.tags", "from kde,甲");
+    // Nothing reaches user.xdg.* unless asked.
+    EXPECT_EQ(rawAttribute(dir / "t/a.txt", "user.xdg.tags"), std::nullopt);
+
+    auto exported = cli({"interop", "xdg", "export", path("t")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.err.find("x,y"), std::string::npos);
+    EXPECT_EQ(rawAttribute(dir / "t/a.txt", "user.xdg.tags"), "甲");
+    EXPECT_EQ(rawAttribute(dir / "t/sub", "user.xdg.tags"), "乙");
+
+    auto imported = cli({"interop", "xdg", "import", path("t")});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(cli({"show", path("t/kde.txt"), path("t/a.txt")}).out,
+              path("t/kde.txt") + "\t<文件>+from kde+甲\n" + path("t/a.txt") + "\t<文件>+甲+x,y\n");
+    // Both ways again change nothing.
+    EXPECT_NE(cli({"interop", "xdg", "import", path("t")}).out.find("changed\t0\n"),
+              std::string::npos);
+    EXPECT_NE(cli({"interop", "xdg", "export", path("t")}).out.find("changed\t0\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm
