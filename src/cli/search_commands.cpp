@@ -163,7 +163,12 @@ void runSearch(Context& context, const TagOptions& options, const std::vector<st
         context.reportError(result.error());
         return;
     }
-    printRows(context, result->rows, nlohmann::json{{"counts", countsJson(result->counts)}});
+    for (const auto& skipped : result->unreadable) {
+        context.reportFailure(skipped.path, skipped.error);
+    }
+    nlohmann::json counts = countsJson(result->counts);
+    counts["unreadableFolders"] = result->unreadable.size();
+    printRows(context, result->rows, nlohmann::json{{"counts", counts}});
 }
 
 void runMemoSearch(Context& context, const std::string& keyword, const std::string& dir) {
