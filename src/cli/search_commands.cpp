@@ -209,13 +209,13 @@ void runExportSearch(Context& context, const TagOptions& options, const std::str
     } else {
         chosen = absolutePath(file);
     }
-    auto lines = readExportLines(*context.files, chosen);
-    if (!lines) {
-        context.reportFailure(chosen.string(), lines.error());
+    // Read line by line: an export file of a whole disk can be hundreds of megabytes.
+    auto rows = searchExportFile(chosen, matcherOf(options), kindsOf(options));
+    if (!rows) {
+        context.reportFailure(chosen.string(), rows.error());
         return;
     }
-    printRows(context, searchExportLines(*lines, matcherOf(options), kindsOf(options)),
-              nlohmann::json{{"file", chosen.string()}});
+    printRows(context, *rows, nlohmann::json{{"file", chosen.string()}});
 }
 
 }  // namespace
