@@ -184,13 +184,18 @@ void runMemoSearch(Context& context, const std::string& keyword, const std::stri
     }
     SearchControl control;
     control.progress = walkProgress(context);
-    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword, control);
+    std::vector<UnreadableFolder> unreadable;
+    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword, control,
+                            &unreadable);
     endProgressLine(context);
     if (!rows) {
         context.reportError(rows.error());
         return;
     }
-    printRows(context, *rows);
+    for (const auto& skipped : unreadable) {
+        context.reportFailure(skipped.path, skipped.error);
+    }
+    printRows(context, *rows, nlohmann::json{{"unreadable", unreadable.size()}});
 }
 
 void runExportSearch(Context& context, const TagOptions& options, const std::string& file) {
