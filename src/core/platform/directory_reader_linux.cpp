@@ -78,7 +78,11 @@ Kind statKind(int dirFd, const char* name, bool followLink) {
 // folder a mount covers, so only a stat tells which folder a walk would really enter.
 Kind kindOf(int dirFd, const char* name, unsigned char type) {
     switch (type) {
-        case DT_DIR:
+        case DT_DIR: {
+            Kind kind = statKind(dirFd, name, false);
+            // A folder that cannot be looked at stays a folder: its walk reports why.
+            return kind.kind == EntryKind::File ? Kind{EntryKind::Folder, {}} : kind;
+        }
         case DT_UNKNOWN:
             return statKind(dirFd, name, false);
         case DT_LNK:
