@@ -163,7 +163,12 @@ void runSearch(Context& context, const TagOptions& options, const std::vector<st
         context.reportError(result.error());
         return;
     }
-    printRows(context, result->rows, nlohmann::json{{"counts", countsJson(result->counts)}});
+    for (const auto& skipped : result->unreadable) {
+        context.reportFailure(skipped.path, skipped.error);
+    }
+    nlohmann::json counts = countsJson(result->counts);
+    counts["unreadableFolders"] = result->unreadable.size();
+    printRows(context, result->rows, nlohmann::json{{"counts", counts}});
 }
 
 void runMemoSearch(Context& context, const std::string& keyword, const std::string& dir) {
@@ -179,13 +184,18 @@ void runMemoSearch(Context& context, const std::string& keyword, const std::stri
     }
     SearchControl control;
     control.progress = walkProgress(context);
-    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword, control);
+    std::vector<UnreadableFolder> unreadable;
+    auto rows = searchMemos(*context.streams, *context.files, folder.string(), keyword, control,
+                            &unreadable);
     endProgressLine(context);
     if (!rows) {
         context.reportError(rows.error());
         return;
     }
-    printRows(context, *rows);
+    for (const auto& skipped : unreadable) {
+        context.reportFailure(skipped.path, skipped.error);
+    }
+    printRows(context, *rows, nlohmann::json{{"unreadable", unreadable.size()}});
 }
 
 void runExportSearch(Context& context, const TagOptions& options, const std::string& file) {
@@ -204,13 +214,13 @@ void runExportSearch(Context& context, const TagOptions& options, const std::str
     } else {
         chosen = absolutePath(file);
     }
-    auto lines = readExportLines(*context.files, chosen);
-    if (!lines) {
-        context.reportFailure(chosen.string(), lines.error());
+    // Read line by line: an export file of a whole disk can be hundreds of megabytes.
+    auto rows = searchExportFile(chosen, matcherOf(options), kindsOf(options));
+    if (!rows) {
+        context.reportFailure(chosen.string(), rows.error());
         return;
     }
-    printRows(context, searchExportLines(*lines, matcherOf(options), kindsOf(options)),
-              nlohmann::json{{"file", chosen.string()}});
+    printRows(context, *rows, nlohmann::json{{"file", chosen.string()}});
 }
 
 }  // namespace

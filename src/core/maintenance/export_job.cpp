@@ -6,6 +6,8 @@
 #include "core/store/memo.h"
 #include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/path_limit.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm {
 
@@ -19,6 +21,10 @@ struct ExportTally {
     // A path holding a line break would become a line of its own that a later search reads as
     // a record; such objects are left out and reported instead.
     bool exportable(const std::string& path) {
+        if (auto fits = checkPathLength(path); !fits) {
+            leftOut.push_back({path, fits.error()});
+            return false;
+        }
         if (path.find_first_of("\r\n") == std::string::npos) {
             return true;
         }
@@ -32,7 +38,8 @@ struct ExportTally {
 // is never a folder record.
 void exportTree(const MaintenanceContext& context, const std::string& root, DirectoryReader* reader,
                 AtomicFileWriter& writer, ExportTally& tally) {
-    WalkContext walk{reader, {}, context.stop};
+    UnreadableFolders unreadable(reader);
+    WalkContext walk{&unreadable, {}, context.stop};
     TagStore store(context.streams, context.files);
     MemoStore memos(context.streams, context.files);
     WalkFiles(
@@ -69,6 +76,12 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
             (void)writer.append(*record);
             ++tally.records;
         }
+    }
+    for (auto& skipped : unreadable.take()) {
+        if (skipped.path.size() > kLongestPath) {
+            continue;  // left out as a folder record already
+        }
+        tally.leftOut.push_back({std::move(skipped.path), std::move(skipped.error)});
     }
 }
 

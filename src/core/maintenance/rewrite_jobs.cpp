@@ -10,6 +10,8 @@
 #include "core/platform/folder_lock.h"
 #include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/path_limit.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm {
 
@@ -66,6 +68,10 @@ void rewriteFiles(const MaintenanceContext& context, const RecordTransform& tran
             if (skipped(transform, path)) {
                 return;
             }
+            if (auto fits = checkPathLength(path); !fits) {
+                report.failed(path, fits.error());
+                return;
+            }
             // A record that cannot be read counts as none: the object is left alone.
             std::string record = store.readFileRecord(path).value_or("");
             if (record.empty()) {
@@ -94,6 +100,10 @@ void rewriteFolders(const MaintenanceContext& context, const RecordTransform& tr
         if (skipped(transform, folder)) {
             continue;
         }
+        if (auto fits = checkPathLength(folder); !fits) {
+            report.failed(folder, fits.error());
+            continue;
+        }
         std::string record = store.readFolderRecord(folder).value_or("");
         if (record.empty()) {
             continue;
@@ -115,7 +125,8 @@ void rewriteRoot(const MaintenanceContext& context, const RecordTransform& trans
     if (const auto device = root.stayOnFilesystem ? deviceOf(root.folder) : std::nullopt) {
         sameDevice.emplace(base, *device);
     }
-    WalkContext walk{sameDevice ? &*sameDevice : &base, {}, context.stop};
+    UnreadableFolders unreadable(sameDevice ? &*sameDevice : &base);
+    WalkContext walk{&unreadable, {}, context.stop};
     const std::string folder = root.folder.string();
     if (transform.announce) {
         say(context, "正在搜索并替换" + folder + "盘的文件标签，请耐心等待...\r\n");
@@ -125,6 +136,12 @@ void rewriteRoot(const MaintenanceContext& context, const RecordTransform& trans
         say(context, "正在搜索并替换" + folder + "盘的文件夹标签，请耐心等待...\r\n");
     }
     rewriteFolders(context, transform, folder, walk, report);
+    for (auto& skipped : unreadable.take()) {
+        if (skipped.path.size() > kLongestPath) {
+            continue;  // reported as a folder already
+        }
+        report.failed(std::move(skipped.path), std::move(skipped.error));
+    }
 }
 
 Result<JobReport> runRewrite(const MaintenanceContext& context, JobSlot& slot,

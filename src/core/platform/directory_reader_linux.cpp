@@ -1,5 +1,5 @@
 // The Linux backend of the system directory reader: getdents64(2) on the open folder, fstatat(2)
-// only where the volume reports no entry type or the entry is a symbolic link.
+// only for sub-folders and where the volume reports no entry type or the entry is a symbolic link.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@ namespace qm {
 void DirectoryListing::reset() {
     m_entries.clear();
     m_names.clear();
+    m_id = {};
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -46,35 +47,48 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-EntryKind kindFromStat(int dirFd, const char* name, bool isLink) {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, isLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-        return EntryKind::File;  // a dangling link or an entry gone meanwhile
-    }
+struct Kind {
+    EntryKind kind = EntryKind::File;
+    FolderId id;
+};
+
+Kind kindFromStat(const struct stat& st, bool isLink) {
     if (!S_ISDIR(st.st_mode)) {
-        return EntryKind::File;
+        return {};
     }
-    return isLink ? EntryKind::LinkedFolder : EntryKind::Folder;
+    if (isLink) {
+        return {EntryKind::LinkedFolder, {}};
+    }
+    return {EntryKind::Folder,
+            FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
 }
 
-EntryKind kindOf(int dirFd, const char* name, unsigned char type) {
+Kind statKind(int dirFd, const char* name, bool followLink) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        return {};  // a dangling link or an entry gone meanwhile
+    }
+    if (!followLink && S_ISLNK(st.st_mode)) {
+        return statKind(dirFd, name, true);
+    }
+    return kindFromStat(st, followLink);
+}
+
+// Folders are looked at once each (never files): the entry's own inode number is that of the
+// folder a mount covers, so only a stat tells which folder a walk would really enter.
+Kind kindOf(int dirFd, const char* name, unsigned char type) {
     switch (type) {
-        case DT_DIR:
-            return EntryKind::Folder;
-        case DT_LNK:
-            return kindFromStat(dirFd, name, true);
-        case DT_UNKNOWN: {
-            struct stat st {};
-            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                return EntryKind::File;
-            }
-            if (S_ISLNK(st.st_mode)) {
-                return kindFromStat(dirFd, name, true);
-            }
-            return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::File;
+        case DT_DIR: {
+            Kind kind = statKind(dirFd, name, false);
+            // A folder that cannot be looked at stays a folder: its walk reports why.
+            return kind.kind == EntryKind::File ? Kind{EntryKind::Folder, {}} : kind;
         }
+        case DT_UNKNOWN:
+            return statKind(dirFd, name, false);
+        case DT_LNK:
+            return statKind(dirFd, name, true);
         default:
-            return EntryKind::File;
+            return {};
     }
 }
 
@@ -87,6 +101,10 @@ public:
             return std::unexpected(errorFromErrno(errno, folder, "the folder cannot be read"));
         }
         listing.adoptFd(fd);
+        if (struct stat st{}; ::fstat(fd, &st) == 0) {
+            listing.setId(FolderId{static_cast<std::uint64_t>(st.st_dev),
+                                   static_cast<std::uint64_t>(st.st_ino)});
+        }
         thread_local std::unique_ptr<char[]> buffer(new char[kDentBufferSize]);
         for (;;) {
             long got = ::syscall(SYS_getdents64, fd, buffer.get(), kDentBufferSize);
@@ -101,7 +119,8 @@ public:
                 auto* entry = reinterpret_cast<LinuxDirent64*>(buffer.get() + offset);
                 offset += entry->d_reclen;
                 if (!isDotOrDotDot(entry->d_name)) {
-                    listing.add(entry->d_name, kindOf(fd, entry->d_name, entry->d_type));
+                    const Kind kind = kindOf(fd, entry->d_name, entry->d_type);
+                    listing.add(entry->d_name, kind.kind, kind.id);
                 }
             }
         }

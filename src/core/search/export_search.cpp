@@ -1,8 +1,9 @@
 #include "core/search/export_search.h"
 
-#include <optional>
-
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "core/platform/codepage.h"
 #include "core/platform/file_status.h"
@@ -67,6 +68,56 @@ void addRows(const std::vector<std::string>& lines, const TagMatcher& matcher, E
         }
     }
 }
+
+// Finds the tag lines as exportTagLines does, from lines given one at a time: a line is judged
+// once the two after it are known (or the file has ended), since a separator spans three lines.
+class TagLineScanner {
+public:
+    explicit TagLineScanner(std::function<void(const std::string&, const std::string&)> onTag)
+        : m_onTag(std::move(onTag)) {}
+
+    void feed(std::string line) {
+        m_window[m_count++] = std::move(line);
+        if (m_count == 3) {
+            step();
+        }
+    }
+    void finish() {
+        while (m_count > 0) {
+            step();
+        }
+    }
+
+private:
+    void step() {
+        if (m_count == 3 && m_window[0] == kBlankLine && m_window[1] == kSeparatorLine &&
+            m_window[2] == kBlankLine) {
+            m_index += 3;
+            m_recordStart = m_index;
+            m_previous = std::move(m_window[2]);
+            m_count = 0;
+            return;
+        }
+        if (m_index == m_recordStart + 1) {
+            const ExportLine what = classifyExportLine(m_window[0]);
+            if (what == ExportLine::FileTag || what == ExportLine::FolderTag) {
+                m_onTag(m_previous, m_window[0]);
+            }
+        }
+        m_previous = std::move(m_window[0]);
+        m_window[0] = std::move(m_window[1]);
+        m_window[1] = std::move(m_window[2]);
+        --m_count;
+        ++m_index;
+    }
+
+    std::function<void(const std::string&, const std::string&)> m_onTag;
+    std::array<std::string, 3> m_window;
+    std::size_t m_count = 0;
+    std::size_t m_index = 0;  // of m_window[0] in the file
+    std::size_t m_recordStart = 0;
+    std::string m_previous;
+};
 
 }  // namespace
 
@@ -163,6 +214,39 @@ std::vector<ResultRow> searchExportLines(const std::vector<std::string>& lines,
     }
     sortNewestFirst(rows);
     return rows;
+}
+
+Result<std::vector<ResultRow>> searchExportFile(const std::filesystem::path& file,
+                                                const TagMatcher& matcher, const ResultKinds& kinds,
+                                                std::size_t bufferSize) {
+    auto reader = LineFileReader::open(file, bufferSize);
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    std::vector<ResultRow> fileRows, folderRows;
+    TagLineScanner scanner([&](const std::string& pathLine, const std::string& tagLine) {
+        const bool isFile = classifyExportLine(tagLine) == ExportLine::FileTag;
+        if ((isFile ? kinds.files : kinds.folders) && matcher.matches(tagLine)) {
+            (isFile ? fileRows : folderRows)
+                .push_back(
+                    exportRow(isFile ? ObjectKind::File : ObjectKind::Folder, pathLine, tagLine));
+        }
+    });
+    for (;;) {
+        auto line = reader->next();
+        if (!line) {
+            return std::unexpected(line.error());
+        }
+        if (!*line) {
+            break;
+        }
+        scanner.feed(codepage::decode(**line));
+    }
+    scanner.finish();
+    fileRows.insert(fileRows.end(), std::make_move_iterator(folderRows.begin()),
+                    std::make_move_iterator(folderRows.end()));
+    sortNewestFirst(fileRows);
+    return fileRows;
 }
 
 }  // namespace qm

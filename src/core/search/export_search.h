@@ -12,6 +12,7 @@
 
 #include "core/maintenance/export_format.h"
 #include "core/platform/file_io.h"
+#include "core/platform/line_file_reader.h"
 #include "core/search/result_row.h"
 #include "core/search/tag_matcher.h"
 #include "core/search/tag_search.h"
@@ -45,5 +46,11 @@ std::vector<std::size_t> exportTagLines(const std::vector<std::string>& lines);
 // TagMatcher{} lists every tag line (the export listing of all tagged objects).
 std::vector<ResultRow> searchExportLines(const std::vector<std::string>& lines,
                                          const TagMatcher& matcher, const ResultKinds& kinds);
+
+// The same rows as searchExportLines(readExportLines(file)), read line by line through a buffer
+// of `bufferSize` bytes: only the matching records are kept, however large the file.
+Result<std::vector<ResultRow>> searchExportFile(
+    const std::filesystem::path& file, const TagMatcher& matcher, const ResultKinds& kinds,
+    std::size_t bufferSize = LineFileReader::kBufferSize);
 
 }  // namespace qm

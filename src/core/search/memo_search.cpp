@@ -5,6 +5,7 @@
 #include "core/search/search_texts.h"
 #include "core/search/tag_matcher.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/path_limit.h"
 
 namespace qm {
 
@@ -21,7 +22,8 @@ bool isMyComputer(std::string_view folder) {
 
 Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
                                            std::string_view currentFolder, std::string_view keyword,
-                                           const SearchControl& control) {
+                                           const SearchControl& control,
+                                           std::vector<UnreadableFolder>* unreadable) {
     std::vector<ResultRow> rows;
     if (keyword.empty()) {
         return rows;
@@ -34,11 +36,23 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     }
     const std::string folder(currentFolder);
     ProgressThrottle progress(control.progress);
-    const WalkContext context{control.reader, {}, control.stop};
+    UnreadableFolders unreadableFolders(control.reader);
+    std::vector<UnreadableFolder> tooLong;
+    auto fits = [&](const std::string& path) {
+        auto checked = checkPathLength(path);
+        if (!checked) {
+            tooLong.push_back({path, checked.error()});
+        }
+        return checked.has_value();
+    };
+    const WalkContext context{&unreadableFolders, {}, control.stop};
     forEachFilePreOrder(
         folder,
         [&](const std::string& path) {
             progress.file();
+            if (!fits(path)) {
+                return;
+            }
             const std::string memo = search_detail::readFileMemo(streams, path);
             if (!memo.empty() && containsText(memo, keyword)) {
                 rows.push_back(fileRow(path, {}, lastWriteTime(path)));
@@ -49,6 +63,9 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     ListChildFolders(folder, children, true, false, context);
     for (const auto& child : children) {
         progress.folder();
+        if (!fits(child)) {
+            continue;
+        }
         const std::string memo = search_detail::readFolderMemoStored(files, child);
         if (!memo.empty() && containsText(memo, keyword)) {
             rows.push_back(folderRow(child, {}, lastWriteTime(child)));
@@ -57,6 +74,11 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     progress.finish();
     if (control.stop.stop_requested()) {
         return fail(ErrorCode::Cancelled, "the search was stopped");
+    }
+    if (unreadable != nullptr) {
+        *unreadable = unreadableFolders.take();
+        unreadable->insert(unreadable->end(), std::make_move_iterator(tooLong.begin()),
+                           std::make_move_iterator(tooLong.end()));
     }
     sortNewestFirst(rows);
     return rows;

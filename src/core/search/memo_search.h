@@ -11,13 +11,17 @@
 #include "core/platform/stream_store.h"
 #include "core/search/result_row.h"
 #include "core/search/search_control.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm {
 
 // An empty keyword, or My Computer as the current folder, searches nothing (no rows, no error);
-// an empty current folder is refused with search_text::kChooseFolder.
+// an empty current folder is refused with search_text::kChooseFolder. The folders that could not
+// be read, and objects whose paths are longer than the system takes, go to `unreadable` when
+// given: their memos were not searched.
 Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
                                            std::string_view currentFolder, std::string_view keyword,
-                                           const SearchControl& control = {});
+                                           const SearchControl& control = {},
+                                           std::vector<UnreadableFolder>* unreadable = nullptr);
 
 }  // namespace qm

@@ -144,12 +144,15 @@ Result<TagScanResult> scanTags(ParallelWalker& walker, FileIo& files, const std:
                                const TagScanRequest& request, const SearchControl& control) {
     const std::string start = folder.empty() ? std::string() : withTrailingSeparator(folder);
     TagScanVisitor visitor(files, request, control, start, walker.workers());
-    ParallelWalkControl walkControl{control.stop, control.progress, control.reader};
+    UnreadableFolders unreadable(control.reader);
+    ParallelWalkControl walkControl{control.stop, control.progress, &unreadable};
     auto walked = walker.walk(folder, &visitor, walkControl);
     if (!walked) {
         return std::unexpected(walked.error());
     }
-    return visitor.collect();
+    TagScanResult result = visitor.collect();
+    result.unreadable = unreadable.take();
+    return result;
 }
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include "core/search/search_control.h"
 #include "core/search/tag_matcher.h"
 #include "core/walk/text_list.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm {
 
@@ -34,6 +35,7 @@ struct TagScanResult {
     std::vector<ResultRow> fileRows;
     std::vector<ResultRow> folderRows;
     TagScanCounts counts;
+    std::vector<UnreadableFolder> unreadable;  // folders the walk could not read
 };
 
 // One parallel walk of `folder` (writing the path file as every parallel walk does) with the

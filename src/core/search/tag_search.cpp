@@ -24,12 +24,15 @@ void moveAppend(std::vector<T>& to, std::vector<T>& from) {
 // Folder results without a file walk: the sub-folders at every depth, each desktop.ini read.
 Result<void> scanFolderRecords(FileIo& files, const std::string& folder, const TagMatcher& matcher,
                                const SearchControl& control, std::vector<ResultRow>& rows,
-                               TagScanCounts& counts) {
+                               TagSearchResult& result) {
+    TagScanCounts& counts = result.counts;
     TextList folders;
     ProgressThrottle progress(control.progress);
-    WalkContext context{control.reader, [&] { progress.foldersFound(folders.size()); },
-                        control.stop};
+    UnreadableFolders unreadable(control.reader);
+    WalkContext context{&unreadable, [&] { progress.foldersFound(folders.size()); }, control.stop};
     FindSubfolders(withTrailingSeparator(folder), folders, true, true, context);
+    auto skipped = unreadable.take();
+    moveAppend(result.unreadable, skipped);
     counts.folders += folders.size();
     for (const auto& path : folders) {
         if (control.stop.stop_requested()) {
@@ -114,9 +117,9 @@ Result<TagSearchResult> runTagSearch(ParallelWalker& walker, FileIo& files,
             moveAppend(result.rows, scanned->fileRows);
             moveAppend(folderRows, scanned->folderRows);
             addCounts(result.counts, scanned->counts);
+            moveAppend(result.unreadable, scanned->unreadable);
         } else if (kinds.folders) {
-            auto scanned =
-                scanFolderRecords(files, folder, matcher, control, folderRows, result.counts);
+            auto scanned = scanFolderRecords(files, folder, matcher, control, folderRows, result);
             if (!scanned) {
                 return std::unexpected(scanned.error());
             }

@@ -28,6 +28,9 @@ struct ResultKinds {
 struct TagSearchResult {
     std::vector<ResultRow> rows;  // newest first
     TagScanCounts counts;         // summed over the searched folders
+    // The folders that could not be read (no permission, a path too long for the system): their
+    // objects are missing from the rows, so callers name them.
+    std::vector<UnreadableFolder> unreadable;
 };
 
 // The search button's refusal when neither result kind is chosen (search_text::kNeitherKind).

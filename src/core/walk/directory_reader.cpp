@@ -2,9 +2,9 @@
 
 namespace qm {
 
-void DirectoryListing::add(std::string_view name, EntryKind kind) {
+void DirectoryListing::add(std::string_view name, EntryKind kind, FolderId id) {
     m_entries.push_back(Entry{static_cast<std::uint32_t>(m_names.size()),
-                              static_cast<std::uint32_t>(name.size()), kind});
+                              static_cast<std::uint32_t>(name.size()), kind, id});
     m_names.append(name);
     m_names.push_back('\0');
 }

@@ -13,6 +13,15 @@
 
 namespace qm {
 
+// Names one folder on the system, whatever path reaches it (a bind mount reaches a folder by a
+// second path): walkers enter each folder once. {0, 0} when the reader does not know it.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known() const { return device != 0 || inode != 0; }
+    bool operator==(const FolderId&) const = default;
+};
+
 enum class EntryKind : std::uint8_t {
     File,          // anything that is not a folder (regular files, links to files, devices, …)
     Folder,        // a real folder
@@ -28,6 +37,7 @@ public:
         std::uint32_t nameOffset;
         std::uint32_t nameSize;
         EntryKind kind;
+        FolderId id;  // of a Folder entry, when the reader knows it
     };
 
     DirectoryListing() = default;
@@ -38,22 +48,27 @@ public:
     std::size_t size() const { return m_entries.size(); }
     const Entry& entry(std::size_t i) const { return m_entries[i]; }
     EntryKind kind(std::size_t i) const { return m_entries[i].kind; }
+    FolderId folderId(std::size_t i) const { return m_entries[i].id; }
     // The name; NUL-terminated in memory, so name(i).data() may be passed to system calls.
     std::string_view name(std::size_t i) const {
         return std::string_view(m_names.data() + m_entries[i].nameOffset, m_entries[i].nameSize);
     }
     // The open folder, or -1 when the reader keeps none.
     int fd() const { return m_fd; }
+    // The listed folder itself, when the reader knows it.
+    FolderId id() const { return m_id; }
+    void setId(FolderId id) { m_id = id; }
 
     // Closes the folder and forgets the entries (keeping the memory for the next folder).
     void reset();
-    void add(std::string_view name, EntryKind kind);
+    void add(std::string_view name, EntryKind kind, FolderId id = {});
     void adoptFd(int fd);
 
 private:
     std::vector<Entry> m_entries;
     std::string m_names;
     int m_fd = -1;
+    FolderId m_id;
 };
 
 class DirectoryReader {

@@ -1,8 +1,10 @@
 #include "core/walk/folder_walkers.h"
 
+#include <span>
 #include <vector>
 
 #include "core/walk/item_queue.h"
+#include "core/walk/visited_folders.h"
 #include "core/walk/wildcard.h"
 
 namespace qm {
@@ -35,11 +37,13 @@ std::vector<std::string_view> splitPatterns(std::string_view patterns) {
     }
 }
 
-// The names of the sub-folders a recursive walk enters (links to folders are not entered).
-std::vector<std::string> enterableFolders(const DirectoryListing& listing) {
+// The names of the sub-folders a recursive walk enters: links to folders are not entered, nor
+// folders the walk has entered by another path.
+std::vector<std::string> enterableFolders(const DirectoryListing& listing,
+                                          VisitedFolders& visited) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < listing.size(); ++i) {
-        if (listing.kind(i) == EntryKind::Folder) {
+        if (listing.kind(i) == EntryKind::Folder && visited.enter(listing.folderId(i))) {
             names.emplace_back(listing.name(i));
         }
     }
@@ -70,8 +74,10 @@ bool HasSubfolder(const std::string& folder, const WalkContext& context) {
     return false;
 }
 
-int FindSubfolders(const std::string& folder, TextList& list, bool fullPaths, bool recursive,
-                   const WalkContext& context) {
+namespace {
+
+int findSubfoldersIn(const std::string& folder, TextList& list, bool fullPaths, bool recursive,
+                     const WalkContext& context, VisitedFolders* visited) {
     if (folder.empty() || context.stop.stop_requested()) {
         return 0;
     }
@@ -80,12 +86,16 @@ int FindSubfolders(const std::string& folder, TextList& list, bool fullPaths, bo
     {
         DirectoryListing listing;
         readerOf(context).list(base, listing);
+        if (visited != nullptr) {
+            visited->enter(listing);  // names the start folder; for the others, changes nothing
+        }
         for (std::size_t i = 0; i < listing.size(); ++i) {
-            if (isFolder(listing.kind(i))) {
+            const bool entered = listing.kind(i) == EntryKind::Folder;
+            if (isFolder(listing.kind(i)) &&
+                (!entered || visited == nullptr || visited->enter(listing.folderId(i)))) {
                 std::string name(listing.name(i));
                 list.push_back(fullPaths ? base + name : name);
-                found.push_back(listing.kind(i) == EntryKind::Folder ? std::move(name)
-                                                                     : std::string());
+                found.push_back(entered ? std::move(name) : std::string());
             }
             pump(context);
         }
@@ -99,26 +109,37 @@ int FindSubfolders(const std::string& folder, TextList& list, bool fullPaths, bo
             break;
         }
         if (!name.empty() && HasSubfolder(base + name, context)) {
-            count += FindSubfolders(base + name, list, fullPaths, recursive, context);
+            count += findSubfoldersIn(base + name, list, fullPaths, recursive, context, visited);
         }
     }
     return count;
 }
 
-std::size_t FindFiles(const std::string& folder, std::string_view patterns, TextList& list,
-                      bool fullPaths, bool sorted, bool recursive, const WalkContext& context) {
+}  // namespace
+
+int FindSubfolders(const std::string& folder, TextList& list, bool fullPaths, bool recursive,
+                   const WalkContext& context) {
     if (!recursive) {
-        list.clear();
+        return findSubfoldersIn(folder, list, fullPaths, false, context, nullptr);
     }
+    VisitedFolders visited;
+    return findSubfoldersIn(folder, list, fullPaths, true, context, &visited);
+}
+
+namespace {
+
+void findFilesIn(const std::string& folder, std::span<const std::string_view> patterns,
+                 TextList& list, bool fullPaths, bool sorted, const WalkContext& context,
+                 VisitedFolders* visited) {
     if (folder.empty() || context.stop.stop_requested()) {
-        return list.size();
+        return;
     }
     const std::string base = withTrailingSeparator(folder);
     std::vector<std::string> children;
     {
         DirectoryListing listing;
         readerOf(context).list(base, listing);
-        for (std::string_view pattern : splitPatterns(patterns)) {
+        for (std::string_view pattern : patterns) {
             for (std::size_t i = 0; i < listing.size(); ++i) {
                 if (listing.kind(i) == EntryKind::File &&
                     matchesWildcard(pattern, listing.name(i))) {
@@ -128,8 +149,9 @@ std::size_t FindFiles(const std::string& folder, std::string_view patterns, Text
                 }
             }
         }
-        if (recursive) {
-            children = enterableFolders(listing);  // the folder is closed before going down
+        if (visited != nullptr) {
+            visited->enter(listing);
+            children = enterableFolders(listing, *visited);  // closed before going down
         }
     }
     if (sorted) {
@@ -139,15 +161,14 @@ std::size_t FindFiles(const std::string& folder, std::string_view patterns, Text
         if (context.stop.stop_requested()) {
             break;
         }
-        FindFiles(base + child, patterns, list, fullPaths, sorted, recursive, context);
+        findFilesIn(base + child, patterns, list, fullPaths, sorted, context, visited);
         pump(context);
     }
-    return list.size();
 }
 
-void forEachFilePreOrder(const std::string& folder,
-                         const std::function<void(const std::string& path)>& visit,
-                         const WalkContext& context) {
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(const std::string& path)>& visit,
+                   const WalkContext& context, VisitedFolders& visited) {
     if (folder.empty() || context.stop.stop_requested()) {
         return;
     }
@@ -162,15 +183,40 @@ void forEachFilePreOrder(const std::string& folder,
                 pump(context);
             }
         }
-        children = enterableFolders(listing);
+        visited.enter(listing);
+        children = enterableFolders(listing, visited);
     }
     for (const auto& child : children) {
         if (context.stop.stop_requested()) {
             break;
         }
-        forEachFilePreOrder(base + child, visit, context);
+        forEachFileIn(base + child, visit, context, visited);
         pump(context);
     }
+}
+
+}  // namespace
+
+std::size_t FindFiles(const std::string& folder, std::string_view patterns, TextList& list,
+                      bool fullPaths, bool sorted, bool recursive, const WalkContext& context) {
+    if (!recursive) {
+        list.clear();
+    }
+    const std::vector<std::string_view> parts = splitPatterns(patterns);
+    if (!recursive) {
+        findFilesIn(folder, parts, list, fullPaths, sorted, context, nullptr);
+    } else {
+        VisitedFolders visited;
+        findFilesIn(folder, parts, list, fullPaths, sorted, context, &visited);
+    }
+    return list.size();
+}
+
+void forEachFilePreOrder(const std::string& folder,
+                         const std::function<void(const std::string& path)>& visit,
+                         const WalkContext& context) {
+    VisitedFolders visited;
+    forEachFileIn(folder, visit, context, visited);
 }
 
 std::size_t ListChildFolders(const std::string& folder, TextList& list, bool fullPaths, bool sorted,
@@ -200,6 +246,7 @@ void WalkFiles(const std::string& folder, std::string_view pattern, bool recursi
     }
     ItemQueue queue;
     queue.pushText(withTrailingSeparator(folder));
+    VisitedFolders visited;
     DirectoryListing listing;
     while (!context.stop.stop_requested()) {
         std::optional<std::string> next = queue.popText();
@@ -214,8 +261,9 @@ void WalkFiles(const std::string& folder, std::string_view pattern, bool recursi
             }
         }
         if (recursive) {
+            visited.enter(listing);
             for (std::size_t i = 0; i < listing.size(); ++i) {
-                if (listing.kind(i) == EntryKind::Folder) {
+                if (listing.kind(i) == EntryKind::Folder && visited.enter(listing.folderId(i))) {
                     queue.pushText(current + std::string(listing.name(i)) + '/');
                 }
             }

@@ -3,7 +3,8 @@
 // contributes nothing and the walk goes on; an empty folder path yields nothing), never list "."
 // or "..", list hidden entries like any other, and keep the order the volume returns entries in
 // unless asked to sort. Symbolic links to folders are listed as folders but never walked into, so
-// a link cannot make a walk go round in circles.
+// a link cannot make a walk go round in circles; a recursive walk enters a folder reached by a
+// second path (a bind mount) only by the first, so it lists the folder and its files once.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/locked_file.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/visited_folders.h"
 
 namespace qm {
 
@@ -154,7 +155,7 @@ private:
         std::lock_guard lock(m_mutex);
         bool any = false;
         for (std::size_t i = 0; i < listing.size(); ++i) {
-            if (listing.kind(i) == EntryKind::Folder) {
+            if (listing.kind(i) == EntryKind::Folder && m_visited.enter(listing.folderId(i))) {
                 // A push the queue cannot take loses that sub-tree, as the queue reports.
                 any |= m_queue.pushText(folder + std::string(listing.name(i)) + '/');
             }
@@ -171,6 +172,9 @@ private:
             const std::string& folder = *taken;
             if (m_reader.list(folder, listing).has_value()) {
                 m_folders.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (!m_startEntered.exchange(true)) {
+                m_visited.enter(listing);  // the start folder, before any sub-folder is queued
             }
             queueSubfolders(folder, listing);
             prefix.clear();
@@ -214,6 +218,8 @@ private:
     bool m_stopped = false;
     std::atomic<std::uint64_t> m_folders{0};
     std::atomic<std::uint64_t> m_files{0};
+    VisitedFolders m_visited;
+    std::atomic<bool> m_startEntered{false};
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/maintenance/export_format.h"
 #include "core/maintenance/export_job.h"
 #include "core/maintenance/rewrite_jobs.h"
@@ -130,6 +132,55 @@ TEST_P(MaintenanceJobsTest, JobsNeverWriteThroughSymbolicLinks) {
     EXPECT_EQ(fileTag(outside / "合同.doc"), "<文件>+合同+合同+");
     EXPECT_EQ(codepage::decode(test::readBytes(outside / "夹/desktop.ini")),
               "[文件夹标签]\r\n标签内容=<目录>+合同+合同\r\n");
+}
+
+// Lists the real disk but refuses one folder, as a folder without read permission would.
+class RefusingReader final : public DirectoryReader {
+public:
+    explicit RefusingReader(std::string refused) : m_refused(std::move(refused)) {}
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
+        if (folder == m_refused || folder == m_refused + "/") {
+            listing.reset();
+            return fail(ErrorCode::AccessDenied, "permission denied", folder);
+        }
+        return systemDirectoryReader().list(folder, listing);
+    }
+
+private:
+    std::string m_refused;
+};
+
+TEST_P(MaintenanceJobsTest, EveryJobReportsAFolderItCannotRead) {
+    RefusingReader refusing((root / "子").string());
+    MaintenanceContext ctx{*streams, *files, &refusing, {}, {}};
+    auto now = std::chrono::system_clock::now();
+    struct Case {
+        const char* job;
+        std::function<Result<JobReport>()> run;
+    };
+    const Case cases[] = {
+        {"export",
+         [&]() -> Result<JobReport> {
+             auto done = exportFolder(ctx, home.path(), root, now);
+             return done ? Result<JobReport>(done->report) : std::unexpected(done.error());
+         }},
+        {"reorganise",
+         [&] {
+             return reorganiseRecords(ctx, slot, {{root, false}});
+         }},
+        {"rename-tag",
+         [&] {
+             return renameTagEverywhere(ctx, slot, {{root, false}}, "x", "y");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        auto report = c.run();
+        ASSERT_TRUE(report) << report.error().message;
+        ASSERT_EQ(report->failures.size(), 1u);  // once, though each job reads it twice
+        EXPECT_EQ(report->failures[0].path, (root / "子").string());
+        EXPECT_EQ(report->failures[0].error.code, ErrorCode::AccessDenied);
+    }
 }
 
 TEST_P(MaintenanceJobsTest, OneWholeDiskJobAtATime) {

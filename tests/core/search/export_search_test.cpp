@@ -1,6 +1,7 @@
 #include "core/search/export_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/maintenance/export_format.h"
 #include "core/platform/codepage.h"
@@ -164,6 +165,49 @@ TEST_F(ExportSearchFileTest, ReadsTheFileAsGbkCutAtCrLf) {
     auto missing = readExportLines(*files, dir / "none.txt");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+}
+
+std::vector<std::string> rowTexts(const std::vector<ResultRow>& rows) {
+    std::vector<std::string> texts;
+    for (const auto& row : rows) {
+        texts.push_back(row.path() + "\t" + row.tags + "\t" + row.timeText);
+    }
+    return texts;
+}
+
+// Streamed through buffers smaller than a line, than a record and than the file, the search
+// gives exactly the rows of the whole-file search, for every matcher and kind.
+TEST_F(ExportSearchFileTest, StreamingGivesTheRowsOfTheWholeFile) {
+    std::string big = text;
+    for (int i = 0; i < 3000; ++i) {  // far more than one buffer of the default size
+        big += exportText({{"/d/" + std::to_string(i) + ".txt",
+                            i % 2 ? "文件Tag:<文件>+合同+" : "文件Tag:<文件>+报告",
+                            "文件Memo:行\r\n", " ", "******"}});
+    }
+    big += text;
+    ASSERT_GT(codepage::encode(big).size(), 2 * LineFileReader::kBufferSize);
+    for (const std::string& content : {text, big, text + "\r", std::string()}) {
+        ASSERT_TRUE(files->writeFile(dir / "export.txt", codepage::encode(content)));
+        for (const auto& [matcher, kinds] :
+             {std::pair{TagMatcher({"合同"}, {"草稿"}), ResultKinds{true, true}},
+              std::pair{TagMatcher{}, ResultKinds{true, false}},
+              std::pair{TagMatcher{}, ResultKinds{false, true}}}) {
+            const auto whole = rowTexts(searchExportLines(lines(), matcher, kinds));
+            for (std::size_t buffer :
+                 {std::size_t{1}, std::size_t{7}, LineFileReader::kBufferSize}) {
+                auto streamed = searchExportFile(dir / "export.txt", matcher, kinds, buffer);
+                ASSERT_TRUE(streamed) << streamed.error().message;
+                EXPECT_EQ(rowTexts(*streamed), whole) << "buffer " << buffer;
+            }
+        }
+    }
+    auto missing = searchExportFile(dir / "none.txt", TagMatcher{}, ResultKinds{});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    auto fifo = searchExportFile(dir / "fifo.txt", TagMatcher{}, ResultKinds{});  // no hang
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error().code, ErrorCode::InvalidArgument);
 }
 
 TEST(ExportCandidatesTest, TheNewestCandidateOfTheProgramFolderItself) {

@@ -7,6 +7,8 @@
 #include "core/search/search_fixture.h"
 #include "core/search/search_texts.h"
 #include "support/failing_platform.h"
+#include "support/long_tree.h"
+#include "support/temp_dir.h"
 #include "support/test_volume.h"
 
 namespace qm {
@@ -88,6 +90,38 @@ TEST(MemoSearchChecksTest, EmptyKeywordOrMyComputerSearchNothingAndAnEmptyFolder
 
     test::FailingStreamStore failing(*streams, test::failOn(test::Op::Read, "a.txt"));
     EXPECT_TRUE(searchMemos(failing, *files, dir.path().string(), "备注")->empty());
+}
+
+TEST(MemoSearchChecksTest, NamesTheFoldersAndPathsItCouldNotSearch) {
+    auto streams = makeSystemStreamStore();
+    auto files = makeSystemFileIo();
+    test::TempDir dir;
+    test::memoFile(*streams, dir / "ok/a.txt", "备注");
+    test::memoFile(*streams, dir / "refused/b.txt", "备注");
+    test::LongTree tree(dir / "long");
+    struct Refusing final : DirectoryReader {
+        Result<void> list(const std::string& folder, DirectoryListing& listing) override {
+            if (folder.find("refused") != std::string::npos) {
+                listing.reset();
+                return fail(ErrorCode::AccessDenied, "refused by the test", folder);
+            }
+            return systemDirectoryReader().list(folder, listing);
+        }
+    } reader;
+    SearchControl control;
+    control.reader = &reader;
+    std::vector<UnreadableFolder> unreadable;
+    auto rows = searchMemos(*streams, *files, dir.path().string(), "备注", control, &unreadable);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1u);
+    std::vector<std::string> named;
+    for (const auto& skipped : unreadable) {
+        named.push_back(skipped.path);
+    }
+    std::sort(named.begin(), named.end());
+    std::vector<std::string> expected{(dir / "refused").string(), tree.longFile, tree.overFolder};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected);
 }
 
 }  // namespace

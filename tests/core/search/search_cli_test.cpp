@@ -9,6 +9,7 @@
 #include "core/search/result_row.h"
 #include "core/search/search_fixture.h"
 #include "support/cli_runner.h"
+#include "support/long_tree.h"
 #include "support/test_volume.h"
 
 namespace qm {
@@ -58,6 +59,15 @@ TEST_P(SearchCliTest, SearchListsHitsNewestFirst) {
     EXPECT_EQ(run({"search", "-i", "没有", root}).status, 1);
     EXPECT_EQ(run({"search", "-i", "合同", root + "/missing"}).status, 3);
     EXPECT_TRUE(std::filesystem::exists(home / "temp_qmk.txt"));
+}
+
+TEST_P(SearchCliTest, SearchNamesTheFoldersItCannotRead) {
+    test::TempDir dir;  // on the temporary folder's volume, where paths may pass the limit
+    test::LongTree tree(dir / "root");
+    auto searched = run({"--json", "search", (dir / "root").string()});
+    EXPECT_EQ(searched.status, 3);
+    EXPECT_NE(searched.err.find(tree.overFolder + ": "), std::string::npos) << searched.err;
+    EXPECT_NE(searched.out.find("\"unreadableFolders\": 1"), std::string::npos) << searched.out;
 }
 
 TEST_P(SearchCliTest, SearchMemoAndSearchExport) {

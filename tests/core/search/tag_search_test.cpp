@@ -291,6 +291,15 @@ TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmpty) {
     ASSERT_EQ(result->rows.size(), 1u);
     EXPECT_EQ(result->rows[0].path(), (dir / "ok/a.txt").string());
     EXPECT_EQ(result->counts.taggedFiles, 1u);
+    // The folder that could not be read is named, once, whichever kinds were searched.
+    for (const ResultKinds kinds : {ResultKinds{true, true}, ResultKinds{false, true}}) {
+        auto searched = runTagSearch(walker, *files, {dir.path().string()}, TagMatcher({"甲"}, {}),
+                                     kinds, control);
+        ASSERT_TRUE(searched);
+        ASSERT_EQ(searched->unreadable.size(), 1u);
+        EXPECT_EQ(searched->unreadable[0].path, (dir / "unlisted").string());
+        EXPECT_EQ(searched->unreadable[0].error.code, ErrorCode::AccessDenied);
+    }
 }
 
 TEST_F(TagSearchFaultTest, ASecondSearchWhileOneRunsIsRefused) {
