@@ -210,16 +210,12 @@ void SearchController::searchExportFile(bool listAll) {
     }
     m_window.searchResults()->results()->clear();
     TagMatcher matcher = listAll ? TagMatcher{} : TagMatcher(tags.included, tags.excluded);
-    AppState& state = m_window.state();
     startJobFor<Result<Rows>>(
         m_window.jobs(), JobKind::Walk, q(search_text::kSearchingCurrent),
-        [&state, file = *file, matcher = std::move(matcher),
+        [file = *file, matcher = std::move(matcher),
          kinds = resultKinds(m_window)](JobContext&) -> Result<Rows> {
-            auto lines = readExportLines(state.files(), file);
-            if (!lines) {
-                return std::unexpected(lines.error());
-            }
-            return searchExportLines(*lines, matcher, kinds);
+            // Line by line: an export file of a whole disk can be hundreds of megabytes.
+            return qm::searchExportFile(file, matcher, kinds);
         },
         [this](std::optional<Result<Rows>>& rows, const QString& failure) {
             if (!rows || !*rows) {
