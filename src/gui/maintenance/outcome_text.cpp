@@ -86,6 +86,20 @@ bool reportOutcome(MainWindow& window, const JobReport& report) {
     return true;
 }
 
+bool reportFailedObjects(MainWindow& window, const std::vector<ObjectResult>& results) {
+    std::vector<ObjectResult> failures;
+    for (const ObjectResult& result : results) {
+        if (!result.ok()) {
+            failures.push_back(result);
+        }
+    }
+    if (failures.empty()) {
+        return false;
+    }
+    showError(window, failuresText(failures));
+    return true;
+}
+
 void reportFailure(MainWindow& window, const Error* error, const QString& failure) {
     showError(window, error ? errorText(*error) : failure);
 }

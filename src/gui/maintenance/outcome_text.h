@@ -25,6 +25,9 @@ QString failuresText(const std::vector<ObjectFailure>& failures);
 // shows no completion message).
 bool reportOutcome(MainWindow& window, const BelowSummary& summary);
 bool reportOutcome(MainWindow& window, const JobReport& report);
+// Names the objects among `results` whose write failed, with the reason of each, in an error box;
+// false (and nothing shown) when every write succeeded.
+bool reportFailedObjects(MainWindow& window, const std::vector<ObjectResult>& results);
 // A job that failed as a whole (its error, or the exception text of the worker).
 void reportFailure(MainWindow& window, const Error* error, const QString& failure);
 

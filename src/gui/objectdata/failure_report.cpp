@@ -27,17 +27,7 @@ QString limitText(const std::filesystem::path& object) {
 }
 
 bool reportFailures(MainWindow& window, const std::vector<ObjectResult>& results) {
-    std::vector<ObjectResult> failures;
-    for (const ObjectResult& result : results) {
-        if (!result.ok()) {
-            failures.push_back(result);
-        }
-    }
-    if (failures.empty()) {
-        return false;
-    }
-    showError(window, failuresText(failures));
-    return true;
+    return reportFailedObjects(window, results);
 }
 
 void reportError(MainWindow& window, const QString& what, const Error& error) {

@@ -14,6 +14,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/store_job.h"
 
 namespace qm {
 
@@ -27,22 +28,7 @@ using Done = std::function<void(const Results&)>;
 // Runs `work` on a worker with the wait window open; `done` gets the results on the
 // user-interface thread.
 void runOnFiles(MainWindow& window, Work work, Done done) {
-    AppState& state = window.state();
-    startJobFor<Results>(
-        window.jobs(), JobKind::Walk, QString(),
-        [&state, work = std::move(work)](JobContext& context) {
-            TagStore store(state.streams(), state.files());
-            BatchOptions options;
-            options.stop = context.stopToken();
-            return work(store, options);
-        },
-        [&window, done = std::move(done)](std::optional<Results>& results, const QString& failure) {
-            if (!results) {
-                reportFailure(window, nullptr, failure);
-                return;
-            }
-            done(*results);
-        });
+    startStoreJob<Results>(window, std::move(work), std::move(done));
 }
 
 // Folders carry no name tags: their rows are left alone and named in the report.

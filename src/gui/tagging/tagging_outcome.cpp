@@ -12,6 +12,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/store_job.h"
 
 namespace qm {
 
@@ -69,18 +70,7 @@ void fillCurrentTags(MainWindow& window, const std::string& tidy) {
 }
 
 bool reportFailures(MainWindow& window, const std::vector<TaggingResult>& results) {
-    std::vector<ObjectResult> failures;
-    for (const TaggingResult& result : results) {
-        if (!result.ok()) {
-            failures.push_back(result);
-        }
-    }
-    if (failures.empty()) {
-        return false;
-    }
-    window.dialogs().message(&window, {QStringLiteral("错误"), failuresText(failures),
-                                       MessageIcon::Error, MessageButtons::Ok});
-    return true;
+    return reportFailedObjects(window, std::vector<ObjectResult>(results.begin(), results.end()));
 }
 
 void runTagging(MainWindow& window, const ListRows& rows, bool withWaitWindow, TaggingWork work,
@@ -95,21 +85,9 @@ void runTagging(MainWindow& window, const ListRows& rows, bool withWaitWindow, T
         finishTagging(window, list, work(store, BatchOptions{}), false, done);
         return;
     }
-    startJobFor<Outcome>(
-        window.jobs(), JobKind::Walk, QString(),
-        [&state, work = std::move(work)](JobContext& context) {
-            TagStore store(state.streams(), state.files());
-            BatchOptions options;
-            options.stop = context.stopToken();
-            return work(store, options);
-        },
-        [&window, list, done = std::move(done)](std::optional<Outcome>& outcome,
-                                                const QString& failure) {
-            if (!outcome) {
-                reportFailure(window, nullptr, failure);
-                return;
-            }
-            finishTagging(window, list, *outcome, window.jobs().wasStopped(), done);
+    startStoreJob<Outcome>(
+        window, std::move(work), [&window, list, done = std::move(done)](Outcome& outcome) {
+            finishTagging(window, list, outcome, window.jobs().wasStopped(), done);
         });
 }
 

@@ -1,0 +1,38 @@
+// A batch of object writes run as a job: the work gets the window's tag store and the job's stop
+// request on the worker thread, and `done` gets its value back on the user-interface thread. A
+// worker that failed as a whole is reported and `done` is not called.
+#pragma once
+
+#include <functional>
+
+#include "core/store/object_result.h"
+#include "core/store/tag_store.h"
+#include "gui/maintenance/outcome_text.h"
+#include "gui/search/job_result.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/main_window.h"
+
+namespace qm {
+
+template <typename T>
+bool startStoreJob(MainWindow& window, std::function<T(TagStore&, const BatchOptions&)> work,
+                   std::function<void(T&)> done) {
+    AppState& state = window.state();
+    return startJobFor<T>(
+        window.jobs(), JobKind::Walk, QString(),
+        [&state, work = std::move(work)](JobContext& context) {
+            TagStore store(state.streams(), state.files());
+            BatchOptions options;
+            options.stop = context.stopToken();
+            return work(store, options);
+        },
+        [&window, done = std::move(done)](std::optional<T>& value, const QString& failure) {
+            if (!value) {
+                reportFailure(window, nullptr, failure);
+                return;
+            }
+            done(*value);
+        });
+}
+
+}  // namespace qm
