@@ -63,6 +63,8 @@ void MenusTest::everyMenuHasItsEntriesInOrder_data() {
                                            u"删除其下所有<文件>（包括子夹）的备注(&M)"_s,
                                            u"删除此文件夹下所有<文件夹>标签(&X)"_s,
                                            kSep,
+                                           u"从descript.ion恢复其下所有<文件>丢失的流标签(&H)"_s,
+                                           kSep,
                                            u"将此<文件夹>加入常用文件夹"_s,
                                            u"在资源管理器中打开该文件夹"_s,
                                            kSep,
@@ -79,6 +81,7 @@ void MenusTest::everyMenuHasItsEntriesInOrder_data() {
                                          kSep,
                                          u"根据选定标签为<文件>更名（&R）"_s,
                                          u"根据文件名恢复流标签（&E）"_s,
+                                         u"从descript.ion恢复丢失的流标签（&H）"_s,
                                          kSep,
                                          u"复制到...（&C）"_s,
                                          u"移动到...（&M）"_s,
@@ -162,6 +165,8 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
                               u"file.deleteAttachments"_s,
                               u"file.renameByTags"_s,
                               u"file.restoreFromName"_s,
+                              u"file.restoreFromMirror"_s,
+                              u"folder.restoreLostBelow"_s,
                               u"attachments.deleteOne"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {

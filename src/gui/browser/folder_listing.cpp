@@ -6,6 +6,8 @@
 #include "core/platform/attribute_reader.h"
 #include "core/platform/codepage.h"
 #include "core/platform/colon_stream_store.h"
+#include "core/repair/diagnosis.h"
+#include "core/repair/mirror_index.h"
 #include "core/store/memo.h"
 #include "core/store/record.h"
 #include "core/store/store_names.h"
@@ -128,6 +130,35 @@ void readRowData(StreamStore& streams, FileIo& files, ObjectRow& row) {
     }
 }
 
+namespace {
+
+// The folder's descript.ion, read once for the whole listing; empty when it has none.
+repair::MirrorIndex mirrorIndexOf(FileIo& files, const std::string& base) {
+    auto bytes = files.readFile(base + std::string(store::kMirrorFile));
+    return repair::MirrorIndex(bytes ? codepage::decode(*bytes) : std::string());
+}
+
+// A file row without a record whose mirror line holds tags.
+void markLostRecord(const repair::MirrorIndex& mirror, const std::string& base,
+                    std::string_view name, ObjectRow& row) {
+    if (!row.tags.empty()) {
+        return;
+    }
+    auto line = mirror.recordOf(name, [&](std::string_view spelling) {
+        std::error_code error;
+        return spelling != name && std::filesystem::exists(base + std::string(spelling), error);
+    });
+    if (!line) {
+        return;
+    }
+    repair::ObjectCopies copies;
+    copies.mirror = std::move(line);
+    const auto found = repair::diagnose(copies);
+    row.recordLost = found && found->kind == repair::FindingKind::RecordLostMirrorHolds;
+}
+
+}  // namespace
+
 // Folders are collected while the files are listed and come after them, sorted.
 void listFolderRows(StreamStore& streams, FileIo& files, const std::string& folder,
                     const RowSink& sink, std::size_t batch, std::stop_token stop) {
@@ -141,6 +172,7 @@ void listFolderRows(StreamStore& streams, FileIo& files, const std::string& fold
     // Volumes that speak the "path:name" form go through the stream store.
     const bool attributes = listing.size() > 0 && !ColonStreamStore::volumeSpeaksColon(base);
     AttributeRowReader fast;
+    const repair::MirrorIndex mirror = mirrorIndexOf(files, base);
     auto flush = [&](bool last) {
         if (rows.size() >= batch || (last && !rows.empty())) {
             sink(std::move(rows));
@@ -163,6 +195,7 @@ void listFolderRows(StreamStore& streams, FileIo& files, const std::string& fold
         } else {
             readRowData(streams, files, rows.back());
         }
+        markLostRecord(mirror, base, name, rows.back());
         flush(false);
     }
     listing.reset();

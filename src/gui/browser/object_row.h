@@ -21,6 +21,9 @@ struct ObjectRow {
     std::string tags;
     std::string timeText;
     bool marked = false;
+    // The file's record is gone while its folder's descript.ion line still holds its tags (an
+    // editor's save, a copy or a sync dropped the stream); the doctor can bring them back.
+    bool recordLost = false;
 
     int rowValue() const { return isFolder ? kFolderRowValue : 0; }
     // Folder + name for a file row, the folder row's own path.

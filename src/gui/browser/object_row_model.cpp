@@ -91,6 +91,9 @@ void ObjectRowModel::setRowData(int row, const QString& tidyRecord, bool marked)
     ObjectRow& target = m_rows[static_cast<std::size_t>(row)];
     target.tags = tidyRecord.toStdString();
     target.marked = marked;
+    if (!target.tags.empty()) {
+        target.recordLost = false;  // the record is back (written or restored)
+    }
     rowsChanged(row);
 }
 
@@ -192,6 +195,8 @@ QVariant ObjectRowModel::data(const QModelIndex& index, int role) const {
             return row.rowValue();
         case ReportList::kRowMarkRole:
             return index.column() == 0 ? QVariant(row.marked) : QVariant();
+        case ReportList::kRowLostRole:
+            return index.column() == 0 ? QVariant(row.recordLost) : QVariant();
         default:
             return {};
     }

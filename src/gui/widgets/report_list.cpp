@@ -84,7 +84,9 @@ void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         cell.palette.setColor(QPalette::Text, textColour);
     }
     if (index.column() == 0 && rowMarks) {
-        if (index.data(ReportList::kRowMarkRole).toBool()) {
+        if (index.data(ReportList::kRowLostRole).toBool()) {
+            drawLostMark(painter, option.rect);
+        } else if (index.data(ReportList::kRowMarkRole).toBool()) {
             QStyleOptionViewItem backgroundOnly = option;
             initStyleOption(&backgroundOnly, index);
             backgroundOnly.text.clear();
@@ -108,6 +110,17 @@ void ReportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->restore();
     }
+}
+
+// A hollow red ring where the row mark would be: the tags are not lost for good, only their
+// record, and the mirror copy can restore them.
+void ReportRowDelegate::drawLostMark(QPainter* painter, const QRect& rect) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(0xC0, 0x30, 0x30), 2));
+    const int size = std::min(rect.height() - 6, kMarkSpace - 6);
+    painter->drawEllipse(QRect(rect.x() + 3, rect.y() + (rect.height() - size) / 2, size, size));
+    painter->restore();
 }
 
 QSize ReportRowDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -16,6 +16,8 @@ class ReportList : public QTreeWidget {
 public:
     static constexpr int kRowValueRole = Qt::UserRole + 1;
     static constexpr int kRowMarkRole = Qt::UserRole + 2;
+    // A row whose record was lost while its mirror line holds tags: a mark of its own.
+    static constexpr int kRowLostRole = Qt::UserRole + 3;
     static constexpr int kFolderRowValue = 10;
 
     explicit ReportList(QWidget* parent = nullptr);
@@ -56,6 +58,7 @@ public:
 
 private:
     static constexpr int kMarkSpace = 18;
+    void drawLostMark(QPainter* painter, const QRect& rect) const;
 };
 
 }  // namespace qm

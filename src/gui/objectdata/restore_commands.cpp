@@ -1,0 +1,145 @@
+#include "gui/objectdata/restore_commands.h"
+
+#include <vector>
+
+#include "core/repair/doctor.h"
+#include "core/repair/doctor_repair.h"
+#include "core/store/record.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/maintenance/outcome_text.h"
+#include "gui/objectdata/shown_rows.h"
+#include "gui/search/window_reach.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/error_text.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/menu_registry.h"
+#include "gui/shell/store_job.h"
+
+namespace qm {
+
+namespace {
+
+using Findings = std::vector<repair::Finding>;
+
+// Objects whose restore failed keep what they had; each is named with its reason.
+std::vector<ObjectResult> failedRestores(const Findings& findings) {
+    std::vector<ObjectResult> failed;
+    for (const repair::Finding& finding : findings) {
+        if (finding.state == repair::FindingState::Failed && finding.error) {
+            failed.push_back(failedResult(finding.path, finding.objectKind, *finding.error));
+        }
+    }
+    return failed;
+}
+
+std::size_t restoredCount(const Findings& findings) {
+    std::size_t count = 0;
+    for (const repair::Finding& finding : findings) {
+        count += finding.state == repair::FindingState::Repaired ? 1 : 0;
+    }
+    return count;
+}
+
+void reportRestored(MainWindow& window, const Findings& findings) {
+    if (reportFailedObjects(window, failedRestores(findings))) {
+        return;
+    }
+    window.dialogs().timedMessage(
+        &window,
+        {QStringLiteral("信息："),
+         QStringLiteral("已从descript.ion恢复 %1 个对象的流标签。").arg(restoredCount(findings)),
+         MessageIcon::Information, MessageButtons::Ok},
+        2000);
+}
+
+}  // namespace
+
+RestoreCommands::RestoreCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+
+void RestoreCommands::bind() {
+    MenuRegistry& menus = m_window.menus();
+    menus.bind(QStringLiteral("file.restoreFromMirror"), this, [this] { restoreSelected(); });
+    menus.bind(QStringLiteral("folder.restoreLostBelow"), this, [this] { restoreBelow(); });
+}
+
+// Each selected object is looked at again under its folder's lock; one whose record is there
+// after all is left as it is.
+void RestoreCommands::restoreSelected() {
+    const ShownRows rows = shownRows(m_window);
+    if (rows.selected.empty()) {
+        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请先选择至少一个文件！"));
+        return;
+    }
+    Findings findings;
+    for (std::size_t i = 0; i < rows.selected.size(); ++i) {
+        repair::Finding finding;
+        finding.kind = repair::FindingKind::RecordLostMirrorHolds;
+        finding.path = rows.selected[i];
+        finding.objectKind = rows.selectedFolders.value(static_cast<qsizetype>(i))
+                                 ? ObjectKind::Folder
+                                 : ObjectKind::File;
+        findings.push_back(std::move(finding));
+    }
+    const bool searchTab = rows.searchTab;
+    startStoreJob<Findings>(
+        m_window,
+        [findings](TagStore& store, const BatchOptions& options) mutable {
+            repair::repairFindings(store, findings, {.repair = true}, options.stop);
+            return findings;
+        },
+        [this, searchTab](Findings& done) {
+            AppState& state = m_window.state();
+            TagStore store(state.streams(), state.files());
+            RowUpdates updates(m_window, searchTab);
+            for (const repair::Finding& finding : done) {
+                if (finding.state != repair::FindingState::Repaired) {
+                    continue;
+                }
+                const auto record = finding.objectKind == ObjectKind::Folder
+                                        ? store.readFolderRecord(finding.path)
+                                        : store.readFileRecord(finding.path);
+                const std::string tidy = record ? tidyRecord(*record) : std::string();
+                updates.setRecord(finding.path, QString::fromStdString(tidy), !tidy.empty());
+            }
+            reportRestored(m_window, done);
+        });
+}
+
+// Every file below the folder whose record was lost while its mirror line holds tags.
+void RestoreCommands::restoreBelow() {
+    const QString folder = currentFolder(m_window);
+    if (!isWalkableFolder(folder)) {
+        return;
+    }
+    AppState& state = m_window.state();
+    startStoreJob<Result<Findings>>(
+        m_window,
+        [&state, root = std::filesystem::path(folder.toStdString())](
+            TagStore& store, const BatchOptions& options) -> Result<Findings> {
+            repair::DoctorControl control;
+            control.stop = options.stop;
+            auto report =
+                repair::runDoctor(state.walker(), store, state.jobSlot(), {root}, {}, control);
+            if (!report) {
+                return std::unexpected(report.error());
+            }
+            Findings lost;
+            for (repair::Finding& finding : report->findings) {
+                if (finding.kind == repair::FindingKind::RecordLostMirrorHolds) {
+                    lost.push_back(std::move(finding));
+                }
+            }
+            repair::repairFindings(store, lost, {.repair = true}, options.stop);
+            return lost;
+        },
+        [this](Result<Findings>& done) {
+            if (!done) {
+                reportFailure(m_window, &done.error(), QString());
+                return;
+            }
+            refreshFileList(m_window);
+            reportRestored(m_window, *done);
+        });
+}
+
+}  // namespace qm

@@ -1,0 +1,101 @@
+// Tags whose record another program dropped, brought back from the folder's descript.ion in the
+// real main window: the lost-record row mark, the file-list command for the selection, the folder
+// command for everything below, and a refused write that keeps the row as it was.
+#include "core/platform/codepage.h"
+#include "core/platform/file_io.h"
+#include "core/store/mirror_file.h"
+#include "gui/browser/object_row_model.h"
+#include "gui/widgets/report_list.h"
+#include "gui_test_support.h"
+#include "object_data_window.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qm::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file whose record is gone while its mirror line still holds `tags`, as after an editor's
+// save or a copy that dropped the extended attributes.
+void loseRecord(ObjectDataWindow& w, const std::string& relative, const std::string& tags) {
+    w.makeFile(relative);
+    auto files = makeSystemFileIo();
+    const fs::path object = w.at(relative);
+    mustDo(updateMirrorLine(*files, object.parent_path(), object.filename().string(), tags));
+}
+
+std::string record(ObjectDataWindow& w, const std::string& relative) {
+    return codepage::decode(w.stream(relative, "streamtag"));
+}
+
+}  // namespace
+
+class ObjectDataRestoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lostRecordsGetTheirOwnMarkAndComeBack();
+    void everyLostRecordBelowAFolderComesBack();
+    void aRefusedWriteKeepsTheRowAndSaysWhy();
+};
+
+void ObjectDataRestoreTest::lostRecordsGetTheirOwnMarkAndComeBack() {
+    ObjectDataWindow w;
+    loseRecord(w, "lost.txt", "<文件>+甲+乙");
+    w.makeFile("kept.txt");
+    mustDo(w.store().writeFileRecord(w.at("kept.txt"), "<文件>+丙"));
+    w.list();
+    const ObjectRowModel* rows = w.window().fileList()->rows();
+    const auto lostMark = [&](const std::string& name) {
+        return rows->index(w.rowOf(name), 0).data(ReportList::kRowLostRole).toBool();
+    };
+    QVERIFY(lostMark("lost.txt"));
+    QVERIFY(!lostMark("kept.txt"));
+
+    w.run("file.restoreFromMirror");  // nothing selected
+    QVERIFY(w.askedTexts().contains(u"请先选择至少一个文件！"_s));
+
+    w.select({"lost.txt", "kept.txt"});
+    w.run("file.restoreFromMirror");
+    QCOMPARE(record(w, "lost.txt"), "<文件>+甲+乙");
+    QCOMPARE(record(w, "kept.txt"), "<文件>+丙");  // its record was there: left alone
+    QVERIFY(!lostMark("lost.txt"));
+    QCOMPARE(w.row("lost.txt").tags, "<文件>+甲+乙");
+    QVERIFY(w.row("lost.txt").marked);
+    QVERIFY(w.askedTexts().last().startsWith(u"已从descript.ion恢复"_s));
+}
+
+void ObjectDataRestoreTest::everyLostRecordBelowAFolderComesBack() {
+    ObjectDataWindow w;
+    loseRecord(w, "a.txt", "<文件>+甲");
+    loseRecord(w, "子/b.txt", "<文件>+乙");
+    w.list();
+    w.run("folder.restoreLostBelow");
+    QCOMPARE(record(w, "a.txt"), "<文件>+甲");
+    QCOMPARE(record(w, "子/b.txt"), "<文件>+乙");
+    QTRY_VERIFY(!w.row("a.txt").recordLost);
+    QCOMPARE(w.row("a.txt").tags, "<文件>+甲");
+    QCOMPARE(w.askedTexts().last(), u"已从descript.ion恢复 2 个对象的流标签。"_s);
+}
+
+void ObjectDataRestoreTest::aRefusedWriteKeepsTheRowAndSaysWhy() {
+    ObjectDataWindow w;
+    loseRecord(w, "lost.txt", "<文件>+甲");
+    w.list();
+    w.failingStreams->setRule(failOn(Op::Write, "lost.txt"));
+    w.select({"lost.txt"});
+    w.run("file.restoreFromMirror");
+    QCOMPARE(w.stream("lost.txt", "streamtag"), "<none>");
+    QVERIFY(w.row("lost.txt").recordLost);
+    QVERIFY(w.row("lost.txt").tags.empty());
+    QVERIFY(w.askedTexts().last().contains(u"lost.txt"_s));
+    QCOMPARE(w.dialogs.asked().last().icon, MessageIcon::Error);
+}
+
+static const bool registered = registerGuiTest<ObjectDataRestoreTest>();
+
+}  // namespace qm::test
+
+#include "object_data_restore_test.moc"
