@@ -75,7 +75,8 @@ void ObjectDataRestoreTest::everyLostRecordBelowAFolderComesBack() {
     w.run("folder.restoreLostBelow");
     QCOMPARE(record(w, "a.txt"), "<文件>+甲");
     QCOMPARE(record(w, "子/b.txt"), "<文件>+乙");
-    QTRY_VERIFY(!w.row("a.txt").recordLost);
+    // The file list is listed again after the repair; wait for the row to be back.
+    QTRY_VERIFY(w.rowOf("a.txt") >= 0 && !w.row("a.txt").recordLost);
     QCOMPARE(w.row("a.txt").tags, "<文件>+甲");
     QCOMPARE(w.askedTexts().last(), u"已从descript.ion恢复 2 个对象的流标签。"_s);
 }
