@@ -56,6 +56,10 @@ std::string_view findingName(FindingKind kind) {
 }
 
 std::optional<Diagnosis> diagnose(const ObjectCopies& copies) {
+    const bool nameHoldsTags = copies.nameTags && !copies.nameTags->empty();
+    if (copies.stored.empty() && !copies.mirror && !nameHoldsTags) {
+        return std::nullopt;  // the untagged object: most of every tree
+    }
     const std::string tidy = tidyRecord(copies.stored);
     if (!copies.mirror) {
         return withoutLine(copies, tidy);

@@ -1,6 +1,7 @@
 #include "core/repair/doctor_scan.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/platform/codepage.h"
@@ -10,21 +11,75 @@
 #include "core/store/name_tag_grammar.h"
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
+#include "core/walk/folder_walkers.h"
 
 namespace qm::repair {
 
 namespace {
 
-// The store's own files hold the folder's data; they are no user's objects.
+// The store's own files hold the folder's data; they are no user's objects. Asked of every entry
+// of the tree, so only names of their length are folded.
 bool isStoreName(std::string_view name) {
+    if (name.size() != store::kDesktopIni.size() && name.size() != store::kMirrorFile.size()) {
+        return false;
+    }
     const std::string folded = lowerCase(name);
     return folded == store::kDesktopIni || folded == store::kMirrorFile;
 }
 
+// The entries of one folder by exact name and by lower-case name. Most folders hold a few dozen
+// entries and are asked of a few names, so the sets are only made for large folders and for a
+// lookup in another case.
+class FolderNames {
+public:
+    explicit FolderNames(const DirectoryListing& listing) : m_listing(listing) {}
+
+    bool has(std::string_view name) const {
+        if (m_listing.size() <= kScannedSize) {
+            for (size_t i = 0; i < m_listing.size(); ++i) {
+                if (m_listing.name(i) == name) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (m_exact.empty()) {
+            m_exact.reserve(m_listing.size());
+            for (size_t i = 0; i < m_listing.size(); ++i) {
+                m_exact.emplace(m_listing.name(i));
+            }
+        }
+        return m_exact.contains(name);
+    }
+    bool hasAnyCase(std::string_view name) const {
+        if (m_folded.empty()) {
+            for (size_t i = 0; i < m_listing.size(); ++i) {
+                m_folded.insert(lowerCase(m_listing.name(i)));
+            }
+        }
+        return m_folded.contains(lowerCase(name));
+    }
+
+private:
+    static constexpr size_t kScannedSize = 64;
+    const DirectoryListing& m_listing;
+    mutable std::unordered_set<std::string_view> m_exact;
+    mutable std::unordered_set<std::string> m_folded;
+};
+
+// A folder's record lives in its own desktop.ini and its mirror line in its parent's
+// descript.ion, so the two copies are met in two different visits. Each visit keeps only what
+// can disagree (a sub-folder's line, a folder's non-empty record) and the two are joined after
+// the walk: no folder is opened just to learn that it holds no desktop.ini.
+struct FolderLine {
+    std::string path;
+    std::string mirror;
+};
+
 class DoctorVisitor final : public FolderVisitor {
 public:
-    DoctorVisitor(FileIo& files, const DoctorControl& control, int workers)
-        : m_files(files), m_control(control) {
+    DoctorVisitor(FileIo& files, const DoctorControl& control, std::string start, int workers)
+        : m_files(files), m_control(control), m_start(std::move(start)) {
         m_workers.reserve(static_cast<size_t>(workers));
         for (int i = 0; i < workers; ++i) {
             m_workers.emplace_back(m_forms);
@@ -37,7 +92,7 @@ public:
         state.folders++;
         const std::string folderPath(folder);
         state.streams.enterFolder(listing.fd(), folderPath);
-        FolderNames names(listing);
+        const FolderNames names(listing);
         const MirrorIndex index(readMirror(folderPath, names));
         for (size_t i = 0; i < listing.size(); ++i) {
             const std::string_view name = listing.name(i);
@@ -45,19 +100,32 @@ public:
                 continue;
             }
             state.objects++;
+            std::optional<std::string> mirror;
+            if (!index.empty()) {
+                mirror = index.recordOf(name, [&](std::string_view spelling) {
+                    return spelling != name && names.has(spelling);
+                });
+            }
+            if (listing.kind(i) == EntryKind::Folder) {
+                if (mirror) {
+                    state.folderLines.push_back({folderPath + std::string(name), *mirror});
+                }
+                continue;
+            }
             ObjectCopies copies;
             copies.kind =
                 listing.kind(i) == EntryKind::File ? ObjectKind::File : ObjectKind::Folder;
-            copies.mirror = index.recordOf(name, names.otherThan(name));
+            copies.mirror = std::move(mirror);
             copies.nameMirrorable = nameMirrorable(name);
             readRecord(state, listing.fd(), folderPath, name, copies);
-            if (auto found = diagnose(copies)) {
-                state.findings.push_back({found->kind, folderPath + std::string(name), copies.kind,
-                                          std::move(found->detail), FindingState::Found,
-                                          std::nullopt});
-            }
+            note(state, copies, [&] { return folderPath + std::string(name); });
         }
-        for (auto& orphan : index.orphans(names.exact(), names.anyCase())) {
+        if (folderPath != m_start && names.has(store::kDesktopIni)) {
+            noteOwnRecord(state, folderPath);
+        }
+        auto exists = [&](std::string_view name) { return names.has(name); };
+        auto existsAnyCase = [&](std::string_view name) { return names.hasAnyCase(name); };
+        for (auto& orphan : index.orphans(exists, existsAnyCase)) {
             state.findings.push_back({FindingKind::OrphanLine, folderPath + orphan,
                                       ObjectKind::File, "no object of that name",
                                       FindingState::Found, std::nullopt});
@@ -66,6 +134,11 @@ public:
 
     DoctorReport collect() {
         DoctorReport report;
+        auto records = takeFolderRecords();
+        for (auto& state : m_workers) {
+            joinFolderLines(state, records);
+        }
+        noteFoldersWithoutLine(records);
         for (auto& state : m_workers) {
             report.folders += state.folders;
             report.objects += state.objects;
@@ -82,36 +155,22 @@ private:
         FolderStreamReader streams;
         std::string path;
         std::vector<Finding> findings;
+        std::vector<FolderLine> folderLines;  // walked sub-folders that have a line
+        std::vector<std::pair<std::string, std::string>> folderRecords;  // path, record
         std::uint64_t folders = 0;
         std::uint64_t objects = 0;
     };
+    using RecordsByPath = std::unordered_map<std::string, std::string>;
 
-    // The entries of one folder by exact name and by lower-case name.
-    class FolderNames {
-    public:
-        explicit FolderNames(const DirectoryListing& listing) {
-            for (size_t i = 0; i < listing.size(); ++i) {
-                m_exact.emplace(listing.name(i));
-                m_folded.insert(lowerCase(listing.name(i)));
-            }
+    // `pathOf` makes the object's path only for a finding: most objects have none.
+    template <class PathOf>
+    static void note(Worker& state, const ObjectCopies& copies, const PathOf& pathOf) {
+        if (auto found = diagnose(copies)) {
+            state.findings.push_back({found->kind, pathOf(), copies.kind,
+                                      std::move(found->detail), FindingState::Found,
+                                      std::nullopt});
         }
-        bool has(std::string_view name) const { return m_exact.contains(name); }
-        SpellingTest otherThan(std::string_view own) const {
-            return [this, own](std::string_view spelling) {
-                return spelling != own && m_exact.contains(spelling);
-            };
-        }
-        std::function<bool(std::string_view)> exact() const {
-            return [this](std::string_view name) { return m_exact.contains(name); };
-        }
-        std::function<bool(std::string_view)> anyCase() const {
-            return [this](std::string_view name) { return m_folded.contains(lowerCase(name)); };
-        }
-
-    private:
-        std::unordered_set<std::string_view> m_exact;
-        std::unordered_set<std::string> m_folded;
-    };
+    }
 
     std::string readMirror(const std::string& folderPath, const FolderNames& names) {
         if (!names.has(store::kMirrorFile)) {
@@ -119,6 +178,14 @@ private:
         }
         auto bytes = m_files.readFile(folderPath + std::string(store::kMirrorFile));
         return bytes ? codepage::decode(*bytes) : std::string();
+    }
+
+    void noteOwnRecord(Worker& state, const std::string& folderPath) {
+        std::string path = withoutTrailingSeparator(folderPath);
+        std::string record = search_detail::readFolderRecord(m_files, path);
+        if (!record.empty()) {
+            state.folderRecords.emplace_back(std::move(path), std::move(record));
+        }
     }
 
     void readRecord(Worker& state, int folderFd, const std::string& folderPath,
@@ -137,8 +204,52 @@ private:
         copies.nameTags = readTagBlock(name);
     }
 
+    RecordsByPath takeFolderRecords() {
+        RecordsByPath records;
+        for (auto& state : m_workers) {
+            for (auto& [path, record] : state.folderRecords) {
+                records.emplace(std::move(path), std::move(record));
+            }
+            state.folderRecords.clear();
+        }
+        return records;
+    }
+
+    // A sub-folder with a line whose own visit saw no record: it may hold none, or it was never
+    // visited (a stop, a folder reached twice, one that could not be listed), so it is asked.
+    void joinFolderLines(Worker& state, RecordsByPath& records) {
+        for (auto& line : state.folderLines) {
+            ObjectCopies copies;
+            copies.kind = ObjectKind::Folder;
+            copies.mirror = std::move(line.mirror);
+            copies.nameMirrorable = true;
+            if (auto found = records.find(line.path); found != records.end()) {
+                copies.stored = std::move(found->second);
+                records.erase(found);
+            } else {
+                copies.stored = search_detail::readFolderRecord(m_files, line.path);
+            }
+            note(state, copies, [&] { return std::move(line.path); });
+        }
+        state.folderLines.clear();
+    }
+
+    void noteFoldersWithoutLine(RecordsByPath& records) {
+        if (m_workers.empty()) {
+            return;
+        }
+        for (auto& [path, record] : records) {
+            ObjectCopies copies;
+            copies.kind = ObjectKind::Folder;
+            copies.nameMirrorable = nameMirrorable(std::filesystem::path(path).filename().string());
+            copies.stored = std::move(record);
+            note(m_workers.front(), copies, [&] { return path; });
+        }
+    }
+
     FileIo& m_files;
     const DoctorControl& m_control;
+    std::string m_start;
     StreamFormCache m_forms;  // for this run only: a remounted volume is asked again
     std::vector<Worker> m_workers;
 };
@@ -147,7 +258,7 @@ private:
 
 Result<DoctorReport> scanFolder(ParallelWalker& walker, FileIo& files, const std::string& folder,
                                 const DoctorControl& control) {
-    DoctorVisitor visitor(files, control, walker.workers());
+    DoctorVisitor visitor(files, control, withTrailingSeparator(folder), walker.workers());
     ParallelWalkControl walkControl{control.stop, control.progress, control.reader};
     auto walked = walker.walk(folder, &visitor, walkControl);
     if (!walked) {

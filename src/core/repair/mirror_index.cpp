@@ -69,14 +69,15 @@ MirrorIndex::MirrorIndex(std::string_view text) {
 
 std::optional<size_t> MirrorIndex::lineOf(std::string_view name,
                                           const SpellingTest& isOther) const {
-    if (auto it = m_exact.find(std::string(name)); it != m_exact.end()) {
+    if (auto it = m_exact.find(name); it != m_exact.end()) {
         return it->second;
     }
-    auto it = m_folded.find(lowerCase(name));
+    std::string& folded = m_folding;
+    lowerCaseInto(name, folded);
+    auto it = m_folded.find(std::string_view(folded));
     if (it == m_folded.end()) {
         return std::nullopt;
     }
-    const std::string folded = lowerCase(name);
     for (size_t index : it->second) {
         for (const auto& spelling : m_lines[index].names) {
             if (lowerCase(spelling) == folded && !(isOther && isOther(spelling))) {

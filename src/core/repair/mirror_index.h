@@ -17,10 +17,14 @@ namespace qm::repair {
 // Whether a spelling names another object of the folder than the one looked up.
 using SpellingTest = std::function<bool(std::string_view spelling)>;
 
+// Not thread-safe: one index per folder and worker.
 class MirrorIndex {
 public:
     // `text` is the whole descript.ion in UTF-8 (empty when the folder has none).
     explicit MirrorIndex(std::string_view text);
+
+    // True when the folder has no line at all: nothing needs looking up.
+    bool empty() const { return m_lines.empty(); }
 
     // The record text the object's line carries after " [QMK标签]:"; nullopt when the object
     // has no line or its line is another program's description.
@@ -40,9 +44,20 @@ private:
 
     std::optional<size_t> lineOf(std::string_view name, const SpellingTest& isOther) const;
 
+    // Looked up by string_view: one lookup per object of a folder allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    template <class Value>
+    using ByName = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
     std::vector<Line> m_lines;
-    std::unordered_map<std::string, size_t> m_exact;                // first line per name
-    std::unordered_map<std::string, std::vector<size_t>> m_folded;  // lines per lower-case name
+    ByName<size_t> m_exact;                // first line per name
+    ByName<std::vector<size_t>> m_folded;  // lines per lower-case name
+    mutable std::string m_folding;         // the name looked up, folded: no allocation per name
 };
 
 // The record text after the mirror marker, when `rest` (what follows a line's name) is a mirror

@@ -12,13 +12,6 @@ namespace qm {
 
 namespace {
 
-std::string withoutTrailingSeparator(std::string_view folder) {
-    if (folder.size() > 1 && folder.ends_with('/')) {
-        folder.remove_suffix(1);
-    }
-    return std::string(folder);
-}
-
 class TagScanVisitor final : public FolderVisitor {
 public:
     TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,

@@ -42,6 +42,9 @@ std::string tagBlock(const std::vector<std::string>& tags) {
 }
 
 std::optional<std::string> tagBlockContent(std::string_view fileName) {
+    if (fileName.find(kBlockStart) == std::string_view::npos) {
+        return std::nullopt;  // most names: no block, and nothing to split
+    }
     const auto [base, ext] = splitBaseAndExtension(fileName);
     const auto start = findBlock(base, true);
     if (!start) {

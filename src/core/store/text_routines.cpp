@@ -161,7 +161,13 @@ long indexOfNumber(const std::vector<std::int64_t>& numbers, std::int64_t value)
 }
 
 std::string lowerCase(std::string_view text) {
-    std::string out(text);
+    std::string out;
+    lowerCaseInto(text, out);
+    return out;
+}
+
+void lowerCaseInto(std::string_view text, std::string& out) {
+    out.assign(text);
     for (size_t i = 0; i < out.size();) {
         auto lead = static_cast<unsigned char>(out[i]);
         if (lead < 0x80) {
@@ -183,7 +189,6 @@ std::string lowerCase(std::string_view text) {
             ++i;
         }
     }
-    return out;
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {

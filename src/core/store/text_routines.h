@@ -41,6 +41,8 @@ long indexOfNumber(const std::vector<std::int64_t>& numbers, std::int64_t value)
 // full-width Latin letters of GBK. Byte length is kept, so positions found in the folded text are
 // positions in the original; bytes that are not valid UTF-8 pass unchanged.
 std::string lowerCase(std::string_view text);
+// The same into `out`, whose memory a caller folding name after name reuses.
+void lowerCaseInto(std::string_view text, std::string& out);
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 size_t findIgnoringCase(std::string_view text, std::string_view needle, size_t from = 0);

@@ -60,6 +60,13 @@ std::string withTrailingSeparator(std::string_view folder) {
     return result;
 }
 
+std::string withoutTrailingSeparator(std::string_view folder) {
+    if (folder.size() > 1 && folder.ends_with('/')) {
+        folder.remove_suffix(1);
+    }
+    return std::string(folder);
+}
+
 bool HasSubfolder(const std::string& folder, const WalkContext& context) {
     if (folder.empty()) {
         return false;

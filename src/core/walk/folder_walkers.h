@@ -28,6 +28,8 @@ struct WalkContext {
 
 // The folder with a trailing "/" (unchanged when it has one).
 std::string withTrailingSeparator(std::string_view folder);
+// The folder without its trailing "/" (the root stays "/").
+std::string withoutTrailingSeparator(std::string_view folder);
 
 // Lists the sub-folders of `folder` (folder + name, or the bare name), and when recursive then
 // enters, in the order found, each of them that has sub-folders itself: all children of the

@@ -185,6 +185,57 @@ TEST_F(DoctorTest, EachKindIsFoundAndMendedAsAsked) {
     EXPECT_TRUE(doctor()->findings.empty());
 }
 
+// Lists the real disk but refuses one folder, so its own visit never happens.
+class RefusingReader final : public DirectoryReader {
+public:
+    explicit RefusingReader(std::string refused) : m_refused(std::move(refused)) {}
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
+        if (folder == m_refused + "/") {
+            listing.reset();
+            return fail(ErrorCode::AccessDenied, "permission denied", folder);
+        }
+        return systemDirectoryReader().list(folder, listing);
+    }
+
+private:
+    std::string m_refused;
+};
+
+// A folder's record and its line are met in two visits (its own and its parent's): each way
+// they can disagree is found once, and a folder whose own visit never came is still asked.
+TEST_F(DoctorTest, FolderCopiesAreComparedAcrossTheTwoVisits) {
+    for (const char* name : {"same", "no-line", "lost", "differ", "unlisted", "untagged"}) {
+        std::filesystem::create_directory(dir / name);
+    }
+    ASSERT_TRUE(setRecords(store, {dir / "same", dir / "lost", dir / "differ", dir / "unlisted"},
+                           {"甲"})
+                    .front()
+                    .ok());
+    ASSERT_TRUE(store.writeFolderRecord(dir / "no-line", "<目录>+乙"));
+    ASSERT_TRUE(store.writeFolderRecord(dir / "differ", "<目录>+丙"));
+    std::filesystem::remove(dir / "lost" / "desktop.ini");
+    RefusingReader refusing((dir / "unlisted").string());
+    DoctorControl control;
+    control.reader = &refusing;
+
+    auto report = runDoctor(walker, store, slot, {dir.path()}, {}, control);
+    ASSERT_TRUE(report) << describe(report.error());
+    std::vector<std::pair<std::string, FindingKind>> found;
+    for (const auto& f : report->findings) {
+        EXPECT_EQ(f.objectKind, ObjectKind::Folder) << f.path;
+        found.emplace_back(f.path.filename().string(), f.kind);
+    }
+    const std::vector<std::pair<std::string, FindingKind>> expected = {
+        {"differ", FindingKind::Differ},
+        {"lost", FindingKind::RecordLostMirrorHolds},
+        {"no-line", FindingKind::MirrorMissing}};
+    EXPECT_EQ(found, expected);
+
+    ASSERT_TRUE(runDoctor(walker, store, slot, {dir.path()}, {.repair = true}));
+    EXPECT_EQ(store.readFolderRecord(dir / "lost").value(), "<目录>+甲");
+    EXPECT_TRUE(doctor()->findings.empty());
+}
+
 TEST_F(DoctorTest, PreferMirrorTakesTheLineText) {
     writeMirror(
         "\r\n\"a.txt\" [QMK标签]:<文件>+乙+丙\r\n\"b.txt\" [QMK标签]:<文件>+甲"
