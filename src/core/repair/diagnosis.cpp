@@ -1,5 +1,7 @@
 #include "core/repair/diagnosis.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace qm::repair {
@@ -18,8 +20,9 @@ std::string joinTags(const std::vector<std::string>& tags) {
     return joined;
 }
 
+// Asked of every name in the tree: one pass, where find_first_of searches its set per byte.
 bool holdsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 std::optional<Diagnosis> withoutLine(const ObjectCopies& copies, const std::string& tidy) {

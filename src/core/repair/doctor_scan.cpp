@@ -166,9 +166,8 @@ private:
     template <class PathOf>
     static void note(Worker& state, const ObjectCopies& copies, const PathOf& pathOf) {
         if (auto found = diagnose(copies)) {
-            state.findings.push_back({found->kind, pathOf(), copies.kind,
-                                      std::move(found->detail), FindingState::Found,
-                                      std::nullopt});
+            state.findings.push_back({found->kind, pathOf(), copies.kind, std::move(found->detail),
+                                      FindingState::Found, std::nullopt});
         }
     }
 

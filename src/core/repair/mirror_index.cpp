@@ -53,39 +53,82 @@ MirrorIndex::MirrorIndex(std::string_view text) {
             if (!line.record) {
                 line.record = mirrorRecordOf(named.rest);
             }
+            line.folded.push_back(lowerCase(named.name));
             line.names.push_back(std::move(named.name));
         }
-        const size_t index = m_lines.size();
-        for (const auto& name : line.names) {
-            m_exact.emplace(name, index);
-            auto& folded = m_folded[lowerCase(name)];
+        m_lines.push_back(std::move(line));
+    }
+    if (m_lines.size() > kScannedLines) {
+        buildMaps();
+    }
+}
+
+void MirrorIndex::buildMaps() {
+    for (size_t index = 0; index < m_lines.size(); ++index) {
+        const Line& line = m_lines[index];
+        for (size_t k = 0; k < line.names.size(); ++k) {
+            m_exact.emplace(line.names[k], index);
+            auto& folded = m_folded[line.folded[k]];
             if (folded.empty() || folded.back() != index) {
                 folded.push_back(index);
             }
         }
-        m_lines.push_back(std::move(line));
     }
+}
+
+std::optional<size_t> MirrorIndex::exactLine(std::string_view name) const {
+    if (m_lines.size() > kScannedLines) {
+        auto it = m_exact.find(name);
+        return it == m_exact.end() ? std::nullopt : std::optional<size_t>(it->second);
+    }
+    for (size_t index = 0; index < m_lines.size(); ++index) {
+        const auto& names = m_lines[index].names;
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first of `candidates` (line numbers in file order) with a spelling that folds to `folded`
+// and is not another object's.
+std::optional<size_t> MirrorIndex::foldedLine(std::string_view folded,
+                                              const SpellingTest& isOther) const {
+    auto matches = [&](size_t index) {
+        const Line& line = m_lines[index];
+        for (size_t k = 0; k < line.names.size(); ++k) {
+            if (line.folded[k] == folded && !(isOther && isOther(line.names[k]))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (m_lines.size() > kScannedLines) {
+        auto it = m_folded.find(folded);
+        if (it != m_folded.end()) {
+            for (size_t index : it->second) {
+                if (matches(index)) {
+                    return index;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    for (size_t index = 0; index < m_lines.size(); ++index) {
+        if (matches(index)) {
+            return index;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<size_t> MirrorIndex::lineOf(std::string_view name,
                                           const SpellingTest& isOther) const {
-    if (auto it = m_exact.find(name); it != m_exact.end()) {
-        return it->second;
+    if (auto exact = exactLine(name)) {
+        return exact;
     }
-    std::string& folded = m_folding;
-    lowerCaseInto(name, folded);
-    auto it = m_folded.find(std::string_view(folded));
-    if (it == m_folded.end()) {
-        return std::nullopt;
-    }
-    for (size_t index : it->second) {
-        for (const auto& spelling : m_lines[index].names) {
-            if (lowerCase(spelling) == folded && !(isOther && isOther(spelling))) {
-                return index;
-            }
-        }
-    }
-    return std::nullopt;
+    lowerCaseInto(name, m_folding);
+    return foldedLine(m_folding, isOther);
 }
 
 std::optional<std::string> MirrorIndex::recordOf(std::string_view name,

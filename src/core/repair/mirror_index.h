@@ -38,10 +38,18 @@ public:
 
 private:
     struct Line {
-        std::vector<std::string> names;  // the names the line can stand for (quoted forms vary)
+        std::vector<std::string> names;   // the names the line can stand for (quoted forms vary)
+        std::vector<std::string> folded;  // the same in lower case
         std::optional<std::string> record;
     };
 
+    // Most folders hold a handful of lines: scanning them costs less than hashing every name of
+    // the folder, so the maps are only made for longer files.
+    static constexpr size_t kScannedLines = 16;
+
+    void buildMaps();
+    std::optional<size_t> exactLine(std::string_view name) const;
+    std::optional<size_t> foldedLine(std::string_view folded, const SpellingTest& isOther) const;
     std::optional<size_t> lineOf(std::string_view name, const SpellingTest& isOther) const;
 
     // Looked up by string_view: one lookup per object of a folder allocates nothing.

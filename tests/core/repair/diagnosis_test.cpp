@@ -99,30 +99,38 @@ TEST(Diagnosis, RepairsWriteWhatTheRulesSay) {
     EXPECT_EQ(repairUpdate(stale, FindingKind::Differ, {}).mirror, Mirror::Remove);
 }
 
+// Short files are scanned and long ones hashed: both must answer alike.
 TEST(MirrorIndex, FindsLinesAsTheStoreWritesThemAndListsOrphans) {
-    const std::string text =
-        "\r\n\"a.txt\" [QMK标签]:<文件>+甲"
-        "\r\n\"B.TXT\" [QMK标签]:<文件>+乙"
-        "\r\nc.txt some other program's description"
-        "\r\n\"my file.txt\" [QMK标签]:<文件>+丙"
-        "\r\n\"gone.txt\" [QMK标签]:<文件>+丁"
-        "\r\n\"a.txt\" [QMK标签]:<文件>+shadowed";
-    MirrorIndex index(text);
-    auto none = [](std::string_view) { return false; };
-    EXPECT_EQ(index.recordOf("a.txt", none), "<文件>+甲");
-    EXPECT_EQ(index.recordOf("b.txt", none), "<文件>+乙");  // written in another case
-    // ...unless that spelling is another object of the folder.
-    EXPECT_EQ(index.recordOf("b.txt", [](std::string_view s) { return s == "B.TXT"; }),
-              std::nullopt);
-    EXPECT_EQ(index.recordOf("c.txt", none), std::nullopt);  // not a mirror line
-    EXPECT_EQ(index.recordOf("my file.txt", none), "<文件>+丙");
-    EXPECT_EQ(index.recordOf("d.txt", none), std::nullopt);
+    for (int otherLines : {0, 40}) {
+        SCOPED_TRACE(otherLines);
+        std::string text =
+            "\r\n\"a.txt\" [QMK标签]:<文件>+甲"
+            "\r\n\"B.TXT\" [QMK标签]:<文件>+乙"
+            "\r\nc.txt some other program's description"
+            "\r\n\"my file.txt\" [QMK标签]:<文件>+丙"
+            "\r\n\"gone.txt\" [QMK标签]:<文件>+丁"
+            "\r\n\"a.txt\" [QMK标签]:<文件>+shadowed";
+        for (int i = 0; i < otherLines; ++i) {
+            text += "\r\nother" + std::to_string(i) + ".txt another program's description";
+        }
+        MirrorIndex index(text);
+        auto none = [](std::string_view) { return false; };
+        EXPECT_EQ(index.recordOf("a.txt", none), "<文件>+甲");
+        EXPECT_EQ(index.recordOf("b.txt", none), "<文件>+乙");  // written in another case
+        // ...unless that spelling is another object of the folder.
+        EXPECT_EQ(index.recordOf("b.txt", [](std::string_view s) { return s == "B.TXT"; }),
+                  std::nullopt);
+        EXPECT_EQ(index.recordOf("c.txt", none), std::nullopt);  // not a mirror line
+        EXPECT_EQ(index.recordOf("my file.txt", none), "<文件>+丙");
+        EXPECT_EQ(index.recordOf("MY FILE.TXT", none), "<文件>+丙");
+        EXPECT_EQ(index.recordOf("d.txt", none), std::nullopt);
 
-    const std::set<std::string> present = {"a.txt", "b.txt", "c.txt", "my file.txt"};
-    auto orphans =
-        index.orphans([&](std::string_view n) { return present.contains(std::string(n)); },
-                      [&](std::string_view n) { return present.contains(lowerCase(n)); });
-    EXPECT_EQ(orphans, std::vector<std::string>{"gone.txt"});
+        const std::set<std::string> present = {"a.txt", "b.txt", "c.txt", "my file.txt"};
+        auto orphans =
+            index.orphans([&](std::string_view n) { return present.contains(std::string(n)); },
+                          [&](std::string_view n) { return present.contains(lowerCase(n)); });
+        EXPECT_EQ(orphans, std::vector<std::string>{"gone.txt"});
+    }
 }
 
 }  // namespace

@@ -207,10 +207,10 @@ TEST_F(DoctorTest, FolderCopiesAreComparedAcrossTheTwoVisits) {
     for (const char* name : {"same", "no-line", "lost", "differ", "unlisted", "untagged"}) {
         std::filesystem::create_directory(dir / name);
     }
-    ASSERT_TRUE(setRecords(store, {dir / "same", dir / "lost", dir / "differ", dir / "unlisted"},
-                           {"甲"})
-                    .front()
-                    .ok());
+    ASSERT_TRUE(
+        setRecords(store, {dir / "same", dir / "lost", dir / "differ", dir / "unlisted"}, {"甲"})
+            .front()
+            .ok());
     ASSERT_TRUE(store.writeFolderRecord(dir / "no-line", "<目录>+乙"));
     ASSERT_TRUE(store.writeFolderRecord(dir / "differ", "<目录>+丙"));
     std::filesystem::remove(dir / "lost" / "desktop.ini");
