@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/store/memo.h"
 #include "core/store/tag_store.h"
@@ -24,6 +25,7 @@
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 #include "gui_test_support.h"
+#include "object_data_window.h"
 #include "search_test_tree.h"
 
 using namespace Qt::StringLiterals;
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void rowsAndDoubleClick();
     void secondSearchIsRefusedWhileOneRuns();
     void commandLineModeShowsResults();
+    void listingEndingAfterSearchLeavesTheResults();
 };
 
 void SearchTest::tagSearchVariants_data() {
@@ -283,6 +286,50 @@ void SearchTest::commandLineModeShowsResults() {
     QCOMPARE(QDir(window.folderTree()->currentPath()).absolutePath(),
              QDir(QString::fromStdString(tree.root().string())).absolutePath());
     QVERIFY(fixture.dialogs.asked().isEmpty());
+}
+
+// A folder listing that ends after a search has shown its results leaves them in front: the tab,
+// the rows and the status stay the search's until the user goes back to the file list.
+void SearchTest::listingEndingAfterSearchLeavesTheResults() {
+    SearchTree tree;
+    ObjectDataWindow fixture(tree.root());
+    MainWindow& window = fixture.window();
+    QStandardItemModel tags;
+    tree.checkTags(window, tags, {u"合同"_s, u"2023"_s}, {});
+    QVERIFY(waitForListing(
+        window, [&] { window.browser().goTo(QString::fromStdString(tree.root().string())); }));
+
+    // The next listing of the folder waits in its worker until the search is done.
+    const std::filesystem::path held = tree.root() / "descript.ion";
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto reached = std::make_shared<std::atomic<bool>>(false);
+    fixture.failingFiles->setRule(
+        [=](Op op, const std::filesystem::path& path, std::string_view) -> std::optional<Error> {
+            if (op == Op::Read && path == held && !release->load()) {
+                reached->store(true);
+                while (!release->load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
+            return std::nullopt;
+        });
+    QSignalSpy listed(&window.browser(), &BrowserController::folderListed);
+    window.browser().refresh();
+    QTRY_VERIFY(reached->load());
+    window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);
+    click(window, ui::kSearchButton);
+    QTRY_VERIFY(!window.jobs().isBusy());
+    QCOMPARE(window.fileTabs()->currentIndex(), 1);
+    const QString searchStatus = window.status()->partText(2);
+
+    release->store(true);
+    QTRY_VERIFY(listed.count() > 0);
+    QCOMPARE(window.fileTabs()->currentIndex(), 1);
+    QCOMPARE(shownNames(window), (QStringList{u"草稿.doc"_s, u"合同a.txt"_s}));
+    QCOMPARE(window.status()->partText(2), searchStatus);
+
+    QVERIFY(waitForListing(window, [&] { window.fileTabs()->setCurrentIndex(0); }));
+    QVERIFY(fixture.rowOf("合同b.txt") >= 0);
 }
 
 }  // namespace qm::test

@@ -131,6 +131,7 @@ void BrowserController::listFolder(const QString& path) {
         return;
     }
     m_state.currentFolder = withSlash(path);
+    m_resultsShownWhileListing = false;
     m_window.status()->setPartText(0, m_state.currentFolder);
     m_window.pathEdit()->setText(m_state.currentFolder);
     if (!m_busyCursor) {
@@ -144,6 +145,12 @@ void BrowserController::finishListing(const QString& folder, int rows) {
     if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
+    }
+    if (m_resultsShownWhileListing) {
+        // Search results came up while the folder was read: they stay in front, with their own
+        // status and panels; going back to the file list lists the folder again.
+        Q_EMIT folderListed(folder, rows);
+        return;
     }
     m_listingSwitchesTab = true;
     m_window.fileTabs()->setCurrentIndex(0);
@@ -216,12 +223,17 @@ void BrowserController::activateRow(int row) {
     }
 }
 
+void BrowserController::noteResultsShown() {
+    m_resultsShownWhileListing = true;
+}
+
 void BrowserController::onTabChanged(int index) {
     m_state.shownList = index == 0 ? fileList() : nullptr;
     if (index == 0 && !m_listingSwitchesTab && !m_state.currentFolder.isEmpty() &&
         m_state.currentFolder != ui::kMyComputer) {
         refresh();
     } else if (index == 1) {
+        noteResultsShown();
         hideFloatingButtons();
     }
 }

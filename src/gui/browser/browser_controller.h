@@ -43,6 +43,10 @@ public:
     // Opens a file with the desktop's default application; tests replace it.
     std::function<bool(const QString&)> openFile;
 
+    // Search results were put in front: a listing under way then leaves the tab, the status
+    // and the panels to them when it ends.
+    void noteResultsShown();
+
 Q_SIGNALS:
     // A listing put every row of the folder into the file list.
     void folderListed(const QString& folder, int rows);
@@ -65,6 +69,7 @@ private:
     SelectionDisplay* m_selection;
     PathSync* m_sync;
     bool m_listingSwitchesTab = false;
+    bool m_resultsShownWhileListing = false;  // the result tab came up after the listing began
     bool m_busyCursor = false;
 };
 

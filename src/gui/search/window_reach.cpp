@@ -5,6 +5,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "gui/browser/browser_controller.h"
 #include "gui/browser/folder_tree.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
@@ -102,6 +103,7 @@ ResultKinds resultKinds(const MainWindow& window) {
 }
 
 void showResultTab(MainWindow& window) {
+    window.browser().noteResultsShown();
     window.fileTabs()->setCurrentIndex(kResultTab);
     window.controls().widget(ui::kFloatAssignButton)->hide();
     window.controls().widget(ui::kFloatTagButton)->hide();
