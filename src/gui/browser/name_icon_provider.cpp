@@ -16,17 +16,33 @@ QIcon standardIcon(QStyle::StandardPixmap which) {
 
 }  // namespace
 
+// Made once each: a fresh QIcon has a fresh cache key, so every paint of a row would decode
+// the theme's image files again.
 QIcon NameIconProvider::icon(IconType type) const {
+    const QMutexLocker lock(&m_mutex);
+    return standardIconLocked(type);
+}
+
+QIcon NameIconProvider::standardIconLocked(IconType type) const {
+    auto found = m_standard.constFind(type);
+    if (found != m_standard.constEnd()) {
+        return *found;
+    }
+    QStyle::StandardPixmap which = QStyle::SP_FileIcon;
     switch (type) {
         case Computer:
-            return standardIcon(QStyle::SP_ComputerIcon);
+            which = QStyle::SP_ComputerIcon;
+            break;
         case Drive:
-            return standardIcon(QStyle::SP_DriveHDIcon);
+            which = QStyle::SP_DriveHDIcon;
+            break;
         case Folder:
-            return standardIcon(QStyle::SP_DirIcon);
+            which = QStyle::SP_DirIcon;
+            break;
         default:
-            return standardIcon(QStyle::SP_FileIcon);
+            break;
     }
+    return *m_standard.insert(type, standardIcon(which));
 }
 
 // Only the entry's own type (lstat) and its name are looked at.
@@ -58,7 +74,7 @@ QIcon NameIconProvider::iconForName(const QString& name, bool folder) const {
         result = QIcon::fromTheme(type.genericIconName());
     }
     if (result.isNull()) {
-        result = icon(File);
+        result = standardIconLocked(File);
     }
     m_byMimeType.insert(type.name(), result);
     return result;

@@ -20,8 +20,11 @@ public:
     QIcon iconForName(const QString& name, bool folder) const;
 
 private:
+    QIcon standardIconLocked(IconType type) const;
+
     mutable QMutex m_mutex;  // file system models ask from their gatherer threads
     mutable QHash<QString, QIcon> m_byMimeType;
+    mutable QHash<int, QIcon> m_standard;
 };
 
 // One provider for every file system model, alive until the process ends, since the models'
