@@ -25,6 +25,7 @@
 #include "gui/widgets/tab_control.h"
 #include "gui_test_support.h"
 #include "search_test_tree.h"
+#include "support/refusing_reader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void rowsAndDoubleClick();
     void secondSearchIsRefusedWhileOneRuns();
     void commandLineModeShowsResults();
+    void unreadableFoldersAreNamedAfterASearch_data();
+    void unreadableFoldersAreNamedAfterASearch();
 };
 
 void SearchTest::tagSearchVariants_data() {
@@ -283,6 +286,62 @@ void SearchTest::commandLineModeShowsResults() {
     QCOMPARE(QDir(window.folderTree()->currentPath()).absolutePath(),
              QDir(QString::fromStdString(tree.root().string())).absolutePath());
     QVERIFY(fixture.dialogs.asked().isEmpty());
+}
+
+// The command-line modes and the window's own tag search name the folders they could not read,
+// in one error box after the rows are listed; the rows of the readable folders stay.
+void SearchTest::unreadableFoldersAreNamedAfterASearch_data() {
+    QTest::addColumn<QStringList>("arguments");  // empty: the window's search of the folder
+    QTest::addColumn<QString>("refused");        // below the tree's root
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("/f") << QStringList{u"/f"_s, u"合同"_s} << u"子夹"_s
+                        << QStringList{u"合同a.txt"_s, u"合同b.txt"_s};
+    QTest::newRow("/m") << QStringList{u"/m"_s, u"备注"_s} << u"子夹"_s
+                        << QStringList{u"其他.txt"_s};
+    QTest::newRow("/c") << QStringList{u"/c"_s, u"合同"_s} << QString() << QStringList{};
+    QTest::newRow("window") << QStringList{} << u"子夹"_s
+                            << QStringList{u"合同a.txt"_s, u"合同b.txt"_s};
+}
+
+void SearchTest::unreadableFoldersAreNamedAfterASearch() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, rows);
+    SearchTree tree;
+    tree.writeMemo("其他.txt", "备注");
+    tree.writeMemo("子夹/草稿.doc", "备注");
+    const std::string root = tree.root().string();
+    const std::string refusedPath =
+        refused.isEmpty() ? root : (tree.root() / refused.toStdString()).string();
+    RefusingReader reader(refusedPath);
+    std::vector<std::string> commandLine;
+    if (!arguments.isEmpty()) {
+        commandLine = {arguments[0].toStdString(), root, arguments[1].toStdString()};
+    }
+    WindowFixture fixture(commandLine);
+    MainWindow& window = fixture.build();
+    window.state().folderReader = &reader;
+    QStandardItemModel tags;
+    if (arguments.isEmpty()) {
+        tree.checkTags(window, tags, {u"合同"_s}, {});
+        QVERIFY(waitForListing(window, [&] {
+            QVERIFY(window.folderTree()->selectPath(QString::fromStdString(root)));
+        }));
+        window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);
+        window.findChild<QAbstractButton*>(ui::kFoldersCheck)->setChecked(false);
+        click(window, ui::kSearchButton);
+    } else {
+        window.startUp();
+    }
+    QTRY_VERIFY(!window.jobs().isBusy());
+    QTRY_VERIFY(!fixture.dialogs.asked().isEmpty());
+    QStringList names = shownNames(window);
+    names.sort();
+    QCOMPARE(names, rows);
+    const auto& asked = fixture.dialogs.asked().back();
+    QCOMPARE(asked.icon, MessageIcon::Error);
+    QVERIFY2(asked.text.startsWith(u"有 1 个文件夹无法读取"_s), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QString::fromStdString(refusedPath)), qPrintable(asked.text));
 }
 
 }  // namespace qm::test

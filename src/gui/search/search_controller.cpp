@@ -12,6 +12,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/search/job_result.h"
 #include "gui/search/result_list_view.h"
+#include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
@@ -127,6 +128,7 @@ void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher
          kinds](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
+            control.reader = state.folderReader;
             return qm::runTagSearch(state.walker(), state.files(), folders, matcher, kinds,
                                     control);
         },
@@ -148,6 +150,7 @@ void SearchController::finishTagSearch(std::optional<Result<TagSearchResult>>& r
     showResultTab(m_window);
     m_window.status()->setPartText(kResultStatusPart,
                                    toQString(search_text::tagSearchStatus(found)));
+    reportUnreadableFolders(m_window, (*result)->unreadable);
 }
 
 bool SearchController::reportUnfinished(const Error* error, const QString& failure) {
