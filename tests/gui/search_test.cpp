@@ -291,8 +291,9 @@ void SearchTest::commandLineModeShowsResults() {
 // The command-line modes and the window's own tag search name the folders they could not read,
 // in one error box after the rows are listed; the rows of the readable folders stay.
 void SearchTest::unreadableFoldersAreNamedAfterASearch_data() {
-    QTest::addColumn<QStringList>("arguments");  // empty: the window's search of the folder
-    QTest::addColumn<QString>("refused");        // below the tree's root
+    // The command line; empty: the window's tag search of the folder; "memo": its memo search.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refused");  // below the tree's root
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("/f") << QStringList{u"/f"_s, u"合同"_s} << u"子夹"_s
                         << QStringList{u"合同a.txt"_s, u"合同b.txt"_s};
@@ -301,6 +302,8 @@ void SearchTest::unreadableFoldersAreNamedAfterASearch_data() {
     QTest::newRow("/c") << QStringList{u"/c"_s, u"合同"_s} << QString() << QStringList{};
     QTest::newRow("window") << QStringList{} << u"子夹"_s
                             << QStringList{u"合同a.txt"_s, u"合同b.txt"_s};
+    QTest::newRow("window memos") << QStringList{u"memo"_s} << u"子夹"_s
+                                  << QStringList{u"其他.txt"_s};
 }
 
 void SearchTest::unreadableFoldersAreNamedAfterASearch() {
@@ -314,22 +317,28 @@ void SearchTest::unreadableFoldersAreNamedAfterASearch() {
     const std::string refusedPath =
         refused.isEmpty() ? root : (tree.root() / refused.toStdString()).string();
     RefusingReader reader(refusedPath);
+    const bool inWindow = arguments.size() < 2;
     std::vector<std::string> commandLine;
-    if (!arguments.isEmpty()) {
+    if (!inWindow) {
         commandLine = {arguments[0].toStdString(), root, arguments[1].toStdString()};
     }
     WindowFixture fixture(commandLine);
     MainWindow& window = fixture.build();
     window.state().folderReader = &reader;
     QStandardItemModel tags;
-    if (arguments.isEmpty()) {
+    if (inWindow) {
         tree.checkTags(window, tags, {u"合同"_s}, {});
         QVERIFY(waitForListing(window, [&] {
             QVERIFY(window.folderTree()->selectPath(QString::fromStdString(root)));
         }));
         window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);
         window.findChild<QAbstractButton*>(ui::kFoldersCheck)->setChecked(false);
-        click(window, ui::kSearchButton);
+        if (arguments.isEmpty()) {
+            click(window, ui::kSearchButton);
+        } else {
+            window.findChild<QLineEdit*>(ui::kMemoSearchEdit)->setText(u"备注"_s);
+            click(window, ui::kSearchInPathButton);
+        }
     } else {
         window.startUp();
     }

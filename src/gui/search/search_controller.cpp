@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <memory>
 
 #include "core/search/export_search.h"
 #include "core/search/memo_search.h"
@@ -247,15 +248,18 @@ void SearchController::searchMemos() {
     }
     m_window.searchResults()->results()->clear();
     AppState& state = m_window.state();
+    auto unreadable = std::make_shared<std::vector<UnreadableFolder>>();
     startJobFor<Result<Rows>>(
         m_window.jobs(), JobKind::Walk, q(search_text::kSearchingMemos),
-        [&state, folder = folder.toStdString(),
-         keyword = keyword.toStdString()](JobContext& context) {
+        [&state, folder = folder.toStdString(), keyword = keyword.toStdString(),
+         unreadable](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
-            return qm::searchMemos(state.streams(), state.files(), folder, keyword, control);
+            control.reader = state.folderReader;
+            return qm::searchMemos(state.streams(), state.files(), folder, keyword, control,
+                                   unreadable.get());
         },
-        [this](std::optional<Result<Rows>>& rows, const QString& failure) {
+        [this, unreadable](std::optional<Result<Rows>>& rows, const QString& failure) {
             if (!rows || !*rows) {
                 reportUnfinished(rows ? &rows->error() : nullptr, failure);
                 return;
@@ -264,6 +268,7 @@ void SearchController::searchMemos() {
             showRows(std::move(**rows));
             m_window.status()->setPartText(kResultStatusPart,
                                            toQString(search_text::memoSearchStatus(found)));
+            reportUnreadableFolders(m_window, *unreadable);
         });
 }
 
