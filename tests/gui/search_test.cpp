@@ -27,6 +27,7 @@
 #include "gui_test_support.h"
 #include "object_data_window.h"
 #include "search_test_tree.h"
+#include "support/refusing_reader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void secondSearchIsRefusedWhileOneRuns();
     void commandLineModeShowsResults();
     void listingEndingAfterSearchLeavesTheResults();
+    void unreadableFoldersAreNamedAfterASearch_data();
+    void unreadableFoldersAreNamedAfterASearch();
 };
 
 void SearchTest::tagSearchVariants_data() {
@@ -330,6 +333,71 @@ void SearchTest::listingEndingAfterSearchLeavesTheResults() {
 
     QVERIFY(waitForListing(window, [&] { window.fileTabs()->setCurrentIndex(0); }));
     QVERIFY(fixture.rowOf("合同b.txt") >= 0);
+}
+
+// The command-line modes and the window's own tag search name the folders they could not read,
+// in one error box after the rows are listed; the rows of the readable folders stay.
+void SearchTest::unreadableFoldersAreNamedAfterASearch_data() {
+    // The command line; empty: the window's tag search of the folder; "memo": its memo search.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refused");  // below the tree's root
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("/f") << QStringList{u"/f"_s, u"合同"_s} << u"子夹"_s
+                        << QStringList{u"合同a.txt"_s, u"合同b.txt"_s};
+    QTest::newRow("/m") << QStringList{u"/m"_s, u"备注"_s} << u"子夹"_s
+                        << QStringList{u"其他.txt"_s};
+    QTest::newRow("/c") << QStringList{u"/c"_s, u"合同"_s} << QString() << QStringList{};
+    QTest::newRow("window") << QStringList{} << u"子夹"_s
+                            << QStringList{u"合同a.txt"_s, u"合同b.txt"_s};
+    QTest::newRow("window memos") << QStringList{u"memo"_s} << u"子夹"_s
+                                  << QStringList{u"其他.txt"_s};
+}
+
+void SearchTest::unreadableFoldersAreNamedAfterASearch() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, rows);
+    SearchTree tree;
+    tree.writeMemo("其他.txt", "备注");
+    tree.writeMemo("子夹/草稿.doc", "备注");
+    const std::string root = tree.root().string();
+    const std::string refusedPath =
+        refused.isEmpty() ? root : (tree.root() / refused.toStdString()).string();
+    RefusingReader reader(refusedPath);
+    const bool inWindow = arguments.size() < 2;
+    std::vector<std::string> commandLine;
+    if (!inWindow) {
+        commandLine = {arguments[0].toStdString(), root, arguments[1].toStdString()};
+    }
+    WindowFixture fixture(commandLine);
+    MainWindow& window = fixture.build();
+    window.state().folderReader = &reader;
+    QStandardItemModel tags;
+    if (inWindow) {
+        tree.checkTags(window, tags, {u"合同"_s}, {});
+        QVERIFY(waitForListing(window, [&] {
+            QVERIFY(window.folderTree()->selectPath(QString::fromStdString(root)));
+        }));
+        window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);
+        window.findChild<QAbstractButton*>(ui::kFoldersCheck)->setChecked(false);
+        if (arguments.isEmpty()) {
+            click(window, ui::kSearchButton);
+        } else {
+            window.findChild<QLineEdit*>(ui::kMemoSearchEdit)->setText(u"备注"_s);
+            click(window, ui::kSearchInPathButton);
+        }
+    } else {
+        window.startUp();
+    }
+    QTRY_VERIFY(!window.jobs().isBusy());
+    QTRY_VERIFY(!fixture.dialogs.asked().isEmpty());
+    QStringList names = shownNames(window);
+    names.sort();
+    QCOMPARE(names, rows);
+    const auto& asked = fixture.dialogs.asked().back();
+    QCOMPARE(asked.icon, MessageIcon::Error);
+    QVERIFY2(asked.text.startsWith(u"有 1 个文件夹无法读取"_s), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QString::fromStdString(refusedPath)), qPrintable(asked.text));
 }
 
 }  // namespace qm::test

@@ -2,6 +2,39 @@
 
 namespace qm::test {
 
+namespace {
+
+class FailingAtomicWriter final : public AtomicFileWriter {
+public:
+    FailingAtomicWriter(std::unique_ptr<AtomicFileWriter> real, const GuardedRule& rule,
+                        std::filesystem::path file)
+        : m_real(std::move(real)), m_rule(rule), m_file(std::move(file)) {}
+
+    Result<void> append(std::string_view bytes) override {
+        if (!m_error) {
+            m_error = m_rule.check(Op::Append, m_file, {});
+        }
+        if (m_error) {
+            return std::unexpected(*m_error);
+        }
+        return m_real->append(bytes);
+    }
+    Result<void> commit() override {
+        if (m_error) {
+            return std::unexpected(*m_error);  // the real writer removes its temporary
+        }
+        return m_real->commit();
+    }
+
+private:
+    std::unique_ptr<AtomicFileWriter> m_real;
+    const GuardedRule& m_rule;
+    std::filesystem::path m_file;
+    std::optional<Error> m_error;
+};
+
+}  // namespace
+
 FaultRule failOn(Op op, std::string pathPart, ErrorCode code) {
     return [op, pathPart = std::move(pathPart), code](Op called, const std::filesystem::path& path,
                                                       std::string_view) -> std::optional<Error> {
@@ -98,7 +131,11 @@ Result<std::unique_ptr<AtomicFileWriter>> FailingFileIo::openAtomic(
     if (auto e = fault(Op::Write, file)) {
         return std::unexpected(*e);
     }
-    return m_real.openAtomic(file);
+    auto real = m_real.openAtomic(file);
+    if (!real) {
+        return real;
+    }
+    return std::make_unique<FailingAtomicWriter>(std::move(*real), m_rule, file);
 }
 
 }  // namespace qm::test

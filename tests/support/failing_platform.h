@@ -14,7 +14,8 @@
 
 namespace qm::test {
 
-enum class Op { Read, Write, Remove, List, Size, Rename };
+// Append: one piece added to a file opened by openAtomic (the rule sees the final file's path).
+enum class Op { Read, Write, Remove, List, Size, Rename, Append };
 
 // Decides per call: an error to return instead of doing it, or nullopt to pass it through.
 using FaultRule = std::function<std::optional<Error>(Op op, const std::filesystem::path& path,
@@ -69,7 +70,8 @@ public:
     Result<void> removeFile(const std::filesystem::path& file) override;
     Result<void> rename(const std::filesystem::path& from,
                         const std::filesystem::path& to) override;
-    // Op::Write refuses the opening.
+    // Op::Write refuses the opening, Op::Append each piece written (the first refusal fails the
+    // writer, which then never puts its file in place).
     Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
         const std::filesystem::path& file) override;
 

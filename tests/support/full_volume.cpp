@@ -65,6 +65,10 @@ TinyVolume::~TinyVolume() {
     std::filesystem::remove(m_image, ec);
 }
 
+void TinyVolume::unfill() {
+    ::unlink((m_root / "filler").c_str());
+}
+
 bool TinyVolume::remountAs(VolumeKind kind) {
     if (m_mounted) {
         ::umount2(m_root.c_str(), 0);

@@ -24,6 +24,8 @@ public:
     // Takes every free byte with one filler file, so that the next write needing a new cluster
     // fails with "no space left".
     void fill();
+    // Gives back what fill() took.
+    void unfill();
 
     // Mounts the same NTFS image again in the other streams mode (what another system or another
     // mount of the same disk would see).

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/platform/discard_temporary.h"
+
 namespace qm {
 
 namespace {
@@ -20,7 +22,7 @@ public:
         if (m_fd >= 0) {
             ::close(m_fd);
         }
-        if (!m_committed) {
+        if (!m_committed && !m_discarded) {
             ::unlink(m_temp.c_str());
         }
     }
@@ -45,18 +47,17 @@ public:
 
     Result<void> commit() override {
         if (m_error) {
-            return std::unexpected(*m_error);
+            return takeBack();
         }
         if (::fsync(m_fd) != 0) {
-            return failWith(errno);
+            failWith(errno);
+            return takeBack();
         }
         int rc = ::close(m_fd);
         m_fd = -1;
-        if (rc != 0) {
-            return failWith(errno);
-        }
-        if (std::rename(m_temp.c_str(), m_file.c_str()) != 0) {
-            return failWith(errno);
+        if (rc != 0 || std::rename(m_temp.c_str(), m_file.c_str()) != 0) {
+            failWith(errno);
+            return takeBack();
         }
         m_committed = true;
         return {};
@@ -68,10 +69,25 @@ private:
         return std::unexpected(*m_error);
     }
 
+    // A failed commit removes the temporary at once, so that a refused removal is reported
+    // with the failure; the next writer of the same file reuses and removes what is left.
+    std::unexpected<Error> takeBack() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (!m_discarded) {
+            m_discarded = true;
+            m_error = discardTemporary(*m_error, m_temp);
+        }
+        return std::unexpected(*m_error);
+    }
+
     std::filesystem::path m_file;
     std::string m_temp;
     int m_fd;
     bool m_committed = false;
+    bool m_discarded = false;
     std::optional<Error> m_error;
 };
 
@@ -83,8 +99,10 @@ Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
     }
+    // An interrupted write of the same file left this temporary: it goes now.
     std::string temp = file.string() + ".part";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return std::unexpected(errorFromErrno(errno, file.string(), "cannot create the file"));
     }

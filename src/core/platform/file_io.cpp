@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/platform/discard_temporary.h"
 #include "core/platform/file_metadata.h"
 
 namespace qm {
@@ -142,16 +143,14 @@ public:
         }
         if (e == 0) {
             if (auto carried = carryFileMetadata(file, temp); !carried) {
-                ::unlink(temp.c_str());
-                return carried;
+                return std::unexpected(discardTemporary(carried.error(), temp));
             }
         }
         if (e == 0 && std::rename(temp.c_str(), file.c_str()) != 0) {
             e = errno;
         }
         if (e != 0) {
-            ::unlink(temp.c_str());
-            return std::unexpected(ioError(e, file));
+            return std::unexpected(discardTemporary(ioError(e, file), temp));
         }
         return {};
     }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/platform/fault_point.h"
+
 namespace qm {
 
 namespace {
@@ -10,6 +12,14 @@ Error withFailedUndo(Error failure, const Error& undo) {
     failure.message = fmt::format("{}; the old value could not be put back either: {}",
                                   failure.message, undo.message);
     return failure;
+}
+
+// Puts the old value back, or removes the stream when there was none.
+Result<void> restoreOld(const StreamSteps& steps, const Result<std::string>& old) {
+    if (int refused = faultAt(FaultPoint::RestoreStream, {}); refused != 0) {
+        return std::unexpected(errorFromErrno(refused, {}));
+    }
+    return old ? steps.put(*old) : steps.drop();
 }
 
 }  // namespace
@@ -26,7 +36,7 @@ Result<void> replaceStreamValue(const StreamSteps& steps, std::string_view value
     if (written) {
         return {};
     }
-    auto undone = old ? steps.put(*old) : steps.drop();
+    auto undone = restoreOld(steps, old);
     if (!undone && undone.error().code != ErrorCode::NotFound) {
         return std::unexpected(withFailedUndo(written.error(), undone.error()));
     }

@@ -162,16 +162,22 @@ Result<std::vector<ResultRow>> runCommandLineSearch(const CommandLineSearch& sea
                                                     StreamStore& streams, FileIo& files,
                                                     const CommandLineControl& control) {
     std::vector<ResultRow> rows;
+    UnreadableFolders unreadable(control.reader);
+    CommandLineControl noting = control;
+    noting.reader = &unreadable;
     switch (search.mode) {
         case CommandLineMode::FileTags:
         case CommandLineMode::FileMemos:
-            searchFiles(search, streams, control, rows);
+            searchFiles(search, streams, noting, rows);
             break;
         case CommandLineMode::FolderTags:
-            searchFolders(search, files, control, rows);
+            searchFolders(search, files, noting, rows);
             break;
         case CommandLineMode::None:
             break;
+    }
+    if (control.unreadable != nullptr) {
+        *control.unreadable = unreadable.take();
     }
     if (control.stop.stop_requested()) {
         return fail(ErrorCode::Cancelled, "the search was stopped");

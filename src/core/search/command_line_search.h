@@ -18,6 +18,7 @@
 #include "core/platform/stream_store.h"
 #include "core/search/result_row.h"
 #include "core/walk/directory_reader.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm {
 
@@ -50,6 +51,9 @@ struct CommandLineControl {
     std::stop_token stop;  // a stop request ends the search with ErrorCode::Cancelled
     std::function<void(double percent)> progress;  // at every progress point
     DirectoryReader* reader = nullptr;             // nullptr: the real disk
+    // Receives the folders the search could not read (their objects are missing from the rows),
+    // each once, in the order met.
+    std::vector<UnreadableFolder>* unreadable = nullptr;
 };
 
 // Runs the search. An unknown switch, or a folder that does not exist, gives no rows.

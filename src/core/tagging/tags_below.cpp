@@ -8,6 +8,7 @@
 #include "core/store/store_names.h"
 #include "core/tagging/tagging_run.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm {
 
@@ -15,37 +16,13 @@ namespace {
 
 using Visit = std::function<void(const std::filesystem::path&)>;
 
-// Lists through the given reader (the disk by default) and keeps the folders it could not
-// list, so that the summary names them instead of passing over them in silence.
-class NotingReader final : public DirectoryReader {
-public:
-    explicit NotingReader(DirectoryReader* inner)
-        : m_inner(inner != nullptr ? *inner : systemDirectoryReader()) {}
-
-    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
-        auto listed = m_inner.list(folder, listing);
-        if (!listed) {
-            std::string path = folder;
-            while (path.size() > 1 && path.back() == '/') {
-                path.pop_back();
-            }
-            Error error = listed.error();
-            error.path = path;
-            m_failed.emplace_back(std::move(path), std::move(error));
-        }
-        return listed;
+// Every folder the walk could not list goes into the summary, so that it names them instead of
+// passing over them in silence.
+void reportUnreadable(UnreadableFolders& unreadable, BelowSummary& summary) {
+    for (auto& [folder, error] : unreadable.take()) {
+        summary.add(failedResult(folder, ObjectKind::Folder, error));
     }
-
-    void report(BelowSummary& summary) const {
-        for (const auto& [folder, error] : m_failed) {
-            summary.add(failedResult(folder, ObjectKind::Folder, error));
-        }
-    }
-
-private:
-    DirectoryReader& m_inner;
-    std::vector<std::pair<std::string, Error>> m_failed;
-};
+}
 
 bool isRegularFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -100,16 +77,16 @@ BelowSummary runBelow(TagStore& store, const std::filesystem::path& folder,
         summary.add(failedResult(folder, ObjectKind::Folder, ok.error()));
         return summary;
     }
-    NotingReader noting(reader);
+    UnreadableFolders unreadable(reader);
     WalkContext context;
-    context.reader = &noting;
+    context.reader = &unreadable;
     context.stop = options.stop;
     TaggingRun run(store, options, completeRow(store, options, rule),
                    [&summary](TaggingResult&& result) { summary.add(result); });
     run.releaseSavedFolders();
     walk(run, context);
     run.finish();
-    noting.report(summary);
+    reportUnreadable(unreadable, summary);
     summary.cancelled = stopRequested(options);
     return summary;
 }

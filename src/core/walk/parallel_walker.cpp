@@ -36,10 +36,11 @@ void appendStored(std::string& out, std::string_view utf8) {
     }
 }
 
-// The path file, written in large pieces by the workers under its own lock.
+// The path file, written in large pieces by the workers under its own lock into a temporary that
+// replaces it at the end: a walk that fails (a full volume) or is killed leaves the old one whole.
 class PathFileWriter {
 public:
-    Result<void> open(const std::filesystem::path& file) {
+    Result<void> open(const std::filesystem::path& file, FileIo& files) {
         auto opened = LockedFile::open(file);
         if (!opened) {
             Error error = opened.error();
@@ -55,30 +56,40 @@ public:
                 "another program is walking folders into this file; wait until it has ended",
                 file.string());
         }
-        m_file.emplace(std::move(*opened));
-        return m_file->truncate("cannot empty the path file");
+        m_lock.emplace(std::move(*opened));
+        auto writer = files.openAtomic(file);
+        if (!writer) {
+            return std::unexpected(described(writer.error()));
+        }
+        m_writer = std::move(*writer);
+        return {};
     }
     void write(std::string& pending) {
         std::lock_guard lock(m_mutex);
         if (!m_error && !pending.empty()) {
-            if (auto written = m_file->append(pending, kWriteFailure); !written) {
-                m_error = written.error();
+            if (auto written = m_writer->append(pending); !written) {
+                m_error = written.error();  // commit() reports it
             }
         }
         pending.clear();
     }
+    // Puts the new path file in place, then lets go of the lock.
     Result<void> close() {
-        auto closed = m_file->close(kWriteFailure);
-        if (m_error) {
-            return std::unexpected(*m_error);
-        }
-        return closed;
+        auto committed = m_writer->commit();
+        m_writer.reset();
+        auto released = m_lock->close(kWriteFailure);
+        return committed ? released : committed;
     }
 
 private:
     static constexpr std::string_view kWriteFailure = "cannot write the path file";
+    static Error described(Error error) {
+        error.message = std::string(kWriteFailure) + ": " + error.message;
+        return error;
+    }
     std::mutex m_mutex;
-    std::optional<LockedFile> m_file;
+    std::optional<LockedFile> m_lock;
+    std::unique_ptr<AtomicFileWriter> m_writer;
     std::optional<Error> m_error;
 };
 
@@ -238,8 +249,10 @@ Result<WalkStats> ParallelWalker::walk(const std::string& folder, FolderVisitor*
     if (!ticket) {
         return std::unexpected(ticket.error());
     }
+    std::unique_ptr<FileIo> systemFiles = control.files ? nullptr : makeSystemFileIo();
     PathFileWriter out;
-    if (auto opened = out.open(m_pathFile); !opened) {
+    if (auto opened = out.open(m_pathFile, control.files ? *control.files : *systemFiles);
+        !opened) {
         return std::unexpected(opened.error());
     }
     WalkStats stats;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "core/platform/error.h"
+#include "core/platform/file_io.h"
 #include "core/walk/directory_reader.h"
 #include "core/walk/item_queue.h"
 #include "core/walk/job_slot.h"
@@ -36,6 +37,7 @@ struct ParallelWalkControl {
     // where a user interface can let its events run.
     std::function<void(const WalkStats&)> progress;
     DirectoryReader* reader = nullptr;  // nullptr: the real disk
+    FileIo* files = nullptr;            // writes the path file; nullptr: the real disk
 };
 
 class FolderVisitor {
@@ -59,10 +61,11 @@ public:
     const std::filesystem::path& pathFile() const { return m_pathFile; }
     int workers() const { return m_workers; }
 
-    // Walks `folder` (with or without its trailing "/") into the path file, which is created
-    // anew (emptied when it exists) and left on disk. A folder that cannot be read contributes
-    // nothing; an empty folder path leaves an empty path file. Fails when the path file cannot
-    // be written, when another parallel walk is running (Busy) or when stopped (Cancelled).
+    // Walks `folder` (with or without its trailing "/") into the path file, which is replaced
+    // (through a temporary renamed over it, so a failed walk leaves the old one) and left on disk.
+    // A folder that cannot be read contributes nothing; an empty folder path leaves an empty path
+    // file. Fails when the path file cannot be written, when another parallel walk is running
+    // (Busy) or when stopped (Cancelled).
     Result<WalkStats> WalkFilesParallel(const std::string& folder,
                                         const ParallelWalkControl& control = {});
 

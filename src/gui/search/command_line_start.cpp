@@ -4,6 +4,7 @@
 #include "core/search/command_line_search.h"
 #include "gui/search/job_result.h"
 #include "gui/search/search_controller.h"
+#include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
@@ -18,6 +19,16 @@ void CommandLineStart::install() {
     m_window.hooks().runCommandLineSearch = [this] { run(); };
 }
 
+namespace {
+
+// The rows, and the folders the search could not read.
+struct Found {
+    std::vector<ResultRow> rows;
+    std::vector<UnreadableFolder> unreadable;
+};
+
+}  // namespace
+
 void CommandLineStart::run() {
     AppState& state = m_window.state();
     const auto search = parseCommandLineSearch(state.arguments(), state.programFolder());
@@ -26,21 +37,33 @@ void CommandLineStart::run() {
     }
     setCurrentFolder(m_window, toQString(search->folder));
     WaitWindowHost& wait = m_window.waitWindow();
-    using Rows = std::vector<ResultRow>;
-    startJobFor<Result<Rows>>(
+    startJobFor<Result<Found>>(
         m_window.jobs(), JobKind::Walk, QString(),
-        [&state, &wait, search = *search](JobContext& context) {
+        [&state, &wait, search = *search](JobContext& context) -> Result<Found> {
             endOtherInstances(kGrace);
+            Found found;
             CommandLineControl control;
             control.stop = context.stopToken();
             control.progress = [&wait](double percent) {
                 wait.setProgressText(toQString(progressText(percent)));
             };
-            return runCommandLineSearch(search, state.streams(), state.files(), control);
+            control.reader = state.folderReader;
+            control.unreadable = &found.unreadable;
+            auto rows = runCommandLineSearch(search, state.streams(), state.files(), control);
+            if (!rows) {
+                return std::unexpected(rows.error());
+            }
+            found.rows = std::move(*rows);
+            return found;
         },
-        [this](std::optional<Result<Rows>>& rows, const QString&) {
-            // The mode shows no message: a failed or stopped search leaves the list empty.
-            m_search.showRows(rows && *rows ? std::move(**rows) : Rows{});
+        [this](std::optional<Result<Found>>& found, const QString&) {
+            // A failed or stopped search leaves the list empty without a message; folders that
+            // could not be read are named, as after a search started in the window.
+            const bool done = found && *found;
+            m_search.showRows(done ? std::move((*found)->rows) : std::vector<ResultRow>{});
+            if (done) {
+                reportUnreadableFolders(m_window, (*found)->unreadable);
+            }
         });
 }
 

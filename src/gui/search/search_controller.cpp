@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <memory>
 
 #include "core/search/export_search.h"
 #include "core/search/memo_search.h"
@@ -12,6 +13,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/search/job_result.h"
 #include "gui/search/result_list_view.h"
+#include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
@@ -127,6 +129,7 @@ void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher
          kinds](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
+            control.reader = state.folderReader;
             return qm::runTagSearch(state.walker(), state.files(), folders, matcher, kinds,
                                     control);
         },
@@ -148,6 +151,7 @@ void SearchController::finishTagSearch(std::optional<Result<TagSearchResult>>& r
     showResultTab(m_window);
     m_window.status()->setPartText(kResultStatusPart,
                                    toQString(search_text::tagSearchStatus(found)));
+    reportUnreadableFolders(m_window, (*result)->unreadable);
 }
 
 bool SearchController::reportUnfinished(const Error* error, const QString& failure) {
@@ -244,15 +248,18 @@ void SearchController::searchMemos() {
     }
     m_window.searchResults()->results()->clear();
     AppState& state = m_window.state();
+    auto unreadable = std::make_shared<std::vector<UnreadableFolder>>();
     startJobFor<Result<Rows>>(
         m_window.jobs(), JobKind::Walk, q(search_text::kSearchingMemos),
-        [&state, folder = folder.toStdString(),
-         keyword = keyword.toStdString()](JobContext& context) {
+        [&state, folder = folder.toStdString(), keyword = keyword.toStdString(),
+         unreadable](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
-            return qm::searchMemos(state.streams(), state.files(), folder, keyword, control);
+            control.reader = state.folderReader;
+            return qm::searchMemos(state.streams(), state.files(), folder, keyword, control,
+                                   unreadable.get());
         },
-        [this](std::optional<Result<Rows>>& rows, const QString& failure) {
+        [this, unreadable](std::optional<Result<Rows>>& rows, const QString& failure) {
             if (!rows || !*rows) {
                 reportUnfinished(rows ? &rows->error() : nullptr, failure);
                 return;
@@ -261,6 +268,7 @@ void SearchController::searchMemos() {
             showRows(std::move(**rows));
             m_window.status()->setPartText(kResultStatusPart,
                                            toQString(search_text::memoSearchStatus(found)));
+            reportUnreadableFolders(m_window, *unreadable);
         });
 }
 

@@ -39,6 +39,9 @@ public:
     // In memory from start-up on: the add-parent-tags flag and the font size.
     bool addParentTags = true;
     int fontSize = 9;
+    // Where the searches list folders: nullptr for the disk; tests put a reader here that
+    // refuses some folders.
+    DirectoryReader* folderReader = nullptr;
 
 private:
     std::filesystem::path m_programFolder;

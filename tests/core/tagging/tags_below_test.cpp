@@ -13,27 +13,12 @@
 #include "core/tagging/add_tags.h"
 #include "core/tagging/tagging_fixture.h"
 #include "core/walk/folder_walkers.h"
+#include "support/refusing_reader.h"
 
 namespace qm {
 namespace {
 
 using namespace test;
-
-// Fails the listing of one folder and reads every other from the disk.
-class RefusingReader final : public DirectoryReader {
-public:
-    explicit RefusingReader(std::string refused) : m_refused(std::move(refused)) {}
-    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
-        if (withTrailingSeparator(folder) == withTrailingSeparator(m_refused)) {
-            listing.reset();
-            return fail(ErrorCode::AccessDenied, "refused by the test", folder);
-        }
-        return systemDirectoryReader().list(folder, listing);
-    }
-
-private:
-    std::string m_refused;
-};
 
 class TagsBelowTest : public TaggingTest {
 protected:

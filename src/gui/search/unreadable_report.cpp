@@ -1,0 +1,35 @@
+#include "gui/search/unreadable_report.h"
+
+#include "gui/dialogs/dialogs.h"
+#include "gui/shell/error_text.h"
+#include "gui/shell/main_window.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::size_t kListedFolders = 10;
+
+}  // namespace
+
+QString unreadableFoldersText(const std::vector<UnreadableFolder>& folders) {
+    QString text =
+        QStringLiteral("有 %1 个文件夹无法读取，其中的对象未被搜索：").arg(folders.size());
+    for (std::size_t i = 0; i < folders.size() && i < kListedFolders; ++i) {
+        text += QStringLiteral("\n") + errorText(folders[i].error);
+    }
+    if (folders.size() > kListedFolders) {
+        text += QStringLiteral("\n……另有 %1 个").arg(folders.size() - kListedFolders);
+    }
+    return text;
+}
+
+void reportUnreadableFolders(MainWindow& window, const std::vector<UnreadableFolder>& folders) {
+    if (folders.empty()) {
+        return;
+    }
+    window.dialogs().message(&window, {QStringLiteral("错误"), unreadableFoldersText(folders),
+                                       MessageIcon::Error, MessageButtons::Ok});
+}
+
+}  // namespace qm
