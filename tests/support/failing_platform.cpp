@@ -127,11 +127,11 @@ Result<void> FailingFileIo::rename(const std::filesystem::path& from,
 }
 
 Result<std::unique_ptr<AtomicFileWriter>> FailingFileIo::openAtomic(
-    const std::filesystem::path& file) {
+    const std::filesystem::path& file, Durability durability) {
     if (auto e = fault(Op::Write, file)) {
         return std::unexpected(*e);
     }
-    auto real = m_real.openAtomic(file);
+    auto real = m_real.openAtomic(file, durability);
     if (!real) {
         return real;
     }

@@ -72,8 +72,8 @@ public:
                         const std::filesystem::path& to) override;
     // Op::Write refuses the opening, Op::Append each piece written (the first refusal fails the
     // writer, which then never puts its file in place).
-    Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
-        const std::filesystem::path& file) override;
+    Result<std::unique_ptr<AtomicFileWriter>> openAtomic(const std::filesystem::path& file,
+                                                         Durability durability) override;
 
 private:
     std::optional<Error> fault(Op op, const std::filesystem::path& p) const {

@@ -124,7 +124,7 @@ Result<ExportResult> exportFolder(const MaintenanceContext& context,
     }
     auto clean = std::filesystem::path(folder).lexically_normal();
     auto file = folderExportFile(programFolder, clean, isMountPoint(clean), exportDateText(now));
-    auto writer = context.files.openAtomic(file);
+    auto writer = context.files.openAtomic(file, Durability::Synced);
     if (!writer) {
         return std::unexpected(writer.error());
     }
@@ -142,7 +142,7 @@ Result<ExportResult> exportAllDrives(const MaintenanceContext& context, JobSlot&
         return std::unexpected(ticket.error());
     }
     auto file = allDrivesExportFile(programFolder, exportDateText(now));
-    auto writer = context.files.openAtomic(file);
+    auto writer = context.files.openAtomic(file, Durability::Synced);
     if (!writer) {
         return std::unexpected(writer.error());
     }

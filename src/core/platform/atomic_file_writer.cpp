@@ -16,8 +16,8 @@ namespace {
 
 class SystemAtomicWriter final : public AtomicFileWriter {
 public:
-    SystemAtomicWriter(std::filesystem::path file, std::string temp, int fd)
-        : m_file(std::move(file)), m_temp(std::move(temp)), m_fd(fd) {}
+    SystemAtomicWriter(std::filesystem::path file, std::string temp, int fd, Durability durability)
+        : m_file(std::move(file)), m_temp(std::move(temp)), m_fd(fd), m_durability(durability) {}
     ~SystemAtomicWriter() override {
         if (m_fd >= 0) {
             ::close(m_fd);
@@ -49,7 +49,7 @@ public:
         if (m_error) {
             return takeBack();
         }
-        if (::fsync(m_fd) != 0) {
+        if (m_durability == Durability::Synced && ::fsync(m_fd) != 0) {
             failWith(errno);
             return takeBack();
         }
@@ -86,6 +86,7 @@ private:
     std::filesystem::path m_file;
     std::string m_temp;
     int m_fd;
+    Durability m_durability;
     bool m_committed = false;
     bool m_discarded = false;
     std::optional<Error> m_error;
@@ -93,8 +94,8 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(
-    const std::filesystem::path& file) {
+Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(const std::filesystem::path& file,
+                                                                 Durability durability) {
     std::error_code ec;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -106,7 +107,7 @@ Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(
     if (fd < 0) {
         return std::unexpected(errorFromErrno(errno, file.string(), "cannot create the file"));
     }
-    return std::make_unique<SystemAtomicWriter>(file, std::move(temp), fd);
+    return std::make_unique<SystemAtomicWriter>(file, std::move(temp), fd, durability);
 }
 
 }  // namespace qm

@@ -12,6 +12,11 @@
 
 namespace qm {
 
+// Whether commit() syncs the file to the disk before it takes the final name. A scratch file that
+// the next run makes again (the path file of a walk, 150 MB for a million files) skips the sync:
+// its old copy still survives every failure before the rename.
+enum class Durability { Synced, Scratch };
+
 class AtomicFileWriter {
 public:
     virtual ~AtomicFileWriter() = default;
@@ -22,6 +27,7 @@ public:
 };
 
 // The system writer; creates missing folders. Errors name `file`, not the temporary.
-Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(const std::filesystem::path& file);
+Result<std::unique_ptr<AtomicFileWriter>> openSystemAtomicWriter(const std::filesystem::path& file,
+                                                                 Durability durability);
 
 }  // namespace qm

@@ -180,9 +180,9 @@ public:
         return {};
     }
 
-    Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
-        const std::filesystem::path& file) override {
-        return openSystemAtomicWriter(file);
+    Result<std::unique_ptr<AtomicFileWriter>> openAtomic(const std::filesystem::path& file,
+                                                         Durability durability) override {
+        return openSystemAtomicWriter(file, durability);
     }
 };
 

@@ -28,8 +28,8 @@ public:
     virtual Result<void> rename(const std::filesystem::path& from,
                                 const std::filesystem::path& to) = 0;
     // A file too large to hold in memory, written piece by piece and put in place by commit().
-    virtual Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
-        const std::filesystem::path& file) = 0;
+    virtual Result<std::unique_ptr<AtomicFileWriter>> openAtomic(const std::filesystem::path& file,
+                                                                 Durability durability) = 0;
 };
 
 std::unique_ptr<FileIo> makeSystemFileIo();

@@ -57,7 +57,7 @@ public:
                 file.string());
         }
         m_lock.emplace(std::move(*opened));
-        auto writer = files.openAtomic(file);
+        auto writer = files.openAtomic(file, Durability::Scratch);
         if (!writer) {
             return std::unexpected(described(writer.error()));
         }
