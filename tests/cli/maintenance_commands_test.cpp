@@ -1,6 +1,7 @@
 // The maintenance commands of quillmark-cli over a small tagged tree: the export file byte for
 // byte, the records reorganise and rename-tag rewrite, and the usage errors.
 #include <fmt/format.h>
+#include <algorithm>
 #include <ctime>
 
 #include "cli/cli_fixture.h"
@@ -68,6 +69,38 @@ TEST_F(MaintenanceCommandsTest, UsageErrors) {
     for (const auto& arguments : refused) {
         EXPECT_EQ(run(arguments).status, 2) << arguments.at(0) << " " << arguments.back();
     }
+}
+
+// A lock file the system refuses (here a folder in its place): the command changes nothing and
+// says in one line which file it could not lock and why; --json keeps the error's code.
+TEST_F(MaintenanceCommandsTest, ARefusedLockFileIsOneClearLine) {
+    struct Case {
+        std::filesystem::path lockFile;
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {home() / "data/.disk-job.lock", {"reorganise", tree}, "cannot lock the whole-disk jobs"},
+        {home() / "temp_qmk.txt", {"search", "-i", "合同", tree}, "cannot create the path file"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(c.lockFile);
+        auto refused = run(c.arguments);
+        EXPECT_EQ(refused.status, 3) << c.arguments[0];
+        EXPECT_TRUE(
+            refused.err.starts_with("quillmark-cli: " + c.lockFile.string() + ": " + c.says))
+            << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        auto json = run([&] {
+            auto arguments = c.arguments;
+            arguments.insert(arguments.begin(), "--json");
+            return arguments;
+        }());
+        EXPECT_NE(json.out.find("\"code\": \"io\""), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(c.lockFile.string()), std::string::npos) << json.out;
+        std::filesystem::remove(c.lockFile);
+    }
+    EXPECT_EQ(tagOf("资料/合同.doc"), "<文件>+合同+2023+合同+") << "the refused job wrote nothing";
 }
 
 }  // namespace

@@ -101,4 +101,11 @@ Result<std::unique_ptr<AtomicFileWriter>> FailingFileIo::openAtomic(
     return m_real.openAtomic(file);
 }
 
+Result<LockedFile> FailingFileIo::openLocked(const std::filesystem::path& file) {
+    if (auto e = fault(Op::Lock, file)) {
+        return std::unexpected(*e);
+    }
+    return m_real.openLocked(file);
+}
+
 }  // namespace qm::test

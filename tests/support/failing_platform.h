@@ -14,7 +14,7 @@
 
 namespace qm::test {
 
-enum class Op { Read, Write, Remove, List, Size, Rename };
+enum class Op { Read, Write, Remove, List, Size, Rename, Lock };
 
 // Decides per call: an error to return instead of doing it, or nullopt to pass it through.
 using FaultRule = std::function<std::optional<Error>(Op op, const std::filesystem::path& path,
@@ -72,6 +72,8 @@ public:
     // Op::Write refuses the opening.
     Result<std::unique_ptr<AtomicFileWriter>> openAtomic(
         const std::filesystem::path& file) override;
+    // Op::Lock refuses the opening of a locked file.
+    Result<LockedFile> openLocked(const std::filesystem::path& file) override;
 
 private:
     std::optional<Error> fault(Op op, const std::filesystem::path& p) const {

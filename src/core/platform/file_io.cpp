@@ -185,6 +185,10 @@ public:
         const std::filesystem::path& file) override {
         return openSystemAtomicWriter(file);
     }
+
+    Result<LockedFile> openLocked(const std::filesystem::path& file) override {
+        return LockedFile::open(file);
+    }
 };
 
 }  // namespace

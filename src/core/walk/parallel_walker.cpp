@@ -39,8 +39,8 @@ void appendStored(std::string& out, std::string_view utf8) {
 // The path file, written in large pieces by the workers under its own lock.
 class PathFileWriter {
 public:
-    Result<void> open(const std::filesystem::path& file) {
-        auto opened = LockedFile::open(file);
+    Result<void> open(FileIo& files, const std::filesystem::path& file) {
+        auto opened = files.openLocked(file);
         if (!opened) {
             Error error = opened.error();
             error.message = "cannot create the path file: " + error.message;
@@ -239,7 +239,7 @@ Result<WalkStats> ParallelWalker::walk(const std::string& folder, FolderVisitor*
         return std::unexpected(ticket.error());
     }
     PathFileWriter out;
-    if (auto opened = out.open(m_pathFile); !opened) {
+    if (auto opened = out.open(m_slot.files(), m_pathFile); !opened) {
         return std::unexpected(opened.error());
     }
     WalkStats stats;
