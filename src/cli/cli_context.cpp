@@ -13,7 +13,7 @@ std::filesystem::path Context::programFolder() const {
 
 JobSlot& Context::jobSlot() {
     if (!m_jobSlot) {
-        m_jobSlot.emplace(programFolder());
+        m_jobSlot.emplace(programFolder(), *files);
     }
     return *m_jobSlot;
 }

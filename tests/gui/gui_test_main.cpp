@@ -25,13 +25,17 @@ std::filesystem::path WindowFixture::home() const {
 void WindowFixture::writeConfig(const std::string& utf8Text) const {
     auto files = makeSystemFileIo();
     auto written = files->writeFile(home() / "config.ini", codepage::encode(utf8Text));
-    Q_ASSERT(written.has_value());
+    if (!written) {
+        qFatal("cannot prepare the program folder of the test");
+    }
 }
 
 void WindowFixture::createDatabaseFile() const {
     auto files = makeSystemFileIo();
     auto written = files->writeFile(home() / "data" / "taglist.edb", "existing");
-    Q_ASSERT(written.has_value());
+    if (!written) {
+        qFatal("cannot prepare the program folder of the test");
+    }
 }
 
 MainWindow& WindowFixture::build() {

@@ -138,4 +138,11 @@ Result<std::unique_ptr<AtomicFileWriter>> FailingFileIo::openAtomic(
     return std::make_unique<FailingAtomicWriter>(std::move(*real), m_rule, file);
 }
 
+Result<LockedFile> FailingFileIo::openLocked(const std::filesystem::path& file) {
+    if (auto e = fault(Op::Lock, file)) {
+        return std::unexpected(*e);
+    }
+    return m_real.openLocked(file);
+}
+
 }  // namespace qm::test

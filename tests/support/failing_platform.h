@@ -15,7 +15,7 @@
 namespace qm::test {
 
 // Append: one piece added to a file opened by openAtomic (the rule sees the final file's path).
-enum class Op { Read, Write, Remove, List, Size, Rename, Append };
+enum class Op { Read, Write, Remove, List, Size, Rename, Append, Lock };
 
 // Decides per call: an error to return instead of doing it, or nullopt to pass it through.
 using FaultRule = std::function<std::optional<Error>(Op op, const std::filesystem::path& path,
@@ -74,6 +74,8 @@ public:
     // writer, which then never puts its file in place).
     Result<std::unique_ptr<AtomicFileWriter>> openAtomic(const std::filesystem::path& file,
                                                          Durability durability) override;
+    // Op::Lock refuses the opening of a locked file.
+    Result<LockedFile> openLocked(const std::filesystem::path& file) override;
 
 private:
     std::optional<Error> fault(Op op, const std::filesystem::path& p) const {

@@ -34,10 +34,15 @@ const std::string kQuickTags = "[常用标签]\r\n常用标签0=乙\r\n常用标
 struct Peek {
     explicit Peek(const fs::path& object, bool withObject = true) {
         home.setAutoRemove(true);
-        (void)realFiles->writeFile(homePath() / "config.ini", gbk(kQuickTags));
+        if (!realFiles->writeFile(homePath() / "config.ini", gbk(kQuickTags))) {
+            qFatal("cannot write the config.ini of the test");
+        }
         window = std::make_unique<peek::ViewerWindow>(streams, files, dialogs, homePath());
         window->show();
-        Q_ASSERT(QTest::qWaitForWindowExposed(window.get()));
+        // A check that stays in release builds: the wait itself is what the tests need.
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            qFatal("the viewer window was never shown");
+        }
         window->open(withObject ? std::optional(object) : std::nullopt, QStringLiteral("notice"));
     }
     fs::path homePath() const { return fs::path(home.path().toStdString()); }

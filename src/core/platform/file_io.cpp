@@ -184,6 +184,10 @@ public:
                                                          Durability durability) override {
         return openSystemAtomicWriter(file, durability);
     }
+
+    Result<LockedFile> openLocked(const std::filesystem::path& file) override {
+        return LockedFile::open(file);
+    }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/platform/atomic_file_writer.h"
 #include "core/platform/error.h"
+#include "core/platform/locked_file.h"
 
 namespace qm {
 
@@ -30,6 +31,9 @@ public:
     // A file too large to hold in memory, written piece by piece and put in place by commit().
     virtual Result<std::unique_ptr<AtomicFileWriter>> openAtomic(const std::filesystem::path& file,
                                                                  Durability durability) = 0;
+    // Opens `file` and tries its advisory lock without waiting (LockedFile::open): the path file
+    // of the walks and the lock file of the whole-disk jobs.
+    virtual Result<LockedFile> openLocked(const std::filesystem::path& file) = 0;
 };
 
 std::unique_ptr<FileIo> makeSystemFileIo();

@@ -6,15 +6,23 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/platform/error.h"
 #include "core/platform/file_status.h"
 
 namespace qm {
+
+// Lets a test refuse the fast reads of one search: asked with each entry's path before its read,
+// it answers the errno the read fails with, or 0 to read; every worker calls it at once. Empty
+// in the program, where it costs one predictable branch per file and no call.
+using StreamReadFault = std::function<int(const std::string& path)>;
 
 // What the readers of one search learn about the volumes they meet: which form of streams each
 // volume speaks (asked once per device) and whether the kernel reads attributes relative to a
@@ -22,6 +30,8 @@ namespace qm {
 // search. Thread-safe: every worker of the search shares one.
 class StreamFormCache {
 public:
+    explicit StreamFormCache(StreamReadFault fault = {}) : m_fault(std::move(fault)) {}
+    const StreamReadFault& fault() const { return m_fault; }
     bool speaksColon(DeviceId device, const std::string& folderPath);
     bool relativeReadsMissing() const { return m_noRelativeReads.load(std::memory_order_relaxed); }
     void noteRelativeReadsMissing() { m_noRelativeReads.store(true); }
@@ -29,6 +39,7 @@ public:
     void noteRelativeListsMissing() { m_noRelativeLists.store(true); }
 
 private:
+    const StreamReadFault m_fault;
     std::mutex m_mutex;
     std::map<DeviceId, bool> m_colon;
     std::atomic<bool> m_noRelativeReads{false};
@@ -48,6 +59,9 @@ public:
     // missing, empty or unreadable, or the volume keeps no streams.
     std::optional<std::string_view> read(int folderFd, const char* name, const std::string& path,
                                          std::string_view stream);
+    // Why the last read gave nothing when the system refused it (EIO, EACCES, ...) rather than
+    // the entry having no such stream; cleared by taking it.
+    std::optional<Error> takeError() { return std::exchange(m_error, std::nullopt); }
 
 private:
     enum class Form { None, Plain, Samba };
@@ -57,12 +71,15 @@ private:
                        const std::string& attribute);
     bool readColon(int folderFd, const char* name, const std::string& path,
                    std::string_view stream);
+    // Notes a failed call unless `errnoValue` only says the stream or the entry is not there.
+    void noteFailure(int errnoValue, const std::string& path);
 
     StreamFormCache& m_forms;
     std::string m_value;  // reused from entry to entry: no allocation per file
     std::string m_attribute;
     std::string m_sambaAttribute;
     std::string m_names;  // the attribute names of the entry listed last
+    std::optional<Error> m_error;
     DeviceId m_device = 0;
     bool m_known = false;
     bool m_colon = false;

@@ -66,6 +66,12 @@ std::optional<std::string_view> FolderStreamReader::read(int folderFd, const cha
                                                          const std::string& path,
                                                          std::string_view stream) {
     m_value.clear();
+    if (m_forms.fault()) [[unlikely]] {
+        if (int refused = m_forms.fault()(path); refused != 0) {
+            noteFailure(refused, path);
+            return std::nullopt;
+        }
+    }
     if (m_colon) {
         return readColon(folderFd, name, path, stream) ? std::optional<std::string_view>(m_value)
                                                        : std::nullopt;
@@ -109,11 +115,13 @@ FolderStreamReader::Form FolderStreamReader::listedForm(int folderFd, const char
             got = ::listxattr(path.c_str(), m_names.data(), m_names.size());
         }
         if (got < 0 && errno != ERANGE) {
+            noteFailure(errno, path);
             return Form::None;
         }
         if (got < 0) {
             long size = ::listxattr(path.c_str(), nullptr, 0);
             if (size <= 0) {
+                noteFailure(size < 0 ? errno : 0, path);
                 return Form::None;
             }
             m_names.resize(static_cast<std::size_t>(size));
@@ -153,17 +161,29 @@ bool FolderStreamReader::readAttribute(int folderFd, const char* name, const std
             return got > 0;
         }
         if (errno != ERANGE) {
+            noteFailure(errno, path);
             break;
         }
         // Larger than the first guess: ask for the size and read again.
         long size = ::getxattr(path.c_str(), attribute.c_str(), nullptr, 0);
         if (size <= 0) {
+            noteFailure(size < 0 ? errno : 0, path);
             break;
         }
         m_value.resize(static_cast<std::size_t>(size));
     }
     m_value.clear();
     return false;
+}
+
+void FolderStreamReader::noteFailure(int errnoValue, const std::string& path) {
+    // Missing streams, entries gone since the listing and volumes without attributes are
+    // nothing to report; anything else is a record the search could not read.
+    if (errnoValue == 0 || errnoValue == ENODATA || errnoValue == ENOENT || errnoValue == ENOTSUP ||
+        errnoValue == ENOTDIR) {
+        return;
+    }
+    m_error = errorFromErrno(errnoValue, path, "cannot read the record");
 }
 
 bool FolderStreamReader::readColon(int folderFd, const char* name, const std::string& path,
@@ -174,6 +194,7 @@ bool FolderStreamReader::readColon(int folderFd, const char* name, const std::st
     int fd = folderFd >= 0 ? ::openat(folderFd, streamName.c_str(), O_RDONLY | O_CLOEXEC)
                            : ::open(streamName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        noteFailure(errno, path);
         return false;
     }
     char buffer[4096];
@@ -181,6 +202,10 @@ bool FolderStreamReader::readColon(int folderFd, const char* name, const std::st
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n < 0) {
+            noteFailure(errno, path);
+            m_value.clear();
         }
         if (n <= 0) {
             break;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stop_token>
 
+#include "core/platform/folder_stream_reader.h"
 #include "core/platform/stream_store.h"
 #include "core/walk/directory_reader.h"
 #include "core/walk/parallel_walker.h"
@@ -19,6 +20,9 @@ struct SearchControl {
     // nullptr: the workers read streams straight from each volume (the fast way); a store given
     // here is used instead, so tests can make stream reads fail.
     StreamStore* streams = nullptr;
+    // Empty: the fast reads go to the volume; set, it may refuse each of them with an errno, so
+    // tests can make the fast reader itself fail.
+    StreamReadFault streamReadFault;
 };
 
 }  // namespace qm

@@ -16,7 +16,11 @@ class TagScanVisitor final : public FolderVisitor {
 public:
     TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,
                    std::string startFolder, int workers)
-        : m_files(files), m_request(request), m_control(control), m_start(std::move(startFolder)) {
+        : m_files(files),
+          m_request(request),
+          m_control(control),
+          m_start(std::move(startFolder)),
+          m_forms(control.streamReadFault) {
         m_workers.reserve(static_cast<std::size_t>(workers));
         for (int i = 0; i < workers; ++i) {
             m_workers.emplace_back(m_forms);
@@ -58,6 +62,7 @@ public:
             moveAppend(result.taggedFiles, state.tagged);
             moveAppend(result.fileRows, state.fileRows);
             moveAppend(result.folderRows, state.folderRows);
+            moveAppend(result.unreadable, state.unreadable);
         }
         return result;
     }
@@ -72,6 +77,7 @@ private:
         std::vector<ResultRow> fileRows;
         std::vector<ResultRow> folderRows;
         TagScanCounts counts;
+        std::vector<UnreadableFolder> unreadable;  // records the system refused to read
     };
 
     template <typename T>
@@ -85,11 +91,21 @@ private:
     std::optional<std::string_view> readTagStream(Worker& state, int folderFd, const char* name) {
         if (m_control.streams != nullptr) {
             auto value = m_control.streams->read(state.path, search_detail::kTagStream);
+            if (!value && value.error().code != ErrorCode::NotFound &&
+                value.error().code != ErrorCode::NoStreams) {
+                state.unreadable.push_back({state.path, value.error()});
+            }
             state.stored = value ? std::move(*value) : std::string();
             return state.stored.empty() ? std::nullopt
                                         : std::optional<std::string_view>(state.stored);
         }
-        return state.streams.read(folderFd, name, state.path, search_detail::kTagStream);
+        auto value = state.streams.read(folderFd, name, state.path, search_detail::kTagStream);
+        if (!value) {
+            if (auto error = state.streams.takeError()) {
+                state.unreadable.push_back({state.path, std::move(*error)});
+            }
+        }
+        return value;
     }
 
     void testFile(Worker& state, int folderFd, const char* name) {
@@ -144,7 +160,9 @@ Result<TagScanResult> scanTags(ParallelWalker& walker, FileIo& files, const std:
         return std::unexpected(walked.error());
     }
     TagScanResult result = visitor.collect();
-    result.unreadable = unreadable.take();
+    for (auto& folderSkipped : unreadable.take()) {
+        result.unreadable.push_back(std::move(folderSkipped));
+    }
     return result;
 }
 

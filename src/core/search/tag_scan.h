@@ -35,7 +35,8 @@ struct TagScanResult {
     std::vector<ResultRow> fileRows;
     std::vector<ResultRow> folderRows;
     TagScanCounts counts;
-    std::vector<UnreadableFolder> unreadable;  // folders the walk could not read
+    // Folders the walk could not read, and files whose record the system refused to read.
+    std::vector<UnreadableFolder> unreadable;
 };
 
 // One parallel walk of `folder` (writing the path file as every parallel walk does) with the

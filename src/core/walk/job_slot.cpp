@@ -4,6 +4,16 @@
 
 namespace qm {
 
+namespace {
+
+// Without its lock file no job can tell whether another one runs: none starts.
+std::unexpected<Error> refusedLock(Error error) {
+    error.message = "cannot lock the whole-disk jobs' lock file: " + error.message;
+    return std::unexpected(std::move(error));
+}
+
+}  // namespace
+
 JobSlot::Ticket::Ticket(Ticket&& other) noexcept
     : m_running(other.m_running), m_lock(std::move(other.m_lock)) {
     other.m_running = nullptr;
@@ -19,8 +29,13 @@ JobSlot::Ticket::~Ticket() {
     }
 }
 
+JobSlot::JobSlot(const std::filesystem::path& programFolder, FileIo& files)
+    : m_files(files), m_diskJobLockFile(programFolder / "data" / ".disk-job.lock") {}
+
 JobSlot::JobSlot(const std::filesystem::path& programFolder)
-    : m_diskJobLockFile(programFolder / "data" / ".disk-job.lock") {}
+    : m_ownFiles(makeSystemFileIo()),
+      m_files(*m_ownFiles),
+      m_diskJobLockFile(programFolder / "data" / ".disk-job.lock") {}
 
 Result<JobSlot::Ticket> JobSlot::enterWalk() {
     if (m_walkRunning.exchange(true)) {
@@ -31,12 +46,12 @@ Result<JobSlot::Ticket> JobSlot::enterWalk() {
 
 Result<JobSlot::Ticket> JobSlot::enterDiskJob(std::string_view jobName) {
     // The lock file refuses a second job of this program as well as of another one.
-    auto lock = LockedFile::open(m_diskJobLockFile);
+    auto lock = m_files.openLocked(m_diskJobLockFile);
     if (!lock) {
-        return std::unexpected(lock.error());
+        return refusedLock(lock.error());
     }
     if (lock->lock() == LockedFile::Lock::Unsupported) {
-        return std::unexpected(lock->lockError());
+        return refusedLock(lock->lockError());
     }
     if (lock->lock() == LockedFile::Lock::HeldElsewhere) {
         std::string running = lock->head(255);

@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "core/platform/error.h"
+#include "core/platform/file_io.h"
 #include "core/platform/locked_file.h"
 
 namespace qm {
@@ -36,6 +38,9 @@ public:
         std::optional<LockedFile> m_lock;
     };
 
+    // `files` opens the lock files (the walks' path file and the whole-disk jobs' lock file).
+    JobSlot(const std::filesystem::path& programFolder, FileIo& files);
+    // The same over the system's files.
     explicit JobSlot(const std::filesystem::path& programFolder);
     JobSlot(const JobSlot&) = delete;
     JobSlot& operator=(const JobSlot&) = delete;
@@ -47,8 +52,11 @@ public:
 
     bool walkRunning() const { return m_walkRunning.load(); }
     bool diskJobRunning() const { return m_diskJobRunning.load(); }
+    FileIo& files() { return m_files; }
 
 private:
+    std::unique_ptr<FileIo> m_ownFiles;  // only when no FileIo was given
+    FileIo& m_files;
     std::filesystem::path m_diskJobLockFile;
     std::atomic<bool> m_walkRunning{false};
     std::atomic<bool> m_diskJobRunning{false};

@@ -40,8 +40,8 @@ void appendStored(std::string& out, std::string_view utf8) {
 // replaces it at the end: a walk that fails (a full volume) or is killed leaves the old one whole.
 class PathFileWriter {
 public:
-    Result<void> open(const std::filesystem::path& file, FileIo& files) {
-        auto opened = LockedFile::open(file);
+    Result<void> open(FileIo& files, const std::filesystem::path& file) {
+        auto opened = files.openLocked(file);
         if (!opened) {
             Error error = opened.error();
             error.message = "cannot create the path file: " + error.message;
@@ -249,9 +249,8 @@ Result<WalkStats> ParallelWalker::walk(const std::string& folder, FolderVisitor*
     if (!ticket) {
         return std::unexpected(ticket.error());
     }
-    std::unique_ptr<FileIo> systemFiles = control.files ? nullptr : makeSystemFileIo();
     PathFileWriter out;
-    if (auto opened = out.open(m_pathFile, control.files ? *control.files : *systemFiles);
+    if (auto opened = out.open(control.files ? *control.files : m_slot.files(), m_pathFile);
         !opened) {
         return std::unexpected(opened.error());
     }

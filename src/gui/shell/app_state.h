@@ -22,7 +22,7 @@ public:
           m_arguments(std::move(arguments)),
           m_streams(std::move(streams)),
           m_files(std::move(files)),
-          m_jobSlot(m_programFolder),
+          m_jobSlot(m_programFolder, *m_files),
           m_walker(m_jobSlot, m_programFolder / kPathFileName) {}
 
     const std::filesystem::path& programFolder() const { return m_programFolder; }

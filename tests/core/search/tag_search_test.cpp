@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <set>
 
@@ -268,11 +272,11 @@ protected:
     ParallelWalker walker{slot, home / "temp_qmk.txt"};
 };
 
-TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmpty) {
+TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmptyAndAreNamed) {
     test::tagFile(*real, dir / "ok/a.txt", "<文件>+甲");
     test::tagFile(*real, dir / "refused/b.txt", "<文件>+甲");
     test::tagFile(*real, dir / "unlisted/c.txt", "<文件>+甲");
-    test::FailingStreamStore failing(*real, test::failOn(test::Op::Read, "refused"));
+    test::FailingStreamStore failing(*real, test::failOn(test::Op::Read, "refused", ErrorCode::Io));
     struct Refusing final : DirectoryReader {
         Result<void> list(const std::string& folder, DirectoryListing& listing) override {
             if (folder.find("unlisted") != std::string::npos) {
@@ -291,15 +295,51 @@ TEST_F(TagSearchFaultTest, UnreadableStreamsAndFoldersCountAsEmpty) {
     ASSERT_EQ(result->rows.size(), 1u);
     EXPECT_EQ(result->rows[0].path(), (dir / "ok/a.txt").string());
     EXPECT_EQ(result->counts.taggedFiles, 1u);
-    // The folder that could not be read is named, once, whichever kinds were searched.
+    // The folder that could not be read is named, once, whichever kinds were searched; the
+    // record the system refused (an I/O error) is named with its file whenever files are searched.
     for (const ResultKinds kinds : {ResultKinds{true, true}, ResultKinds{false, true}}) {
         auto searched = runTagSearch(walker, *files, {dir.path().string()}, TagMatcher({"甲"}, {}),
                                      kinds, control);
         ASSERT_TRUE(searched);
-        ASSERT_EQ(searched->unreadable.size(), 1u);
-        EXPECT_EQ(searched->unreadable[0].path, (dir / "unlisted").string());
-        EXPECT_EQ(searched->unreadable[0].error.code, ErrorCode::AccessDenied);
+        std::map<std::string, ErrorCode> named;
+        for (const auto& skipped : searched->unreadable) {
+            EXPECT_TRUE(named.emplace(skipped.path, skipped.error.code).second) << skipped.path;
+        }
+        std::map<std::string, ErrorCode> expected{
+            {(dir / "unlisted").string(), ErrorCode::AccessDenied}};
+        if (kinds.files) {
+            expected.emplace((dir / "refused/b.txt").string(), ErrorCode::Io);
+        }
+        EXPECT_EQ(named, expected);
     }
+}
+
+// The fast reader itself refused (an I/O error, a denied read): the file counts as untagged and
+// is named with the system's reason, the other files are found.
+TEST_F(TagSearchFaultTest, FastReadsRefusedAreNamed) {
+    test::tagFile(*real, dir / "ok/a.txt", "<文件>+甲");
+    test::tagFile(*real, dir / "io/b.txt", "<文件>+甲");
+    test::tagFile(*real, dir / "denied/c.txt", "<文件>+甲");
+    SearchControl control;
+    control.streamReadFault = [](const std::string& path) {
+        return path.find("/io/") != std::string::npos       ? EIO
+               : path.find("/denied/") != std::string::npos ? EACCES
+                                                            : 0;
+    };
+    auto result = runTagSearch(walker, *files, {dir.path().string()}, TagMatcher({"甲"}, {}),
+                               ResultKinds{}, control);
+    ASSERT_TRUE(result) << result.error().message;
+    ASSERT_EQ(result->rows.size(), 1u);
+    EXPECT_EQ(result->rows[0].path(), (dir / "ok/a.txt").string());
+    std::map<std::string, Error> named;
+    for (const auto& skipped : result->unreadable) {
+        named.emplace(skipped.path, skipped.error);
+    }
+    ASSERT_EQ(named.size(), 2u);
+    const Error& io = named.at((dir / "io/b.txt").string());
+    EXPECT_EQ(io.code, ErrorCode::Io);
+    EXPECT_EQ(io.message, std::string("cannot read the record: ") + std::strerror(EIO));
+    EXPECT_EQ(named.at((dir / "denied/c.txt").string()).code, ErrorCode::AccessDenied);
 }
 
 TEST_F(TagSearchFaultTest, ASecondSearchWhileOneRunsIsRefused) {
