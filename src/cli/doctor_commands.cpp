@@ -1,11 +1,10 @@
 // doctor: compares every object's record with its mirror line and mends what differs; and the
 // freedesktop tag interchange (interop xdg export / import).
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/object_output.h"
 #include "cli/text_field.h"
 #include "core/interop/xdg_tags.h"
 #include "core/repair/doctor.h"
@@ -36,7 +35,7 @@ std::string_view stateName(repair::FindingState state) {
 }
 
 std::function<void(const WalkStats&)> doctorProgress(const Context& context) {
-    if (context.quiet || ::isatty(STDERR_FILENO) != 1) {
+    if (!progressShown(context)) {
         return {};
     }
     return [](const WalkStats& stats) {

@@ -4,11 +4,11 @@
 #include <mutex>
 
 #include "cli/commands.h"
+#include "cli/object_output.h"
 #include "cli/text_field.h"
 #include "core/maintenance/drive_list.h"
 #include "core/maintenance/export_job.h"
 #include "core/maintenance/rewrite_jobs.h"
-#include "core/platform/terminal.h"
 
 namespace qm::cli {
 
@@ -23,7 +23,7 @@ struct MaintenanceOptions {
 
 MaintenanceContext makeContext(Context& context) {
     MaintenanceContext job{*context.streams, *context.files, nullptr, {}, {}};
-    if (!context.quiet && isTerminal(StandardStream::Error)) {
+    if (progressShown(context)) {
         // Worker threads report at once: one line at a time, or the lines interleave.
         job.appendText = [mutex = std::make_shared<std::mutex>()](std::string_view text) {
             std::lock_guard lock(*mutex);

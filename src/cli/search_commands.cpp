@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/object_output.h"
 #include "cli/text_field.h"
-#include "core/platform/terminal.h"
 #include "core/search/export_search.h"
 #include "core/search/memo_search.h"
 #include "core/search/tag_search.h"
@@ -92,12 +92,8 @@ void printRows(Context& context, const std::vector<ResultRow>& rows, nlohmann::j
     }
 }
 
-bool showProgress(const Context& context) {
-    return !context.quiet && isTerminal(StandardStream::Error);
-}
-
 std::function<void(const WalkStats&)> walkProgress(const Context& context) {
-    if (!showProgress(context)) {
+    if (!progressShown(context)) {
         return {};
     }
     return [](const WalkStats& stats) {
@@ -108,7 +104,7 @@ std::function<void(const WalkStats&)> walkProgress(const Context& context) {
 }
 
 void endProgressLine(const Context& context) {
-    if (showProgress(context)) {
+    if (progressShown(context)) {
         std::fprintf(stderr, "\r\033[K");
     }
 }

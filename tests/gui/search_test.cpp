@@ -286,6 +286,7 @@ void SearchTest::commandLineModeShowsResults() {
     names.sort();
     QCOMPARE(names, (QStringList{u"合同a.txt"_s, u"草稿.doc"_s}));
     QCOMPARE(window.fileTabs()->currentIndex(), 1);
+    QCOMPARE(window.status()->partText(2), u"找到了 2 个文件和目录"_s);
     QCOMPARE(QDir(window.folderTree()->currentPath()).absolutePath(),
              QDir(QString::fromStdString(tree.root().string())).absolutePath());
     QVERIFY(fixture.dialogs.asked().isEmpty());

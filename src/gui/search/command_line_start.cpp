@@ -2,12 +2,15 @@
 
 #include "core/platform/other_instances.h"
 #include "core/search/command_line_search.h"
+#include "core/search/search_texts.h"
 #include "gui/search/job_result.h"
+#include "gui/search/result_list_view.h"
 #include "gui/search/search_controller.h"
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
 
 namespace qm {
@@ -56,12 +59,19 @@ void CommandLineStart::run() {
             found.rows = std::move(*rows);
             return found;
         },
-        [this](std::optional<Result<Found>>& found, const QString&) {
+        [this, memos = search->mode == CommandLineMode::FileMemos](
+            std::optional<Result<Found>>& found, const QString&) {
             // A failed or stopped search leaves the list empty without a message; folders that
             // could not be read are named, as after a search started in the window.
             const bool done = found && *found;
             m_search.showRows(done ? std::move((*found)->rows) : std::vector<ResultRow>{});
             if (done) {
+                // The count of the rows shown, not that of the folder listed meanwhile.
+                const auto rows =
+                    static_cast<std::size_t>(m_window.searchResults()->results()->count());
+                m_window.status()->setPartText(
+                    2, QString::fromStdString(memos ? search_text::memoSearchStatus(rows)
+                                                    : search_text::tagSearchStatus(rows)));
                 reportUnreadableFolders(m_window, (*found)->unreadable);
             }
         });
