@@ -11,6 +11,7 @@
 #include "core/store/record_update.h"
 #include "core/store/store_names.h"
 #include "support/failing_platform.h"
+#include "support/refusing_reader.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
 
@@ -184,22 +185,6 @@ TEST_F(DoctorTest, EachKindIsFoundAndMendedAsAsked) {
     EXPECT_EQ(mirrorText().find("e.txt"), std::string::npos);
     EXPECT_TRUE(doctor()->findings.empty());
 }
-
-// Lists the real disk but refuses one folder, so its own visit never happens.
-class RefusingReader final : public DirectoryReader {
-public:
-    explicit RefusingReader(std::string refused) : m_refused(std::move(refused)) {}
-    Result<void> list(const std::string& folder, DirectoryListing& listing) override {
-        if (folder == m_refused + "/") {
-            listing.reset();
-            return fail(ErrorCode::AccessDenied, "permission denied", folder);
-        }
-        return systemDirectoryReader().list(folder, listing);
-    }
-
-private:
-    std::string m_refused;
-};
 
 // A folder's record and its line are met in two visits (its own and its parent's): each way
 // they can disagree is found once, and a folder whose own visit never came is still asked.
