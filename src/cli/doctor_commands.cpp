@@ -1,5 +1,6 @@
 // doctor: compares every object's record with its mirror line and mends what differs; and the
 // freedesktop tag interchange (interop xdg export / import).
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -65,7 +66,7 @@ void printFindings(Context& context, const repair::DoctorReport& report, bool re
     std::string out;
     for (const auto& finding : report.findings) {
         if (finding.error) {
-            std::cerr << finding.path.string() << ": " << describe(*finding.error) << '\n';
+            context.reportFailure(finding.path.string(), *finding.error);
         }
         const std::string_view kind = repair::findingName(finding.kind);
         nlohmann::json item = {{"kind", kind},
@@ -86,13 +87,17 @@ void printFindings(Context& context, const repair::DoctorReport& report, bool re
     const nlohmann::json counts = {{"objects", report.objects},
                                    {"findings", report.findings.size()},
                                    {"repaired", report.count(repair::FindingState::Repaired)},
-                                   {"failed", report.count(repair::FindingState::Failed)}};
+                                   {"failed", report.count(repair::FindingState::Failed)},
+                                   {"unreadableFolders", report.unreadable.size()}};
     if (context.json) {
         context.printJson({{"findings", items}, {"counts", counts}});
         return;
     }
     out += "objects\t" + std::to_string(report.objects) + "\nfindings\t" +
            std::to_string(report.findings.size()) + "\n";
+    if (!report.unreadable.empty()) {
+        out += "unreadable\t" + std::to_string(report.unreadable.size()) + "\n";
+    }
     if (repaired) {
         out += "repaired\t" + std::to_string(report.count(repair::FindingState::Repaired)) +
                "\nfailed\t" + std::to_string(report.count(repair::FindingState::Failed)) + "\n";
@@ -100,14 +105,20 @@ void printFindings(Context& context, const repair::DoctorReport& report, bool re
     std::cout << out << std::flush;
 }
 
-// 3 when a repair failed, 1 when findings remain, 0 when all is consistent or mended.
+// 3 when a repair failed or a folder or record could not be read, 1 when findings remain, 0 when
+// all is consistent or mended. A symbolic link is reported and passed over, as every job that
+// walks a tree passes over links: it leaves the status as it is.
 int doctorStatus(const repair::DoctorReport& report) {
-    if (report.count(repair::FindingState::Failed) > 0) {
+    if (report.count(repair::FindingState::Failed) > 0 || !report.unreadable.empty()) {
         return kSomeFailed;
     }
-    const size_t open =
-        report.count(repair::FindingState::Found) + report.count(repair::FindingState::Left);
-    return open > 0 ? kNothingFound : kDone;
+    const bool open = std::any_of(report.findings.begin(), report.findings.end(),
+                                  [](const repair::Finding& finding) {
+                                      return finding.kind != repair::FindingKind::SymbolicLink &&
+                                             (finding.state == repair::FindingState::Found ||
+                                              finding.state == repair::FindingState::Left);
+                                  });
+    return open ? kNothingFound : kDone;
 }
 
 void runDoctorCommand(Context& context, const DoctorArguments& args) {
@@ -137,6 +148,10 @@ void runDoctorCommand(Context& context, const DoctorArguments& args) {
     if (!report) {
         context.reportError(report.error());
         return;
+    }
+    // Named as the searches name what they could not read.
+    for (const auto& skipped : report->unreadable) {
+        context.reportFailure(skipped.path, skipped.error);
     }
     printFindings(context, *report, args.repair);
     context.exitStatus = doctorStatus(*report);

@@ -36,5 +36,7 @@ std::optional<std::time_t> folderModifiedTime(int folderFd, const std::string& f
 // Whether `path` names an object (a dangling symbolic link included).
 bool objectExists(const std::string& path);
 bool isSymbolicLink(const std::string& path);
+// Whether entry `name` of the open folder (or `path`) is a symbolic link.
+bool entryIsSymbolicLink(int folderFd, const char* name, const std::string& path);
 
 }  // namespace qm

@@ -87,4 +87,9 @@ bool isSymbolicLink(const std::string& path) {
     return st && S_ISLNK(st->st_mode);
 }
 
+bool entryIsSymbolicLink(int folderFd, const char* name, const std::string& path) {
+    auto st = entryStat(folderFd, name, path, false);
+    return st && S_ISLNK(st->st_mode);
+}
+
 }  // namespace qm

@@ -14,15 +14,21 @@
 namespace qm::repair {
 
 enum class FindingKind {
-    RecordLostMirrorHolds,  // no tags in the record, the mirror line holds some
-    RecordLostNameHolds,    // no tags in the record nor a mirror line, the name block holds some
+    RecordLostMirrorHolds,  // no record at all, the mirror line holds tags
+    RecordLostNameHolds,    // no record nor a mirror line, the name block holds tags
     MirrorMissing,          // the record holds tags, the folder has no mirror line for them
     Differ,                 // record and mirror line both there, with different texts
-    OrphanLine,             // a mirror line whose object no longer exists
+    OrphanLine,             // a mirror line whose object no longer exists, or that names a path
+    // The record is there but holds no tags (the user cleared it), while the mirror line or the
+    // name block still holds some: left as it is unless the mirror is preferred.
+    RecordClearedMirrorHolds,
+    RecordClearedNameHolds,
+    SymbolicLink,  // a symbolic link with a mirror line or a name block: never followed
 };
 
 // "record-lost-mirror-holds", "record-lost-name-holds", "mirror-missing", "differ",
-// "orphan-line": what the command line prints.
+// "orphan-line", "record-cleared-mirror-holds", "record-cleared-name-holds", "symbolic-link":
+// what the command line prints.
 std::string_view findingName(FindingKind kind);
 
 // What was read of one object (UTF-8).
@@ -34,10 +40,17 @@ struct ObjectCopies {
     // False for a name holding a line break: descript.ion cannot hold its line, so a missing
     // line is no finding (nothing could mend it).
     bool nameMirrorable = true;
+    // Whether the record exists even though it holds no tags (a 0-byte stream, a desktop.ini key
+    // without tags): such a record was cleared, not lost. Only asked of records without tags.
+    bool recordPresent = false;
 };
 
 // Whether descript.ion can hold a line for the object `name`.
 bool nameMirrorable(std::string_view name);
+
+struct RepairChoice {
+    bool preferMirror = false;  // a differing pair (or a cleared record) takes the line's text
+};
 
 struct Diagnosis {
     FindingKind kind;
@@ -47,9 +60,13 @@ struct Diagnosis {
 // nullopt when the copies agree (or the object carries no tags anywhere).
 std::optional<Diagnosis> diagnose(const ObjectCopies& copies);
 
-struct RepairChoice {
-    bool preferMirror = false;  // a differing pair takes the mirror line's text
-};
+// Whether the finding is a record the user cleared while another copy still holds tags.
+bool isClearedRecord(FindingKind kind);
+
+// The tags a repair of this kind would write into the record must pass the checks every typed
+// tag passes; the error names the first that does not.
+Result<void> checkRestoredTags(const ObjectCopies& copies, FindingKind kind,
+                               const RepairChoice& choice);
 
 // The update that mends a diagnosed object. A differing pair keeps the record (the stream is
 // the authority) unless the mirror is preferred and its line holds tags: a line without tags

@@ -20,17 +20,19 @@ void sortByFolder(std::vector<Finding>& findings) {
     });
 }
 
-Result<DoctorReport> scanAll(ParallelWalker& walker, FileIo& files,
+Result<DoctorReport> scanAll(ParallelWalker& walker, TagStore& store,
                              const std::vector<std::filesystem::path>& folders,
                              const DoctorControl& control) {
     DoctorReport report;
     for (const auto& folder : folders) {
-        auto part = scanFolder(walker, files, folder.string(), control);
+        auto part = scanFolder(walker, store, folder.string(), control);
         if (!part) {
             return std::unexpected(part.error());
         }
         report.folders += part->folders;
         report.objects += part->objects;
+        std::move(part->unreadable.begin(), part->unreadable.end(),
+                  std::back_inserter(report.unreadable));
         std::move(part->findings.begin(), part->findings.end(),
                   std::back_inserter(report.findings));
     }
@@ -56,7 +58,7 @@ Result<DoctorReport> runDoctor(ParallelWalker& walker, TagStore& store, JobSlot&
         }
         ticket.emplace(std::move(*entered));
     }
-    auto report = scanAll(walker, store.files(), folders, control);
+    auto report = scanAll(walker, store, folders, control);
     if (!report || !options.repair) {
         return report;
     }

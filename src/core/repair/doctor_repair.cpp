@@ -2,13 +2,16 @@
 
 #include <map>
 
+#include "core/platform/file_status.h"
 #include "core/platform/folder_lock.h"
 #include "core/repair/mirror_index.h"
+#include "core/repair/record_presence.h"
 #include "core/store/mirror_file.h"
 #include "core/store/name_tag_grammar.h"
 #include "core/store/path_routines.h"
 #include "core/store/record_update.h"
 #include "core/store/text_routines.h"
+#include "core/walk/path_limit.h"
 
 namespace qm::repair {
 
@@ -18,7 +21,7 @@ namespace {
 OtherObjectTest otherObject(const std::filesystem::path& folder, const std::string& own) {
     return [folder, own](std::string_view spelling) {
         std::error_code error;
-        const auto other = folder / std::string(spelling);
+        const auto other = folder / fileNameOfLine(spelling);
         if (!std::filesystem::exists(std::filesystem::symlink_status(other, error))) {
             return false;
         }
@@ -34,11 +37,23 @@ Result<std::optional<std::string>> mirrorNow(MirrorBatch& mirrors,
         return std::unexpected(file.error());
     }
     const auto lines = splitLines((*file)->text());
-    auto match = matchMirrorLine(lines, name, otherObject(holder, name));
+    auto match = matchMirrorLine(lines, nameAsText(name), otherObject(holder, name));
     if (!match) {
         return std::optional<std::string>();
     }
     return mirrorRecordOf(std::string_view(lines[match->index]).substr(match->nameEnd));
+}
+
+// An object the repair never writes: a symbolic link (it leads out of the folder), a path longer
+// than the system takes.
+std::optional<Error> refusedObject(const std::filesystem::path& object) {
+    if (auto fits = checkPathLength(object.string()); !fits) {
+        return fits.error();
+    }
+    if (isSymbolicLink(object.string())) {
+        return Error{ErrorCode::InvalidArgument, "a symbolic link: not followed", object.string()};
+    }
+    return std::nullopt;
 }
 
 void repairObjects(TagStore& store, std::vector<Finding*>& objects, const DoctorOptions& options,
@@ -63,22 +78,50 @@ void repairObjects(TagStore& store, std::vector<Finding*>& objects, const Doctor
         if (!mirror) {
             return std::unexpected(mirror.error());
         }
-        ObjectCopies copies{kind, oldStored, std::move(*mirror), std::nullopt,
-                            nameMirrorable(object.filename().string())};
+        ObjectCopies copies;
+        copies.kind = kind;
+        copies.stored = oldStored;
+        copies.mirror = std::move(*mirror);
+        copies.nameMirrorable = nameMirrorable(object.filename().string());
         if (kind == ObjectKind::File) {
             copies.nameTags = readTagBlock(object.filename().string());
         }
+        if (!recordHoldsTags(oldStored)) {
+            copies.recordPresent = recordPresent(store, object, kind);
+        }
         auto found = diagnose(copies);
-        return found ? repairUpdate(copies, found->kind, choice) : RecordUpdate::keep();
+        if (!found) {
+            return RecordUpdate::keep();
+        }
+        // What goes into the record passes the checks of a tag typed by the user.
+        if (auto checked = checkRestoredTags(copies, found->kind, choice); !checked) {
+            return std::unexpected(
+                Error{checked.error().code, checked.error().message, object.string()});
+        }
+        return repairUpdate(copies, found->kind, choice);
     };
     for (Finding* finding : objects) {
         if (stop.stop_requested()) {
             break;
         }
+        if (auto refused = refusedObject(finding->path)) {
+            finding->state = FindingState::Failed;
+            finding->error = std::move(*refused);
+            continue;
+        }
         byPath[finding->path] = finding;
         updater.apply(finding->path, transform);
     }
     updater.finish();
+}
+
+// Whether the line's name is an entry of `folder` now. A name that is a path is no entry, and
+// nothing it points at is looked at.
+bool entryExists(const std::filesystem::path& folder, std::string_view lineName) {
+    if (lineName == "." || lineName == ".." || lineName.find('/') != std::string_view::npos) {
+        return false;
+    }
+    return objectExists((folder / fileNameOfLine(lineName)).string());
 }
 
 // Removes the orphan lines of one folder, each only when its object is still missing.
@@ -89,9 +132,10 @@ void pruneFolder(FileIo& files, const std::filesystem::path& folder,
     Result<void> done = lock ? mirror.load() : std::unexpected(lock.error());
     if (done) {
         for (Finding* orphan : orphans) {
-            std::error_code error;
-            if (!std::filesystem::exists(std::filesystem::symlink_status(orphan->path, error))) {
-                mirror.removeLine(orphan->path.filename().string());
+            const std::string name =
+                orphan->lineName.empty() ? orphan->path.filename().string() : orphan->lineName;
+            if (!entryExists(folder, name)) {
+                mirror.removeLine(name);
             }
         }
         done = mirror.save();
@@ -111,10 +155,16 @@ void repairFindings(TagStore& store, std::vector<Finding>& findings, const Docto
     std::vector<Finding*> objects;
     std::map<std::filesystem::path, std::vector<Finding*>> orphansByFolder;
     for (auto& finding : findings) {
-        if (finding.kind != FindingKind::OrphanLine) {
+        if (finding.kind == FindingKind::SymbolicLink ||
+            (isClearedRecord(finding.kind) && !options.preferMirror)) {
+            finding.state = FindingState::Left;
+        } else if (finding.kind != FindingKind::OrphanLine) {
             objects.push_back(&finding);
         } else if (options.prune) {
-            orphansByFolder[finding.path.parent_path()].push_back(&finding);
+            // The line is pruned from the file that holds it, whatever its name points at.
+            const auto holder =
+                finding.holder.empty() ? finding.path.parent_path() : finding.holder;
+            orphansByFolder[holder].push_back(&finding);
         } else {
             finding.state = FindingState::Left;
         }

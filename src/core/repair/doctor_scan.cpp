@@ -5,9 +5,12 @@
 #include <unordered_set>
 
 #include "core/platform/codepage.h"
+#include "core/platform/file_status.h"
 #include "core/platform/folder_stream_reader.h"
 #include "core/repair/mirror_index.h"
+#include "core/repair/record_presence.h"
 #include "core/search/record_reading.h"
+#include "core/store/mirror_file.h"
 #include "core/store/name_tag_grammar.h"
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
@@ -16,6 +19,21 @@
 namespace qm::repair {
 
 namespace {
+
+// A line's name that is a path rather than an entry of its folder.
+bool namesAPath(std::string_view name) {
+    return name == "." || name == ".." || name.find('/') != std::string_view::npos;
+}
+
+Finding found(FindingKind kind, std::filesystem::path path, ObjectKind objectKind,
+              std::string detail) {
+    Finding finding;
+    finding.kind = kind;
+    finding.path = std::move(path);
+    finding.objectKind = objectKind;
+    finding.detail = std::move(detail);
+    return finding;
+}
 
 // The store's own files hold the folder's data; they are no user's objects. Asked of every entry
 // of the tree, so only names of their length are folded.
@@ -78,8 +96,8 @@ struct FolderLine {
 
 class DoctorVisitor final : public FolderVisitor {
 public:
-    DoctorVisitor(FileIo& files, const DoctorControl& control, std::string start, int workers)
-        : m_files(files), m_control(control), m_start(std::move(start)) {
+    DoctorVisitor(TagStore& store, const DoctorControl& control, std::string start, int workers)
+        : m_store(store), m_files(store.files()), m_control(control), m_start(std::move(start)) {
         m_workers.reserve(static_cast<size_t>(workers));
         for (int i = 0; i < workers; ++i) {
             m_workers.emplace_back(m_forms);
@@ -100,36 +118,12 @@ public:
                 continue;
             }
             state.objects++;
-            std::optional<std::string> mirror;
-            if (!index.empty()) {
-                mirror = index.recordOf(name, [&](std::string_view spelling) {
-                    return spelling != name && names.has(spelling);
-                });
-            }
-            if (listing.kind(i) == EntryKind::Folder) {
-                if (mirror) {
-                    state.folderLines.push_back({folderPath + std::string(name), *mirror});
-                }
-                continue;
-            }
-            ObjectCopies copies;
-            copies.kind =
-                listing.kind(i) == EntryKind::File ? ObjectKind::File : ObjectKind::Folder;
-            copies.mirror = std::move(mirror);
-            copies.nameMirrorable = nameMirrorable(name);
-            readRecord(state, listing.fd(), folderPath, name, copies);
-            note(state, copies, [&] { return folderPath + std::string(name); });
+            visitEntry(state, listing, i, folderPath, names, index);
         }
         if (folderPath != m_start && names.has(store::kDesktopIni)) {
             noteOwnRecord(state, folderPath);
         }
-        auto exists = [&](std::string_view name) { return names.has(name); };
-        auto existsAnyCase = [&](std::string_view name) { return names.hasAnyCase(name); };
-        for (auto& orphan : index.orphans(exists, existsAnyCase)) {
-            state.findings.push_back({FindingKind::OrphanLine, folderPath + orphan,
-                                      ObjectKind::File, "no object of that name",
-                                      FindingState::Found, std::nullopt});
-        }
+        noteOrphans(state, folderPath, names, index);
     }
 
     DoctorReport collect() {
@@ -142,6 +136,8 @@ public:
         for (auto& state : m_workers) {
             report.folders += state.folders;
             report.objects += state.objects;
+            std::move(state.unreadable.begin(), state.unreadable.end(),
+                      std::back_inserter(report.unreadable));
             for (auto& finding : state.findings) {
                 report.findings.push_back(std::move(finding));
             }
@@ -150,6 +146,85 @@ public:
     }
 
 private:
+    struct Worker;
+
+    void visitEntry(Worker& state, const DirectoryListing& listing, size_t i,
+                    const std::string& folderPath, const FolderNames& names,
+                    const MirrorIndex& index) {
+        const std::string_view name = listing.name(i);
+        std::optional<std::string> mirror;
+        if (!index.empty()) {
+            // The lines spell a name that is no UTF-8 with escapes for its bytes; the folder
+            // stores the bytes themselves.
+            const bool utf8 = codepage::isUtf8(name);
+            const std::string converted = utf8 ? std::string() : nameAsText(name);
+            const std::string_view spelt = utf8 ? name : std::string_view(converted);
+            mirror = index.recordOf(spelt, [&](std::string_view spelling) {
+                return spelling != spelt && names.has(fileNameOfLine(spelling));
+            });
+        }
+        if (listing.kind(i) == EntryKind::LinkedFolder) {
+            if (mirror) {
+                noteLink(state, folderPath + std::string(name), ObjectKind::Folder);
+            }
+            return;
+        }
+        if (listing.kind(i) == EntryKind::Folder) {
+            if (mirror) {
+                state.folderLines.push_back({folderPath + std::string(name), *mirror});
+            }
+            return;
+        }
+        ObjectCopies copies;
+        copies.kind = ObjectKind::File;
+        copies.mirror = std::move(mirror);
+        copies.nameMirrorable = nameMirrorable(name);
+        const size_t refusedBefore = state.unreadable.size();
+        readRecord(state, listing.fd(), folderPath, name, copies);
+        const bool refused = state.unreadable.size() > refusedBefore;
+        const bool nameHoldsTags = copies.nameTags && !copies.nameTags->empty();
+        if (!copies.mirror && !nameHoldsTags && copies.stored.empty()) {
+            return;  // the untagged file: most of every tree, asked nothing more
+        }
+        // A link leads out of the folder: its line or name block is reported, and its target
+        // (read above like any other file, but only read) is never compared nor written.
+        if (entryIsSymbolicLink(listing.fd(), name.data(), state.path)) {
+            if (copies.mirror || nameHoldsTags) {
+                noteLink(state, state.path, ObjectKind::File);
+            }
+            return;
+        }
+        if (copies.stored.empty() && !refused) {
+            copies.recordPresent = recordPresent(m_store, state.path, ObjectKind::File);
+        }
+        note(state, copies, [&] { return folderPath + std::string(name); });
+    }
+
+    static void noteLink(Worker& state, std::string path, ObjectKind kind) {
+        state.findings.push_back(found(FindingKind::SymbolicLink, std::move(path), kind,
+                                       "a symbolic link: not followed"));
+    }
+
+    // A line names an entry of its own folder: one naming a path ("../x", "sub/x", "..") is
+    // an orphan of this folder whatever it points at, and only this folder's file holds it.
+    static void noteOrphans(Worker& state, const std::string& folderPath, const FolderNames& names,
+                            const MirrorIndex& index) {
+        auto exists = [&](std::string_view line) {
+            return !namesAPath(line) && names.has(fileNameOfLine(line));
+        };
+        auto existsAnyCase = [&](std::string_view line) {
+            return !namesAPath(line) && names.hasAnyCase(fileNameOfLine(line));
+        };
+        for (auto& orphan : index.orphans(exists, existsAnyCase)) {
+            Finding finding = found(FindingKind::OrphanLine, folderPath + orphan, ObjectKind::File,
+                                    namesAPath(orphan) ? "names a path, not an entry of this folder"
+                                                       : "no object of that name");
+            finding.holder = withoutTrailingSeparator(folderPath);
+            finding.lineName = std::move(orphan);
+            state.findings.push_back(std::move(finding));
+        }
+    }
+
     struct Worker {
         explicit Worker(StreamFormCache& forms) : streams(forms) {}
         FolderStreamReader streams;
@@ -157,6 +232,7 @@ private:
         std::vector<Finding> findings;
         std::vector<FolderLine> folderLines;  // walked sub-folders that have a line
         std::vector<std::pair<std::string, std::string>> folderRecords;  // path, record
+        std::vector<UnreadableFolder> unreadable;  // records the system refused to read
         std::uint64_t folders = 0;
         std::uint64_t objects = 0;
     };
@@ -165,9 +241,9 @@ private:
     // `pathOf` makes the object's path only for a finding: most objects have none.
     template <class PathOf>
     static void note(Worker& state, const ObjectCopies& copies, const PathOf& pathOf) {
-        if (auto found = diagnose(copies)) {
-            state.findings.push_back({found->kind, pathOf(), copies.kind, std::move(found->detail),
-                                      FindingState::Found, std::nullopt});
+        if (auto diagnosis = diagnose(copies)) {
+            state.findings.push_back(
+                found(diagnosis->kind, pathOf(), copies.kind, std::move(diagnosis->detail)));
         }
     }
 
@@ -190,15 +266,18 @@ private:
     void readRecord(Worker& state, int folderFd, const std::string& folderPath,
                     std::string_view name, ObjectCopies& copies) {
         state.path.assign(folderPath).append(name);
-        if (copies.kind == ObjectKind::Folder) {
-            copies.stored = search_detail::readFolderRecord(m_files, state.path);
-            return;
-        }
         if (m_control.streams != nullptr) {
-            copies.stored = search_detail::readFileRecord(*m_control.streams, state.path);
+            auto stored = m_control.streams->read(state.path, store::kTagStream);
+            if (!stored && stored.error().code != ErrorCode::NotFound &&
+                stored.error().code != ErrorCode::NoStreams) {
+                state.unreadable.push_back({state.path, stored.error()});
+            }
+            copies.stored = stored ? codepage::decode(*stored) : std::string();
         } else if (auto stored =
                        state.streams.read(folderFd, name.data(), state.path, store::kTagStream)) {
             copies.stored = codepage::decode(*stored);
+        } else if (auto error = state.streams.takeError()) {
+            state.unreadable.push_back({state.path, std::move(*error)});
         }
         copies.nameTags = readTagBlock(name);
     }
@@ -228,6 +307,9 @@ private:
             } else {
                 copies.stored = search_detail::readFolderRecord(m_files, line.path);
             }
+            if (!recordHoldsTags(copies.stored)) {
+                copies.recordPresent = recordPresent(m_store, line.path, ObjectKind::Folder);
+            }
             note(state, copies, [&] { return std::move(line.path); });
         }
         state.folderLines.clear();
@@ -246,6 +328,7 @@ private:
         }
     }
 
+    TagStore& m_store;
     FileIo& m_files;
     const DoctorControl& m_control;
     std::string m_start;
@@ -255,15 +338,20 @@ private:
 
 }  // namespace
 
-Result<DoctorReport> scanFolder(ParallelWalker& walker, FileIo& files, const std::string& folder,
+Result<DoctorReport> scanFolder(ParallelWalker& walker, TagStore& store, const std::string& folder,
                                 const DoctorControl& control) {
-    DoctorVisitor visitor(files, control, withTrailingSeparator(folder), walker.workers());
-    ParallelWalkControl walkControl{control.stop, control.progress, control.reader};
+    DoctorVisitor visitor(store, control, withTrailingSeparator(folder), walker.workers());
+    UnreadableFolders unreadable(control.reader);
+    ParallelWalkControl walkControl{control.stop, control.progress, &unreadable};
     auto walked = walker.walk(folder, &visitor, walkControl);
     if (!walked) {
         return std::unexpected(walked.error());
     }
-    return visitor.collect();
+    DoctorReport report = visitor.collect();
+    for (auto& skipped : unreadable.take()) {
+        report.unreadable.push_back(std::move(skipped));
+    }
+    return report;
 }
 
 }  // namespace qm::repair

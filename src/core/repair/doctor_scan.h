@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "core/platform/file_io.h"
 #include "core/repair/doctor_types.h"
+#include "core/store/tag_store.h"
 
 namespace qm::repair {
 
 // Every object below `folder` (not the folder itself, whose line lives in its parent).
-Result<DoctorReport> scanFolder(ParallelWalker& walker, FileIo& files, const std::string& folder,
+Result<DoctorReport> scanFolder(ParallelWalker& walker, TagStore& store, const std::string& folder,
                                 const DoctorControl& control);
 
 }  // namespace qm::repair

@@ -15,13 +15,15 @@
 #include "core/repair/diagnosis.h"
 #include "core/walk/directory_reader.h"
 #include "core/walk/parallel_walker.h"
+#include "core/walk/unreadable_folders.h"
 
 namespace qm::repair {
 
 enum class FindingState {
     Found,     // reported; no repair was asked
     Repaired,  // mended (or found consistent when looked at again under the lock)
-    Left,      // a repair was asked but not for this kind (orphan lines without pruning)
+    Left,      // a repair was asked but not for this kind (orphan lines without pruning, cleared
+               // records, symbolic links)
     Failed,    // the repair was refused; `error` says why and the old data stays
 };
 
@@ -32,6 +34,10 @@ struct Finding {
     std::string detail;
     FindingState state = FindingState::Found;
     std::optional<Error> error;
+    // An orphan line: the folder whose descript.ion holds it and the name as the line spells it
+    // (which may hold "/" or be ".."; the line is still only its own folder's).
+    std::filesystem::path holder;
+    std::string lineName;
 };
 
 struct DoctorOptions {
@@ -51,9 +57,11 @@ struct DoctorControl {
 
 struct DoctorReport {
     std::vector<Finding> findings;  // ordered by folder, then name
-    std::uint64_t folders = 0;      // folders read
-    std::uint64_t objects = 0;      // files and folders looked at
-    bool stopped = false;           // the repair was stopped before every finding was reached
+    // Folders that could not be listed and records the system refused to read: not checked.
+    std::vector<UnreadableFolder> unreadable;
+    std::uint64_t folders = 0;  // folders read
+    std::uint64_t objects = 0;  // files and folders looked at
+    bool stopped = false;       // the repair was stopped before every finding was reached
 
     size_t count(FindingState state) const;
 };

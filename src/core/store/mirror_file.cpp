@@ -43,18 +43,6 @@ std::optional<size_t> lineNameEnd(std::string_view line, std::string_view name, 
     return name.size();
 }
 
-// A file name as the decoded descript.ion text spells it. Bytes that are not UTF-8 (a Latin-1
-// name) are written to the file as they are and read back as escapes; comparing the name in
-// that same form makes its line match again instead of piling up a new one at every write.
-std::string nameAsText(std::string_view name) {
-    return codepage::isUtf8(name) ? std::string(name) : codepage::decode(codepage::encode(name));
-}
-
-// The file-system name a line names: its escapes are the name's own bytes.
-std::string fileNameOfLine(std::string_view lineName) {
-    return codepage::hasEscapes(lineName) ? codepage::encode(lineName) : std::string(lineName);
-}
-
 std::string_view lineName(std::string_view line, size_t nameEnd) {
     return line.starts_with('"') ? line.substr(1, nameEnd - 2) : line.substr(0, nameEnd);
 }
@@ -71,6 +59,17 @@ std::string joinLines(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+// Bytes that are not UTF-8 (a Latin-1 name) are written to the file as they are and read back as
+// escapes; comparing the name in that same form makes its line match again instead of piling up
+// a new one at every write.
+std::string nameAsText(std::string_view name) {
+    return codepage::isUtf8(name) ? std::string(name) : codepage::decode(codepage::encode(name));
+}
+
+std::string fileNameOfLine(std::string_view lineName) {
+    return codepage::hasEscapes(lineName) ? codepage::encode(lineName) : std::string(lineName);
+}
 
 std::string mirrorLine(std::string_view name, std::string_view tidy) {
     return "\"" + std::string(name) + "\"" + std::string(store::kMirrorMarker) + std::string(tidy);

@@ -27,6 +27,11 @@ namespace qm {
 // folder. Without one, every spelling is the object (a folder on a case-insensitive volume).
 using OtherObjectTest = std::function<bool(std::string_view lineName)>;
 
+// A file name (the bytes the folder stores) as the decoded descript.ion text spells it, and
+// back: the name of a line as the folder stores it (escapes in the text are the name's bytes).
+std::string nameAsText(std::string_view fileName);
+std::string fileNameOfLine(std::string_view lineName);
+
 // Pure rules on a descript.ion text (UTF-8 in memory).
 std::string mirrorLine(std::string_view name, std::string_view tidy);
 

@@ -99,6 +99,44 @@ TEST(Diagnosis, RepairsWriteWhatTheRulesSay) {
     EXPECT_EQ(repairUpdate(stale, FindingKind::Differ, {}).mirror, Mirror::Remove);
 }
 
+// A record that is there but holds no tags was cleared by the user: the default repair leaves it,
+// preferring the mirror brings the tags back. An untidy line says what its tidy form says.
+TEST(Diagnosis, ClearedRecordsAndUntidyLines) {
+    ObjectCopies cleared{ObjectKind::File, "", "<文件>+甲", std::nullopt};
+    cleared.recordPresent = true;
+    EXPECT_EQ(diagnose(cleared)->kind, FindingKind::RecordClearedMirrorHolds);
+    EXPECT_EQ(repairUpdate(cleared, FindingKind::RecordClearedMirrorHolds, {}).action,
+              RecordUpdate::Action::Keep);
+    EXPECT_EQ(
+        repairUpdate(cleared, FindingKind::RecordClearedMirrorHolds, {.preferMirror = true}).stored,
+        "<文件>+甲");
+    ObjectCopies markerOnly{ObjectKind::File, "<文件>", std::nullopt, tags({"甲"})};
+    markerOnly.recordPresent = true;
+    EXPECT_EQ(diagnose(markerOnly)->kind, FindingKind::RecordClearedNameHolds);
+    EXPECT_EQ(repairUpdate(markerOnly, FindingKind::RecordClearedNameHolds, {}).action,
+              RecordUpdate::Action::Keep);
+
+    const ObjectCopies untidy{ObjectKind::File, "<文件>+甲+乙", "<文件>+甲+乙+甲+", std::nullopt};
+    EXPECT_FALSE(diagnose(untidy));
+}
+
+// What a repair would write into a record passes the checks of a typed tag.
+TEST(Diagnosis, RestoredTagsPassTheTypedTagChecks) {
+    const std::vector<std::string> refused = {"<文件>+a\tb", std::string("<文件>+a\0b", 12),
+                                              "<文件>+[x]",  "<文件>+a]",
+                                              "<文件>+a\rb", "<文件>+a\x01"};
+    for (const std::string& bad : refused) {
+        const ObjectCopies lost{ObjectKind::File, "", bad, std::nullopt};
+        EXPECT_FALSE(checkRestoredTags(lost, FindingKind::RecordLostMirrorHolds, {})) << bad;
+        const ObjectCopies differ{ObjectKind::File, "<文件>+甲", bad, std::nullopt};
+        EXPECT_FALSE(checkRestoredTags(differ, FindingKind::Differ, {.preferMirror = true})) << bad;
+        // Without the mirror preferred nothing of the line is written.
+        EXPECT_TRUE(checkRestoredTags(differ, FindingKind::Differ, {})) << bad;
+    }
+    const ObjectCopies good{ObjectKind::File, "", "<文件>+甲+乙", std::nullopt};
+    EXPECT_TRUE(checkRestoredTags(good, FindingKind::RecordLostMirrorHolds, {}));
+}
+
 // Short files are scanned and long ones hashed: both must answer alike.
 TEST(MirrorIndex, FindsLinesAsTheStoreWritesThemAndListsOrphans) {
     for (int otherLines : {0, 40}) {

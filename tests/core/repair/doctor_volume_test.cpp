@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/repair/doctor.h"
+#include "core/repair/doctor_repair.h"
 #include "core/store/record_update.h"
 #include "core/store/store_names.h"
 #include "support/failing_platform.h"
@@ -120,6 +122,183 @@ TEST_P(DoctorVolumeTest, ZipRoundTripIsRestored) {
                   "unzip -q ../t.zip"),
               0);
     expectRestored(fresh() / "out" / "docs");
+}
+
+// Links lead out of the tree: one with a line, one whose target alone is tagged, a linked folder
+// with a line and a link with a name block are reported or passed over, and no repair mode writes
+// their targets or copies a target's tags into the tree's descript.ion.
+TEST_P(DoctorVolumeTest, SymbolicLinksAreReportedAndNeverFollowed) {
+    const auto outside = fresh() / "outside";
+    writeBytes(outside / "secret.txt", "s");
+    writeBytes(outside / "untagged.txt", "u");
+    std::filesystem::create_directory(outside / "folder");
+    ASSERT_TRUE(setRecords(store, {outside / "secret.txt"}, {"秘密"}).front().ok());
+    std::error_code linked;
+    std::filesystem::create_symlink(outside / "secret.txt", docs / "secret-link.txt", linked);
+    if (linked) {
+        GTEST_SKIP() << "this volume keeps no symbolic links: " << linked.message();
+    }
+    std::filesystem::create_symlink(outside / "untagged.txt", docs / "line-link.txt");
+    std::filesystem::create_symlink(outside / "untagged.txt", docs / "n-QM[#丙].txt");
+    std::filesystem::create_directory_symlink(outside / "folder", docs / "folder-link");
+    const std::string outsideMirror = readBytes(outside / "descript.ion");
+    writeBytes(docs / "descript.ion",
+               readBytes(docs / "descript.ion") +
+                   codepage::encode("\r\n\"line-link.txt\" [QMK标签]:<文件>+乙"
+                                    "\r\n\"folder-link\" [QMK标签]:<目录>+乙"));
+
+    auto report = doctor(docs);
+    ASSERT_TRUE(report) << describe(report.error());
+    std::vector<std::string> links;
+    for (const auto& finding : report->findings) {
+        EXPECT_EQ(finding.kind, FindingKind::SymbolicLink) << finding.path;
+        links.push_back(finding.path.filename().string());
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{"folder-link", "line-link.txt", "n-QM[#丙].txt"}));
+
+    for (const DoctorOptions options :
+         {DoctorOptions{.repair = true}, DoctorOptions{.repair = true, .preferMirror = true},
+          DoctorOptions{.repair = true, .preferMirror = true, .prune = true}}) {
+        auto repaired = doctor(docs, options);
+        ASSERT_TRUE(repaired) << describe(repaired.error());
+        EXPECT_EQ(repaired->count(FindingState::Left), 3u);
+        EXPECT_EQ(repaired->count(FindingState::Repaired), 0u);
+    }
+    EXPECT_EQ(store.readFileRecord(outside / "untagged.txt").value(), "");
+    EXPECT_EQ(store.readFileRecord(outside / "secret.txt").value(), "<文件>+秘密");
+    EXPECT_FALSE(std::filesystem::exists(outside / "folder" / "desktop.ini"));
+    EXPECT_EQ(readBytes(outside / "descript.ion"), outsideMirror);
+    EXPECT_EQ(codepage::decode(readBytes(docs / "descript.ion")).find("秘密"), std::string::npos);
+
+    // The window's restore names its objects itself: a link among them is refused.
+    std::vector<Finding> chosen(1);
+    chosen[0].kind = FindingKind::RecordLostMirrorHolds;
+    chosen[0].path = docs / "line-link.txt";
+    repairFindings(store, chosen, {.repair = true});
+    EXPECT_EQ(chosen[0].state, FindingState::Failed);
+    EXPECT_EQ(store.readFileRecord(outside / "untagged.txt").value(), "");
+}
+
+// A mirror line names an entry of its own folder. Lines naming "../x", a linked folder's entry,
+// "." or ".." are orphans of that folder: pruning removes them there and writes nothing else.
+TEST_P(DoctorVolumeTest, LinesNamingPathsArePrunedFromTheirOwnFolderOnly) {
+    const auto outside = fresh() / "outside";
+    const auto linkedOutside = fresh() / "linked";
+    const std::string victimLine = codepage::encode("\r\n\"victim.txt\" [QMK标签]:<文件>+甲");
+    writeBytes(outside / "descript.ion", victimLine);
+    writeBytes(linkedOutside / "descript.ion", victimLine);
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(linkedOutside, docs / "lnk", linked);
+    const bool withLink = !linked;
+    std::string planted =
+        "\r\n\"../outside/victim.txt\" [QMK标签]:<文件>+甲"
+        "\r\n\"..\" [QMK标签]:<目录>+甲\r\n\".\" [QMK标签]:<目录>+甲";
+    if (withLink) {
+        planted += "\r\n\"lnk/victim.txt\" [QMK标签]:<文件>+甲";
+    }
+    writeBytes(docs / "descript.ion", readBytes(docs / "descript.ion") + codepage::encode(planted));
+
+    auto pruned = doctor(docs, {.repair = true, .prune = true});
+    ASSERT_TRUE(pruned) << describe(pruned.error());
+    size_t orphans = 0;
+    for (const auto& finding : pruned->findings) {
+        if (finding.kind == FindingKind::OrphanLine) {
+            orphans++;
+            EXPECT_EQ(finding.state, FindingState::Repaired) << finding.path;
+            EXPECT_EQ(finding.holder, docs);
+        }
+    }
+    EXPECT_EQ(orphans, withLink ? 4u : 3u);
+    EXPECT_EQ(readBytes(outside / "descript.ion"), victimLine);
+    EXPECT_EQ(readBytes(linkedOutside / "descript.ion"), victimLine);
+    const std::string left = codepage::decode(readBytes(docs / "descript.ion"));
+    EXPECT_EQ(left.find("victim"), std::string::npos) << left;
+    EXPECT_EQ(left.find("\"..\""), std::string::npos) << left;
+    EXPECT_EQ(left.find("\".\""), std::string::npos) << left;
+    for (const auto& [name, bytes] : original) {
+        EXPECT_EQ(streams->read(docs / name, store::kTagStream).value_or("?"), bytes) << name;
+    }
+}
+
+// A name that is no UTF-8 is matched in the bytes the folder stores, as the store writes its line.
+TEST_P(DoctorVolumeTest, NamesThatAreNoUtf8KeepTheirLines) {
+    const auto latin = docs / "caf\xe9.txt";
+    {
+        std::ofstream out(latin);
+        if (!out) {
+            GTEST_SKIP() << "this volume takes no name that is no UTF-8";
+        }
+        out << "x";
+    }
+    ASSERT_TRUE(setRecords(store, {latin}, {"丁"}).front().ok());
+    auto report = doctor(docs);
+    ASSERT_TRUE(report) << describe(report.error());
+    EXPECT_TRUE(report->findings.empty()) << findingName(report->findings.front().kind);
+    auto pruned = doctor(docs, {.repair = true, .prune = true});
+    ASSERT_TRUE(pruned);
+    EXPECT_TRUE(pruned->findings.empty());
+    EXPECT_NE(readBytes(docs / "descript.ion").find("caf\xe9.txt"), std::string::npos);
+
+    // Its lost record comes back from that line.
+    ASSERT_TRUE(streams->remove(latin, store::kTagStream));
+    auto restored = doctor(docs, {.repair = true, .prune = true});
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->findings.size(), 1u);
+    EXPECT_EQ(restored->findings[0].kind, FindingKind::RecordLostMirrorHolds);
+    EXPECT_EQ(restored->findings[0].state, FindingState::Repaired);
+    EXPECT_EQ(store.readFileRecord(latin).value(), "<文件>+丁");
+}
+
+// A record that is there but empty was cleared: the default repair leaves it and says so; only
+// a missing record is restored. Preferring the mirror brings the tags back.
+TEST_P(DoctorVolumeTest, ClearedRecordsAreLeftAndLostOnesRestored) {
+    ASSERT_TRUE(streams->write(docs / "a.txt", store::kTagStream, ""));
+    ASSERT_TRUE(streams->remove(docs / "b.txt", store::kTagStream));
+    ASSERT_TRUE(store.writeFolderRecord(docs / "sub", "<目录>"));
+    auto repaired = doctor(docs, {.repair = true});
+    ASSERT_TRUE(repaired) << describe(repaired.error());
+    std::map<std::string, std::pair<FindingKind, FindingState>> found;
+    for (const auto& finding : repaired->findings) {
+        found[finding.path.filename().string()] = {finding.kind, finding.state};
+    }
+    const std::map<std::string, std::pair<FindingKind, FindingState>> expected = {
+        {"a.txt", {FindingKind::RecordClearedMirrorHolds, FindingState::Left}},
+        {"b.txt", {FindingKind::RecordLostMirrorHolds, FindingState::Repaired}},
+        {"sub", {FindingKind::RecordClearedMirrorHolds, FindingState::Left}}};
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(store.readFileRecord(docs / "a.txt").value(), "");
+    EXPECT_EQ(store.readFolderRecord(docs / "sub").value(), "<目录>");
+    EXPECT_EQ(streams->read(docs / "b.txt", store::kTagStream).value_or("?"), original["b.txt"]);
+
+    auto preferred = doctor(docs, {.repair = true, .preferMirror = true});
+    ASSERT_TRUE(preferred);
+    EXPECT_EQ(preferred->count(FindingState::Repaired), 2u);
+    EXPECT_EQ(store.readFileRecord(docs / "a.txt").value(), "<文件>+甲+乙");
+    EXPECT_EQ(store.readFolderRecord(docs / "sub").value(), "<目录>+甲+乙");
+}
+
+// What a repair writes passes the checks of a typed tag: a line holding a tab, a bracket, a
+// control character or a lone line break restores nothing and says why.
+TEST_P(DoctorVolumeTest, LinesHoldingRefusedTagsRestoreNothing) {
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"a.txt", "<文件>+甲\t乙"}, {"b.txt", "<文件>+[乙]"}, {"c.txt", "<文件>+甲\x01"}};
+    std::string text;
+    for (const auto& [name, record] : lines) {
+        ASSERT_TRUE(streams->remove(docs / name, store::kTagStream));
+        text += "\r\n\"" + name + "\" [QMK标签]:" + record;
+    }
+    writeBytes(docs / "descript.ion",
+               codepage::encode(text + "\r\n\"sub\" [QMK标签]:<目录>+甲+乙"));
+    auto repaired = doctor(docs, {.repair = true, .preferMirror = true});
+    ASSERT_TRUE(repaired) << describe(repaired.error());
+    ASSERT_EQ(repaired->findings.size(), 3u);
+    for (const auto& finding : repaired->findings) {
+        EXPECT_EQ(finding.state, FindingState::Failed) << finding.path;
+        ASSERT_TRUE(finding.error) << finding.path;
+        EXPECT_EQ(finding.error->code, ErrorCode::InvalidArgument);
+        EXPECT_TRUE(finding.error->message.starts_with("not restored: ")) << finding.error->message;
+        EXPECT_EQ(streams->read(finding.path, store::kTagStream).error().code, ErrorCode::NotFound);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DoctorVolumeTest, kAllVolumes, VolumeKindName{});
