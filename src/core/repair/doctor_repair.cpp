@@ -87,7 +87,7 @@ void repairObjects(TagStore& store, std::vector<Finding*>& objects, const Doctor
             copies.nameTags = readTagBlock(object.filename().string());
         }
         if (!recordHoldsTags(oldStored)) {
-            copies.recordPresent = recordPresent(store, object, kind);
+            copies.recordPresent = !oldStored.empty() || recordPresent(store, object, kind);
         }
         auto found = diagnose(copies);
         if (!found) {

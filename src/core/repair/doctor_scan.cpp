@@ -194,8 +194,9 @@ private:
             }
             return;
         }
-        if (copies.stored.empty() && !refused) {
-            copies.recordPresent = recordPresent(m_store, state.path, ObjectKind::File);
+        if (!recordHoldsTags(copies.stored) && !refused) {
+            copies.recordPresent =
+                !copies.stored.empty() || recordPresent(m_store, state.path, ObjectKind::File);
         }
         note(state, copies, [&] { return folderPath + std::string(name); });
     }
@@ -308,7 +309,8 @@ private:
                 copies.stored = search_detail::readFolderRecord(m_files, line.path);
             }
             if (!recordHoldsTags(copies.stored)) {
-                copies.recordPresent = recordPresent(m_store, line.path, ObjectKind::Folder);
+                copies.recordPresent =
+                    !copies.stored.empty() || recordPresent(m_store, line.path, ObjectKind::Folder);
             }
             note(state, copies, [&] { return std::move(line.path); });
         }

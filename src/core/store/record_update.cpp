@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/platform/folder_lock.h"
+#include "core/store/name_tag_grammar.h"
 #include "core/store/object_data.h"
 #include "core/store/path_routines.h"
 
@@ -221,7 +222,17 @@ std::vector<ObjectResult> clearRecords(TagStore& store,
                                        const BatchOptions& options) {
     return updateRecords(
         store, objects,
-        [](const std::filesystem::path&, ObjectKind, const std::string&) -> Result<RecordUpdate> {
+        [](const std::filesystem::path& object, ObjectKind kind,
+           const std::string& oldStored) -> Result<RecordUpdate> {
+            // A file whose name block still holds tags keeps an empty record: the doctor then
+            // knows the record was cleared, not lost, and leaves it so.
+            const auto nameTags =
+                kind == ObjectKind::File ? readTagBlock(object.filename().string()) : std::nullopt;
+            if (nameTags && !nameTags->empty() && !oldStored.empty()) {
+                RecordUpdate update = RecordUpdate::write("");
+                update.mirror = RecordUpdate::Mirror::Remove;
+                return update;
+            }
             return RecordUpdate::remove();
         },
         options);

@@ -11,6 +11,7 @@
 #include "core/settings/samba_shares.h"
 #include "core/store/store_names.h"
 #include "support/cli_runner.h"
+#include "support/long_tree.h"
 #include "support/temp_dir.h"
 
 namespace qm {
@@ -190,6 +191,34 @@ TEST_F(CliTest, DoctorExitsThreeWhenARepairFails) {
     EXPECT_EQ(repair.status, 3);
     EXPECT_NE(repair.out.find("\tfailed\n"), std::string::npos);
     EXPECT_NE(repair.err.find(path("t/a.txt") + ": "), std::string::npos);
+}
+
+// Folders the doctor cannot read are named as the search names them, with exit status 3.
+TEST_F(CliTest, DoctorNamesTheFoldersItCannotRead) {
+    LongTree tree(dir / "root");
+    auto checked = cli({"--json", "doctor", path("root")});
+    EXPECT_EQ(checked.status, 3);
+    EXPECT_NE(checked.err.find(tree.overFolder + ": "), std::string::npos) << checked.err;
+    EXPECT_EQ(nlohmann::json::parse(checked.out)["counts"]["unreadableFolders"], 1);
+}
+
+// Tags the user removed stay removed: after a rename to nothing and a clear of a file whose name
+// block still holds tags, the repair leaves those records and says so.
+TEST_F(CliTest, DoctorLeavesRecordsTheUserCleared) {
+    writeBytes(dir / "t/a.txt", "a");
+    writeBytes(dir / "t/n-QM[#丙].txt", "n");
+    ASSERT_EQ(cli({"tag", "set", "-t", "甲", path("t/a.txt"), path("t/n-QM[#丙].txt")}).status, 0);
+    ASSERT_EQ(cli({"rename-tag", "甲", "", path("t")}).status, 0);
+    ASSERT_EQ(cli({"tag", "clear", path("t/n-QM[#丙].txt")}).status, 0);
+    auto repair = cli({"doctor", "--repair", path("t")});
+    EXPECT_EQ(repair.status, 1) << repair.err;
+    EXPECT_NE(repair.out.find("record-cleared-mirror-holds\t" + path("t/a.txt")), std::string::npos)
+        << repair.out;
+    EXPECT_NE(repair.out.find("record-cleared-name-holds\t" + path("t/n-QM[#丙].txt")),
+              std::string::npos)
+        << repair.out;
+    EXPECT_EQ(cli({"show", path("t/a.txt")}).out.find("甲"), std::string::npos);
+    EXPECT_EQ(cli({"show", path("t/n-QM[#丙].txt")}).out, path("t/n-QM[#丙].txt") + "\t\n");
 }
 
 TEST_F(CliTest, XdgTagsRoundTrip) {
