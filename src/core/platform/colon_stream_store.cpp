@@ -66,6 +66,16 @@ int writeWhole(const std::string& path, std::string_view value) {
     return fd.release() == 0 ? 0 : errno;
 }
 
+// After a program saved a file by writing a new one and renaming it over the old, the kernel
+// still holds the old file's "name:stream" entry until the mount's entry timeout, and opening it
+// to write fails with ENOENT although the file is there. An unlink of that name reaches the
+// volume, which finds no such stream, and the kernel drops the stale entry with it: the next
+// open creates the stream. Whatever the unlink finds is about to be replaced anyway, and its old
+// value was read before the write began.
+void forgetStaleEntry(const std::string& path) {
+    (void)::unlink(path.c_str());
+}
+
 }  // namespace
 
 bool ColonStreamStore::volumeSpeaksColon(const std::filesystem::path& object) {
@@ -109,7 +119,12 @@ Result<void> ColonStreamStore::write(const std::filesystem::path& object, std::s
     StreamSteps steps{
         .readOld = [&] { return read(object, name); },
         .put = [&](std::string_view bytes) -> Result<void> {
-            if (int e = writeWhole(path, bytes); e != 0) {
+            int e = writeWhole(path, bytes);
+            if (e == ENOENT) {
+                forgetStaleEntry(path);
+                e = writeWhole(path, bytes);
+            }
+            if (e != 0) {
                 return std::unexpected(streamError(e, object, name));
             }
             return {};

@@ -108,12 +108,6 @@ TEST_P(DoctorVolumeTest, EditorSaveByRenameIsRestored) {
         writeBytes(docs / (name + ".new"), "edited " + name);
         std::filesystem::rename(docs / (name + ".new"), docs / name);
     }
-    if (GetParam() == VolumeKind::NtfsColon) {
-        // The kernel keeps the "name:streamtag" entry of the replaced file for the mount's entry
-        // timeout, and a write through it fails until then; a user runs the doctor later. Drop
-        // the cached entries instead of waiting.
-        run("sync; echo 2 > /proc/sys/vm/drop_caches");
-    }
     expectRestored(docs);
 }
 

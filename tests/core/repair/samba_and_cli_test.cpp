@@ -191,6 +191,10 @@ TEST_F(CliTest, DoctorExitsThreeWhenARepairFails) {
     EXPECT_EQ(repair.status, 3);
     EXPECT_NE(repair.out.find("\tfailed\n"), std::string::npos);
     EXPECT_NE(repair.err.find(path("t/a.txt") + ": "), std::string::npos);
+    // The object is named once, not again inside the reason.
+    EXPECT_EQ(repair.err.find(path("t/a.txt"), repair.err.find(path("t/a.txt")) + 1),
+              std::string::npos)
+        << repair.err;
 }
 
 // Folders the doctor cannot read are named as the search names them, with exit status 3.
