@@ -8,6 +8,7 @@
 #include "gui/widgets/report_list.h"
 #include "gui_test_support.h"
 #include "object_data_window.h"
+#include "support/long_tree.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void lostRecordsGetTheirOwnMarkAndComeBack();
     void everyLostRecordBelowAFolderComesBack();
     void aRefusedWriteKeepsTheRowAndSaysWhy();
+    void foldersThatCannotBeReadAreNamed();
 };
 
 void ObjectDataRestoreTest::lostRecordsGetTheirOwnMarkAndComeBack() {
@@ -93,6 +95,19 @@ void ObjectDataRestoreTest::aRefusedWriteKeepsTheRowAndSaysWhy() {
     QVERIFY(w.row("lost.txt").tags.empty());
     QVERIFY(w.askedTexts().last().contains(u"lost.txt"_s));
     QCOMPARE(w.dialogs.asked().last().icon, MessageIcon::Error);
+}
+
+void ObjectDataRestoreTest::foldersThatCannotBeReadAreNamed() {
+    ObjectDataWindow w;
+    loseRecord(w, "a.txt", "<文件>+甲");
+    LongTree tree(w.at("deep"));
+    w.list();
+    w.run("folder.restoreLostBelow");
+    QCOMPARE(record(w, "a.txt"), "<文件>+甲");
+    QTRY_VERIFY(!w.dialogs.asked().isEmpty() &&
+                w.dialogs.asked().last().icon == MessageIcon::Error);
+    const QString over = QString::fromStdString(fs::path(tree.overFolder).filename().string());
+    QVERIFY2(w.askedTexts().last().contains(over), qPrintable(w.askedTexts().last()));
 }
 
 static const bool registered = registerGuiTest<ObjectDataRestoreTest>();

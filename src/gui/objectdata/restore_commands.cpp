@@ -130,6 +130,15 @@ void RestoreCommands::restoreBelow() {
                 }
             }
             repair::repairFindings(store, lost, {.repair = true}, options.stop);
+            // A folder that could not be read was not looked at: it is named with the failures.
+            for (UnreadableFolder& skipped : report->unreadable) {
+                repair::Finding unread;
+                unread.path = skipped.path;
+                unread.objectKind = ObjectKind::Folder;
+                unread.state = repair::FindingState::Failed;
+                unread.error = std::move(skipped.error);
+                lost.push_back(std::move(unread));
+            }
             return lost;
         },
         [this](Result<Findings>& done) {
