@@ -38,9 +38,7 @@ bool isOwnFileBesideObjects(const std::filesystem::path& file) {
 
 Error linkRefused(const std::filesystem::path& file) {
     return Error{ErrorCode::InvalidData,
-                 fmt::format("{}: is a symbolic link; this file is never read through a link",
-                             file.string()),
-                 file.string()};
+                 "is a symbolic link; this file is never read through a link", file.string()};
 }
 
 // Reads an open file to its end.
@@ -62,8 +60,7 @@ Result<std::string> readAll(int fd, const std::filesystem::path& file,
         bytes.append(buffer, static_cast<size_t>(n));
         if (bytes.size() > limit) {
             return fail(ErrorCode::TooLarge,
-                        fmt::format("{}: larger than {} MiB; not read", file.string(), limit >> 20),
-                        file.string());
+                        fmt::format("larger than {} MiB; not read", limit >> 20), file.string());
         }
     }
 }
@@ -76,9 +73,7 @@ Result<std::string> readRegular(int fd, const std::filesystem::path& file, std::
     }
     if (!S_ISREG(st.st_mode)) {
         return fail(ErrorCode::InvalidData,
-                    fmt::format("{}: is not a regular file (a folder, FIFO or device); not read",
-                                file.string()),
-                    file.string());
+                    "is not a regular file (a folder, FIFO or device); not read", file.string());
     }
     return readAll(fd, file, limit);
 }

@@ -23,9 +23,8 @@ constexpr const char* kNtfsAttributes = "system.ntfs_attrib_be";
 constexpr const char* kStreamList = "ntfs.streams.list";
 
 Error notCarried(int e, const std::filesystem::path& from, std::string_view what) {
-    Error error = errorFromErrno(
-        e,
-        fmt::format("{}: its {} could not be kept, so it was not replaced", from.string(), what));
+    Error error =
+        errorFromErrno(e, fmt::format("its {} could not be kept, so it was not replaced", what));
     error.path = from.string();
     return error;
 }

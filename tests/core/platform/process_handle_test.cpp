@@ -23,7 +23,7 @@ struct WaitingChild {
         if (pid == 0) {
             ::close(fds[1]);
             char c;
-            (void)::read(fds[0], &c, 1);
+            [[maybe_unused]] ssize_t n = ::read(fds[0], &c, 1);
             ::_exit(0);
         }
         ::close(fds[0]);
