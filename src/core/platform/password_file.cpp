@@ -18,13 +18,16 @@ void wipeText(std::string& text) {
     text.clear();
 }
 
-// Reads up to one byte past the limit, stopping at the first line end.
+// Enough for the longest line with its CR LF.
+constexpr size_t kReadLimit = kLongestPasswordLine + 2;
+
+// Reads up to kReadLimit bytes, stopping at the first line end.
 Result<std::string> readUpToLineEnd(int fd, const std::filesystem::path& file) {
     std::string bytes;
-    bytes.reserve(kLongestPasswordLine + 1);
+    bytes.reserve(kReadLimit);
     std::array<char, 512> buffer{};
-    while (bytes.size() <= kLongestPasswordLine && bytes.find('\n') == std::string::npos) {
-        const size_t want = std::min(buffer.size(), kLongestPasswordLine + 1 - bytes.size());
+    while (bytes.size() < kReadLimit && bytes.find('\n') == std::string::npos) {
+        const size_t want = std::min(buffer.size(), kReadLimit - bytes.size());
         ssize_t n = ::read(fd, buffer.data(), want);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -55,18 +58,17 @@ Result<std::string> readPasswordLine(const std::filesystem::path& file) {
     if (!bytes) {
         return bytes;
     }
-    const size_t end = bytes->find('\n');
-    if (end == std::string::npos && bytes->size() > kLongestPasswordLine) {
-        wipeText(*bytes);
+    std::string line = bytes->substr(0, bytes->find('\n'));
+    wipeText(*bytes);
+    if (line.ends_with('\r')) {
+        line.pop_back();
+    }
+    if (line.size() > kLongestPasswordLine) {
+        wipeText(line);
         return fail(ErrorCode::TooLarge,
                     fmt::format("its first line is longer than {} bytes; not a password file",
                                 kLongestPasswordLine),
                     file.string());
-    }
-    std::string line = bytes->substr(0, end);
-    wipeText(*bytes);
-    if (line.ends_with('\r')) {
-        line.pop_back();
     }
     return line;
 }
