@@ -1,8 +1,11 @@
 // Quillmark: builds the process-wide state, shows the main window, runs until it closes.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include "core/platform/private_temp_folder.h"
 #include "core/platform/program_folder.h"
+#include "core/platform/termination_signal.h"
 #include "core/settings/samba_shares.h"
 #include "gui/browser/file_operations.h"
 #include "gui/dialogs/qt_dialogs.h"
@@ -27,6 +30,19 @@ int main(int argc, char* argv[]) {
     qm::SettingsSetup settings(window, &dictionary.dictionary());
     settings.install();
     (new qm::FileOperations(window))->install();
+    // Copies of attachments left by a copy of the program that was killed outright.
+    qm::PrivateTempFolder::removeStale(qm::kAttachmentFolderPrefix);
+    // Ended by SIGTERM, the program closes as if the window were closed, so nothing it keeps in
+    // temporary folders stays behind.
+    if (int signals = qm::watchTerminationSignal(); signals >= 0) {
+        auto* notifier = new QSocketNotifier(signals, QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window, signals] {
+            if (qm::takeTerminationSignal(signals)) {
+                window.close();
+                QApplication::quit();
+            }
+        });
+    }
     window.startUp();
     window.show();
     // A smoke run asks the program to start and leave at once.

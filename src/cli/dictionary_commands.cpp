@@ -9,6 +9,7 @@
 #include "cli/text_field.h"
 #include "core/dictionary/tag_dictionary.h"
 #include "core/platform/file_io.h"
+#include "core/platform/password_file.h"
 #include "core/platform/terminal.h"
 
 namespace qm::cli {
@@ -33,17 +34,12 @@ struct Secret {
 };
 
 // The first line of a password file, without its line end.
-Result<Secret> passwordFromFile(FileIo& io, const std::filesystem::path& file) {
-    auto bytes = io.readFile(file);
-    if (!bytes) {
-        return std::unexpected(bytes.error());
+Result<Secret> passwordFromFile(const std::filesystem::path& file) {
+    auto line = readPasswordLine(file);
+    if (!line) {
+        return std::unexpected(line.error());
     }
-    Secret whole(std::move(*bytes));
-    Secret line(whole.text.substr(0, whole.text.find('\n')));
-    if (line.text.ends_with('\r')) {
-        line.text.pop_back();
-    }
-    return line;
+    return Secret(std::move(*line));
 }
 
 // Reads one line from the terminal with echo off.
@@ -58,17 +54,17 @@ Result<Secret> askHidden(const char* prompt) {
 }
 
 // The password of an encrypted dictionary: QUILLMARK_PASSWORD_FILE, else the terminal.
-Result<Secret> currentPassword(Context& context) {
+Result<Secret> currentPassword() {
     if (const char* file = std::getenv("QUILLMARK_PASSWORD_FILE"); file != nullptr && *file) {
-        return passwordFromFile(*context.files, absolutePath(file));
+        return passwordFromFile(absolutePath(file));
     }
     return askHidden("Password of the tag dictionary: ");
 }
 
 // A new password: from the file given, else asked twice on the terminal.
-Result<Secret> newPassword(Context& context, const std::string& file) {
-    Result<Secret> chosen = file.empty() ? askHidden("New password: ")
-                                         : passwordFromFile(*context.files, absolutePath(file));
+Result<Secret> newPassword(const std::string& file) {
+    Result<Secret> chosen =
+        file.empty() ? askHidden("New password: ") : passwordFromFile(absolutePath(file));
     if (!chosen) {
         return chosen;
     }
@@ -93,7 +89,7 @@ std::unique_ptr<TagDictionary> makeDictionary(Context& context) {
 }
 
 // Opens (creating on first use) the dictionary, asking for its password when it has one.
-Result<void> openDictionary(Context& context, TagDictionary& dict) {
+Result<void> openDictionary(TagDictionary& dict) {
     Secret password;
     if (dict.database().exists()) {
         auto encrypted = dict.database().isEncrypted();
@@ -101,7 +97,7 @@ Result<void> openDictionary(Context& context, TagDictionary& dict) {
             return std::unexpected(encrypted.error());
         }
         if (*encrypted) {
-            auto asked = currentPassword(context);
+            auto asked = currentPassword();
             if (!asked) {
                 return std::unexpected(asked.error());
             }
@@ -131,7 +127,7 @@ int depthOf(const TagNode& node) {
 void listTags(Context& context) {
     auto dict = makeDictionary(context);
     if (dict->database().exists()) {
-        if (auto opened = openDictionary(context, *dict); !opened) {
+        if (auto opened = openDictionary(*dict); !opened) {
             return context.reportError(opened.error());
         }
     }
@@ -164,7 +160,7 @@ void addTag(Context& context, const std::string& text, int parentId) {
             {ErrorCode::InvalidArgument, std::string(dictionary::tagTextMessage(problem))});
     }
     auto dict = makeDictionary(context);
-    if (auto opened = openDictionary(context, *dict); !opened) {
+    if (auto opened = openDictionary(*dict); !opened) {
         return context.reportError(opened.error());
     }
     // Another program may add tags meanwhile: the dictionary then reads them and we add again.
@@ -190,7 +186,7 @@ void addTag(Context& context, const std::string& text, int parentId) {
 
 void exportTags(Context& context) {
     auto dict = makeDictionary(context);
-    if (auto opened = openDictionary(context, *dict); !opened) {
+    if (auto opened = openDictionary(*dict); !opened) {
         return context.reportError(opened.error());
     }
     const auto file = dictionary::textFilePath(context.programFolder());
@@ -229,7 +225,7 @@ void importTags(Context& context, bool yes) {
         return;
     }
     auto dict = makeDictionary(context);
-    if (auto opened = openDictionary(context, *dict); !opened) {
+    if (auto opened = openDictionary(*dict); !opened) {
         return context.reportError(opened.error());
     }
     const auto file = dictionary::textFilePath(context.programFolder());
@@ -246,12 +242,12 @@ void importTags(Context& context, bool yes) {
 
 void setPassword(Context& context, const std::string& passwordFile, bool remove) {
     auto dict = makeDictionary(context);
-    if (auto opened = openDictionary(context, *dict); !opened) {
+    if (auto opened = openDictionary(*dict); !opened) {
         return context.reportError(opened.error());
     }
     Secret password;
     if (!remove) {
-        auto chosen = newPassword(context, passwordFile);
+        auto chosen = newPassword(passwordFile);
         if (!chosen) {
             return context.reportError(chosen.error());
         }

@@ -173,6 +173,9 @@ void runXdg(Context& context, const std::vector<std::string>& dirs, bool import)
         for (const auto& failure : summary.below.failures) {
             context.reportFailure(failure.path.string(), *failure.error);
         }
+        for (const auto& link : summary.links) {
+            std::cerr << link.string() << ": is a symbolic link; skipped, never followed\n";
+        }
         for (const auto& [object, tag] : summary.leftOut) {
             std::cerr << object.string() << ": tag \"" << tag << "\" left out: "
                       << (import ? "not a tag Quillmark can keep" : "it holds a comma") << '\n';

@@ -215,11 +215,16 @@ void registerMemo(CLI::App& app, Context& context) {
     });
 }
 
-void printAttachment(const Context& context, const Attachment& a, nlohmann::json& array) {
+void printAttachment(const Context& context, const Attachment& a, nlohmann::json& array,
+                     bool damaged = false) {
     if (context.json) {
-        array.push_back({{"name", a.name}, {"crc", a.crc}});
+        nlohmann::json entry = {{"name", a.name}, {"crc", a.crc}};
+        if (damaged) {
+            entry["damaged"] = true;
+        }
+        array.push_back(std::move(entry));
     } else {
-        std::cout << textField(a.name) << '\t' << a.crc << '\n';
+        std::cout << textField(a.name) << '\t' << a.crc << (damaged ? "\tdamaged" : "") << '\n';
     }
 }
 
@@ -240,7 +245,10 @@ void registerAttach(CLI::App& app, Context& context) {
         }
         nlohmann::json array = nlohmann::json::array();
         for (const auto& a : *attachments) {
-            printAttachment(context, a, array);
+            // A stream whose content does not match its checksum (a write killed halfway) is
+            // listed as damaged, never as a normal attachment.
+            auto intact = store().isIntact(absolutePath(listArgs->host), a);
+            printAttachment(context, a, array, intact && !*intact);
         }
         if (context.json) {
             context.printJson(array);

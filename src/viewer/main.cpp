@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTimer>
 #include <optional>
+#include <string_view>
 
 #include "core/platform/file_io.h"
 #include "core/platform/program_folder.h"
@@ -15,6 +16,9 @@
 int main(int argc, char* argv[]) {
     // The path is taken as the bytes the file manager passed, before Qt looks at the arguments.
     std::optional<std::filesystem::path> object;
+    if (argc == 2 && std::string_view(argv[1]) == "--unregister") {
+        return qm::peek::unregisterEntries();
+    }
     if (argc > 1) {
         object = std::filesystem::path(argv[1]);
     }

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QWidget>
+#include <iostream>
 
 #include "core/platform/processes.h"
 #include "gui/shell/error_text.h"
@@ -26,6 +27,20 @@ IntegrationOutcome registerEntries(const std::filesystem::path& program) {
         qWarning().noquote() << "file-manager entry not written:" << errorText(error);
     }
     return outcome;
+}
+
+int unregisterEntries() {
+    auto outcome = uninstallFileManagerEntries(integrationFoldersFromEnvironment());
+    for (const auto& path : outcome.removed) {
+        std::cout << "removed " << path.string() << "\n";
+    }
+    for (const auto& path : outcome.written) {
+        std::cout << "took Quillpeek's actions out of " << path.string() << "\n";
+    }
+    for (const auto& error : outcome.errors) {
+        std::cerr << describe(error) << "\n";
+    }
+    return outcome.errors.empty() ? 0 : 3;
 }
 
 QString registrationNotice(const IntegrationOutcome& outcome) {

@@ -110,6 +110,24 @@ TEST_F(DictCommandsTest, PasswordUsageErrors) {
         << "--remove with a password file is a usage error";
 }
 
+// Only a first line of sane length is read: an endless file is refused at once.
+TEST_F(DictCommandsTest, EndlessOrOverlongPasswordFilesAreRefused) {
+    ASSERT_EQ(run({"dict", "add", "甲"}).status, 0);
+    const auto before = readBytes(db());
+    for (const std::string& file :
+         {std::string("/dev/zero"), passwordFile("long", std::string(5000, 'x') + "\n")}) {
+        auto sealed = run({"dict", "password", "--password-file", file});
+        EXPECT_NE(sealed.status, 0) << file;
+        EXPECT_NE(sealed.err.find(file + ": its first line is longer than 4096 bytes"),
+                  std::string::npos)
+            << sealed.err;
+        EXPECT_EQ(readBytes(db()), before) << file;
+    }
+    auto fits = passwordFile("fits", std::string(4096, 'y') + "\r\n" + std::string(9000, 'z'));
+    EXPECT_EQ(run({"dict", "password", "--password-file", fits}).status, 0);
+    EXPECT_EQ(run({"dict", "list"}, {withPassword(fits)}).status, 0);
+}
+
 // On a terminal the password is asked without echo, twice when new; the import asks first.
 TEST_F(DictCommandsTest, OnATerminal) {
     auto contains = [](const CliRun& run, const std::string& text) {

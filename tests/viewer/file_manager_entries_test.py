@@ -5,7 +5,7 @@ Runs the real program under a test home (XDG_DATA_HOME, XDG_CONFIG_HOME), checks
 start writes the context-menu entries and that a second start changes nothing, then runs every
 entry the way its file manager runs it, on a path holding blanks, quotes, "$", "`", "\\" and
 "%", and checks that the path arrives unchanged. Last, a new Quillpeek ends the running one of
-the same user and leaves other programs alone.
+the same user and leaves other programs alone, and --unregister takes out exactly what it wrote.
 
 Usage: file_manager_entries_test.py PATH_TO_QUILLPEEK
 """
@@ -140,6 +140,29 @@ def run_all(quillpeek, root):
     os.replace(program + ".real", program)
 
     single_instance(quillpeek, root, env, target)
+    unregister(program, env, entries, data, config)
+
+
+def unregister(program, env, entries, data, config):
+    """--unregister takes out what Quillpeek wrote and nothing of the user's."""
+    mine = os.path.join(data, "nautilus/scripts/mine")
+    with open(mine, "w") as f:
+        f.write("#!/bin/sh\n# X-Quillpeek-Entry=true\n")
+    done = subprocess.run([program, "--unregister"], env=env, timeout=TIMEOUT,
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        fail(f"--unregister exited {done.returncode}: {done.stderr}")
+    for what, path in entries.items():
+        if what != "thunar" and os.path.lexists(path):
+            fail(f"{what}: {path} still there after --unregister")
+        if what != "thunar" and f"removed {path}" not in done.stdout:
+            fail(f"{what}: not reported as removed: {done.stdout}")
+    with open(os.path.join(config, "Thunar/uca.xml"), encoding="utf-8") as f:
+        if "quillpeek-file" in f.read():
+            fail("Quillpeek's Thunar actions are still there after --unregister")
+    if not os.path.isfile(mine):
+        fail("--unregister removed the user's own script")
+    print("unregister: ok")
 
 
 def launches_for(entries, target):

@@ -1,5 +1,6 @@
 #include "core/dictionary/sealed_file.h"
 
+#include <fmt/format.h>
 #include <sodium.h>
 
 #include <cstring>
@@ -23,9 +24,10 @@ constexpr size_t kCheckSize = 16;
 constexpr size_t kHeaderSize = 76;
 constexpr unsigned char kVersion = 2;
 constexpr std::string_view kCheckText = "quillmark tag database key check";
-constexpr std::uint32_t kMaxOps = 64;
-constexpr std::uint32_t kMaxMemKiB =
-    1024 * 1024;  // refuse files that would ask for more than 1 GiB
+// We only ever write the interactive costs; a header asking for more than four times them was
+// not written by us, and obeying it would stall the start for minutes or exhaust the memory.
+constexpr std::uint32_t kMaxOps = 4 * crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE;
+constexpr std::uint32_t kMaxMemKiB = 4 * (crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE / 1024);
 
 static_assert(crypto_pwhash_argon2id_SALTBYTES == 16);
 static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == kCheckAt - kNonceAt);
@@ -122,9 +124,16 @@ Result<Key> Key::forFile(std::string_view fileBytes, std::string_view password) 
     Key key;
     key.m_limits = {getU32(fileBytes, kOpsAt), getU32(fileBytes, kMemAt)};
     const KdfLimits lowest = KdfLimits::minimum();
-    if (key.m_limits.opsLimit < lowest.opsLimit || key.m_limits.opsLimit > kMaxOps ||
-        key.m_limits.memLimitKiB < lowest.memLimitKiB || key.m_limits.memLimitKiB > kMaxMemKiB) {
+    if (key.m_limits.opsLimit < lowest.opsLimit || key.m_limits.memLimitKiB < lowest.memLimitKiB) {
         return fail(ErrorCode::InvalidData, "the encrypted tag database has a damaged header");
+    }
+    if (key.m_limits.opsLimit > kMaxOps || key.m_limits.memLimitKiB > kMaxMemKiB) {
+        return fail(ErrorCode::InvalidData,
+                    fmt::format("the encrypted tag database's header asks for {} MiB and {} passes "
+                                "to derive its key, more than this program ever writes (at most {} "
+                                "MiB and {} passes); refused as damaged",
+                                key.m_limits.memLimitKiB / 1024, key.m_limits.opsLimit,
+                                kMaxMemKiB / 1024, kMaxOps));
     }
     std::memcpy(key.m_salt.data(), fileBytes.data() + kSaltAt, key.m_salt.size());
     if (auto derived = deriveInto(key.m_key, password, key.m_salt, key.m_limits); !derived) {

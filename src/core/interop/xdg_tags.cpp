@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/platform/extended_attribute.h"
+#include "core/platform/file_status.h"
 #include "core/store/files_below.h"
 #include "core/store/record.h"
 #include "core/store/record_update.h"
@@ -17,9 +18,12 @@ bool contains(const std::vector<std::string>& tags, std::string_view tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-// Each file, then each sub-folder, of every folder below `root`, in walk order.
-void forEachObjectBelow(const std::filesystem::path& root, BelowSummary& summary,
+// Each file, then each sub-folder, of every folder below `root`, in walk order. A link to a file
+// is reported and never followed: its target may lie outside the folders given, or belong to
+// someone else (links to folders are not entered by the walk at all).
+void forEachObjectBelow(const std::filesystem::path& root, XdgSummary& out,
                         const BatchOptions& options, const Visit& visit) {
+    BelowSummary& summary = out.below;
     bool completed = forEachFolderBelow(
         root,
         [&](const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files) {
@@ -30,7 +34,12 @@ void forEachObjectBelow(const std::filesystem::path& root, BelowSummary& summary
                 if (stopRequested(options)) {
                     return;
                 }
-                if (!isStoreFile(file)) {
+                if (isStoreFile(file)) {
+                    continue;
+                }
+                if (isSymbolicLink(file.string())) {
+                    out.links.push_back(file);
+                } else {
                     visit(file, ObjectKind::File);
                 }
             }
@@ -121,7 +130,7 @@ std::string formatXdgTags(const std::vector<std::string>& tags) {
 XdgSummary exportXdgTags(TagStore& store, const std::filesystem::path& folder,
                          const BatchOptions& options) {
     XdgSummary summary;
-    forEachObjectBelow(folder, summary.below, options,
+    forEachObjectBelow(folder, summary, options,
                        [&](const std::filesystem::path& object, ObjectKind kind) {
                            if (options.progress) {
                                options.progress(object);
@@ -159,7 +168,7 @@ XdgSummary importXdgTags(TagStore& store, const std::filesystem::path& folder,
         return RecordUpdate::write(mergeRecord(buildRecord(kindMarker(kind), added, true), old));
     };
     forEachObjectBelow(
-        folder, summary.below, options,
+        folder, summary, options,
         [&](const std::filesystem::path& object, ObjectKind) { updater.apply(object, transform); });
     updater.finish();
     return summary;

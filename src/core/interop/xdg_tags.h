@@ -26,9 +26,10 @@ std::string formatXdgTags(const std::vector<std::string>& tags);
 struct XdgSummary {
     BelowSummary below;  // objects visited, changed, failed
     std::vector<std::pair<std::filesystem::path, std::string>> leftOut;  // tags that cannot pass
+    std::vector<std::filesystem::path> links;  // symbolic links, skipped: never written through
 };
 
-// Every file and folder below `folder` (not the folder itself).
+// Every file and folder below `folder` (not the folder itself); symbolic links are skipped.
 XdgSummary exportXdgTags(TagStore& store, const std::filesystem::path& folder,
                          const BatchOptions& options = {});
 XdgSummary importXdgTags(TagStore& store, const std::filesystem::path& folder,

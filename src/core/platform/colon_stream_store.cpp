@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "core/platform/attribute_name_limit.h"
 #include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
@@ -112,6 +113,11 @@ Result<void> ColonStreamStore::write(const std::filesystem::path& object, std::s
                                      std::string_view value) {
     if (auto ok = checkStreamName(name); !ok) {
         return ok;
+    }
+    if (auto fits = checkAttributeNameFits(object, name,
+                                           object.filename().string() + ":" + std::string(name));
+        !fits) {
+        return fits;
     }
     // A stream cannot be replaced by a rename, and opening it for writing empties it: keep the
     // old value to put back when the new one does not fit.

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 
 #include "core/platform/discard_temporary.h"
 #include "core/platform/file_metadata.h"
+#include "core/platform/temporary_sibling.h"
 
 namespace qm {
 
@@ -20,12 +20,6 @@ namespace {
 
 Error ioError(int e, const std::filesystem::path& file) {
     return errorFromErrno(e, file.string());
-}
-
-std::string temporarySibling(const std::filesystem::path& file) {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    return (file.parent_path() / fmt::format(".{}.{:016x}.tmp", file.filename().string(), rng()))
-        .string();
 }
 
 // desktop.ini and descript.ion lie in the user's folders, where anyone may have put a link, a
@@ -44,9 +38,7 @@ bool isOwnFileBesideObjects(const std::filesystem::path& file) {
 
 Error linkRefused(const std::filesystem::path& file) {
     return Error{ErrorCode::InvalidData,
-                 fmt::format("{}: is a symbolic link; this file is never read through a link",
-                             file.string()),
-                 file.string()};
+                 "is a symbolic link; this file is never read through a link", file.string()};
 }
 
 // Reads an open file to its end.
@@ -68,8 +60,7 @@ Result<std::string> readAll(int fd, const std::filesystem::path& file,
         bytes.append(buffer, static_cast<size_t>(n));
         if (bytes.size() > limit) {
             return fail(ErrorCode::TooLarge,
-                        fmt::format("{}: larger than {} MiB; not read", file.string(), limit >> 20),
-                        file.string());
+                        fmt::format("larger than {} MiB; not read", limit >> 20), file.string());
         }
     }
 }
@@ -82,9 +73,7 @@ Result<std::string> readRegular(int fd, const std::filesystem::path& file, std::
     }
     if (!S_ISREG(st.st_mode)) {
         return fail(ErrorCode::InvalidData,
-                    fmt::format("{}: is not a regular file (a folder, FIFO or device); not read",
-                                file.string()),
-                    file.string());
+                    "is not a regular file (a folder, FIFO or device); not read", file.string());
     }
     return readAll(fd, file, limit);
 }
@@ -132,11 +121,12 @@ public:
         removeLeftoverTemporaries(file);
         struct stat old {};
         mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-        const std::string temp = temporarySibling(file);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0) {
-            return std::unexpected(ioError(errno, file));
+        auto created = createTemporarySibling(file, mode);
+        if (!created) {
+            return std::unexpected(created.error());
         }
+        const std::string temp = created->path.string();
+        const int fd = created->fd;
         int e = writeAllAndSync(fd, bytes);
         if (::close(fd) != 0 && e == 0) {
             e = errno;

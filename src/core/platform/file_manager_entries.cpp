@@ -19,9 +19,11 @@ constexpr EntryKind kKinds[] = {
     {"quillpeek-folder", kFolderEntryLabel, true},
 };
 
-std::string markerLine() {
-    return std::string(kEntryMarker) + "=true\n";
+std::string headerLine() {
+    return std::string(kEntryHeader) + "\n";
 }
+
+constexpr std::string_view kShebang = "#!/bin/sh\n";
 
 std::string execLine(const fs::path& program, std::string_view fieldCode) {
     return keyFileEscape(desktopExecArgument(program.string()) + " " + std::string(fieldCode));
@@ -30,9 +32,10 @@ std::string execLine(const fs::path& program, std::string_view fieldCode) {
 IntegrationFile dolphinMenu(const fs::path& program, const IntegrationFolders& f,
                             const EntryKind& k) {
     std::string action = k.folders ? "viewFolderTags" : "viewFileTags";
-    std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
+    std::string text = headerLine();
+    text += "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n";
     text += k.folders ? "MimeType=inode/directory;\n" : "MimeType=all/allfiles;\n";
-    text += "Actions=" + action + ";\n" + markerLine() + "\n";
+    text += "Actions=" + action + ";\n\n";
     text += "[Desktop Action " + action + "]\n";
     text += "Name=" + keyFileEscape(k.label) + "\n";
     text += "Icon=" + std::string(kEntryIcon) + "\n";
@@ -45,8 +48,8 @@ IntegrationFile dolphinMenu(const fs::path& program, const IntegrationFolders& f
 IntegrationFile nautilusScript(const fs::path& program, const IntegrationFolders& f,
                                const EntryKind& k) {
     std::string q = shellQuote(program.string());
-    std::string text = "#!/bin/sh\n# " + markerLine();
-    text += "# Opens the selected object in Quillpeek; Quillpeek rewrites this file at start.\n";
+    std::string text = std::string(kShebang) + headerLine();
+    text += "# Opens the selected object in Quillpeek.\n";
     text += "case \"$1\" in\n";
     text += "'') exec " + q + " ;;\n";
     text += "/*) exec " + q + " \"$1\" ;;\n";
@@ -57,22 +60,21 @@ IntegrationFile nautilusScript(const fs::path& program, const IntegrationFolders
 
 IntegrationFile nemoAction(const fs::path& program, const IntegrationFolders& f,
                            const EntryKind& k) {
-    std::string text = "[Nemo Action]\n";
+    std::string text = headerLine() + "[Nemo Action]\n";
     text += "Name=" + keyFileEscape(k.label) + "\n";
     text += "Exec=" + keyFileEscape(shellQuote(program.string()) + " %F") + "\n";
     text += "Icon-Name=" + std::string(kEntryIcon) + "\n";
     text += "Selection=s\n";
     text += k.folders ? "Extensions=dir;\n" : "Extensions=nodirs;\n";
-    text += markerLine();
     return {f.dataHome / "nemo/actions" / (std::string(k.id) + ".nemo_action"), text, false};
 }
 
 IntegrationFile hiddenApplication(const fs::path& program, const IntegrationFolders& f) {
-    std::string text = "[Desktop Entry]\nType=Application\nName=Quillpeek\n";
+    std::string text = headerLine() + "[Desktop Entry]\nType=Application\nName=Quillpeek\n";
     text += "Comment=查看或编辑文件与文件夹的标签和备注\n";
     text += "Exec=" + execLine(program, "%f") + "\n";
     text += "Icon=" + std::string(kEntryIcon) + "\n";
-    text += "NoDisplay=true\nTerminal=false\n" + markerLine();
+    text += "NoDisplay=true\nTerminal=false\n";
     return {f.dataHome / "applications/quillpeek.desktop", text, false};
 }
 
@@ -111,9 +113,8 @@ std::vector<fs::path> entryFolders(const IntegrationFolders& folders) {
 }
 
 bool isOurEntry(std::string_view text) {
-    std::string marker = markerLine();
-    return text.starts_with(marker) || text.find("\n" + marker) != std::string_view::npos ||
-           text.find("# " + marker) != std::string_view::npos;
+    const std::string header = headerLine();
+    return text.starts_with(header) || text.starts_with(std::string(kShebang) + header);
 }
 
 std::string desktopExecArgument(std::string_view argument) {

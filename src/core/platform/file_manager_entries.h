@@ -14,9 +14,12 @@ namespace qm {
 // The two menu texts; "&" marks the accelerator key.
 inline constexpr std::string_view kFileEntryLabel = "查看或编辑该文件标签(&Z)";
 inline constexpr std::string_view kFolderEntryLabel = "查看或编辑该目录标签(&Z)";
-// Every file written here carries this marker, so that only our own files are ever replaced or
-// removed, whatever their name.
-inline constexpr std::string_view kEntryMarker = "X-Quillpeek-Entry";
+// Every file written here opens with this comment line (a script after its "#!" line), so that
+// only our own files are ever replaced or removed: a user's file that merely mentions it
+// elsewhere is not ours.
+inline constexpr std::string_view kEntryHeader =
+    "# Quillpeek file-manager entry: written by Quillpeek, rewritten at its start and removed by "
+    "quillpeek --unregister.";
 // The icon name the installation provides.
 inline constexpr std::string_view kEntryIcon = "quillpeek";
 
@@ -42,7 +45,7 @@ std::vector<IntegrationFile> integrationFiles(const std::filesystem::path& progr
 // The folders where entries of this or an earlier version may lie.
 std::vector<std::filesystem::path> entryFolders(const IntegrationFolders& folders);
 
-// True when a file's text is one of our entries (it carries the marker on a line of its own).
+// True when a file's text is one of our entries: it opens with the header line.
 bool isOurEntry(std::string_view text);
 
 // One argument of a desktop-entry Exec line, quoted so that it reaches the program unchanged

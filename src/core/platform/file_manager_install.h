@@ -1,7 +1,8 @@
 // Puts the file-manager entries of file_manager_entries.h and thunar_actions.h on disk for the
 // current user. A file that already holds the right bytes and mode is not touched; our files
 // that are no longer wanted (an earlier version's names) are removed; a user's own files, and a
-// Thunar actions file of an unexpected shape, are left alone.
+// Thunar actions file of an unexpected shape, are left alone. A Thunar actions file that is a
+// link is edited where it points, so the link stays.
 #pragma once
 
 #include <filesystem>
@@ -22,5 +23,9 @@ struct IntegrationOutcome {
 
 IntegrationOutcome installFileManagerEntries(const std::filesystem::path& program,
                                              const IntegrationFolders& folders);
+
+// Removes every entry file of ours (it opens with our header) and our two Thunar actions; the
+// user's files and actions stay as they are.
+IntegrationOutcome uninstallFileManagerEntries(const IntegrationFolders& folders);
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <string>
 
+#include "core/platform/temporary_sibling.h"
 #include "core/platform/xattr_io.h"
 
 namespace qm {
@@ -22,9 +23,8 @@ constexpr const char* kNtfsAttributes = "system.ntfs_attrib_be";
 constexpr const char* kStreamList = "ntfs.streams.list";
 
 Error notCarried(int e, const std::filesystem::path& from, std::string_view what) {
-    Error error = errorFromErrno(
-        e,
-        fmt::format("{}: its {} could not be kept, so it was not replaced", from.string(), what));
+    Error error =
+        errorFromErrno(e, fmt::format("its {} could not be kept, so it was not replaced", what));
     error.path = from.string();
     return error;
 }
@@ -119,17 +119,6 @@ Result<void> carryNtfsAttributes(const std::filesystem::path& from,
         return std::unexpected(notCarried(errno, from, "attributes (hidden, system...)"));
     }
     return {};
-}
-
-bool isTemporaryOf(std::string_view entry, const std::string& fileName) {
-    const std::string head = "." + fileName + ".";
-    if (!entry.starts_with(head) || !entry.ends_with(".tmp") ||
-        entry.size() != head.size() + 16 + 4) {
-        return false;
-    }
-    auto digits = entry.substr(head.size(), 16);
-    return std::all_of(digits.begin(), digits.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "core/platform/process_handle.h"
+
 namespace qm {
 
 namespace {
@@ -28,8 +30,17 @@ fs::path executableOf(const fs::path& procEntry) {
     return error ? fs::path() : target;
 }
 
-bool isAlive(pid_t pid) {
-    return ::kill(pid, 0) == 0;
+// A handle on `pid` when, looked at through the handle, it still runs `executable` as `uid`; the
+// snapshot may be older than a reuse of the pid.
+std::optional<ProcessHandle> checkedHandle(pid_t pid, uid_t uid, const fs::path& executable) {
+    auto handle = ProcessHandle::open(pid);
+    const fs::path folder = "/proc/" + std::to_string(pid);
+    struct stat info {};
+    if (!handle || ::stat(folder.c_str(), &info) != 0 || info.st_uid != uid ||
+        executableOf(folder) != executable || !handle->isAlive()) {
+        return std::nullopt;
+    }
+    return handle;
 }
 
 }  // namespace
@@ -63,16 +74,20 @@ std::vector<pid_t> otherInstances(const std::vector<ProcessEntry>& processes, pi
 std::size_t endOtherInstances(std::chrono::milliseconds grace) {
     const fs::path self = executableOf("/proc/self");
     const std::vector<pid_t> others = otherInstances(listProcesses(), ::getpid(), ::getuid(), self);
+    std::vector<ProcessHandle> asked;
     for (pid_t pid : others) {
-        ::kill(pid, SIGTERM);
+        auto handle = checkedHandle(pid, ::getuid(), self);
+        if (handle && handle->signal(SIGTERM)) {
+            asked.push_back(std::move(*handle));
+        }
     }
     const auto deadline = std::chrono::steady_clock::now() + grace;
-    for (pid_t pid : others) {
-        while (isAlive(pid) && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& handle : asked) {
+        while (handle.isAlive() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    return others.size();
+    return asked.size();
 }
 
 }  // namespace qm

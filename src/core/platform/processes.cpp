@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "core/platform/process_handle.h"
 #include "core/platform/profile.h"
 
 namespace qm {
@@ -36,23 +39,21 @@ std::filesystem::path executableOf(const std::filesystem::path& processFolder) {
     return text;
 }
 
-bool isAlive(pid_t pid) {
-    if (::kill(pid, 0) != 0) {
-        return false;
+// The process that has `pid` now, taken by a handle and then checked: the check reads the process
+// the handle holds, so a pid reused after the snapshot is never taken for ours.
+std::optional<ProcessHandle> checkedHandle(pid_t pid, uid_t uid, std::string_view executableName) {
+    auto handle = ProcessHandle::open(pid);
+    if (!handle) {
+        return std::nullopt;
     }
-    // A child that has ended but was not reaped yet still answers kill(0).
-    std::string state;
-    if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
-        char buffer[512] = {};
-        size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-        std::fclose(f);
-        std::string_view text(buffer, n);
-        auto close = text.rfind(')');
-        if (close != std::string_view::npos && close + 2 < text.size()) {
-            return text[close + 2] != 'Z';
-        }
+    std::filesystem::path folder = "/proc/" + std::to_string(pid);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || st.st_uid != uid ||
+        !equalsIgnoringAsciiCase(executableOf(folder).filename().string(), executableName) ||
+        !handle->isAlive()) {
+        return std::nullopt;
     }
-    return true;
+    return handle;
 }
 
 }  // namespace
@@ -91,23 +92,28 @@ std::vector<pid_t> sameProgramProcesses(const std::vector<ProcessInfo>& processe
 std::vector<pid_t> endOtherInstances(std::string_view executableName,
                                      std::chrono::milliseconds grace) {
     auto others = sameProgramProcesses(listProcesses(), ::getpid(), ::getuid(), executableName);
-    std::vector<pid_t> asked;
+    std::vector<ProcessHandle> asked;
     for (pid_t pid : others) {
-        if (::kill(pid, SIGTERM) == 0) {
-            asked.push_back(pid);
+        auto handle = checkedHandle(pid, ::getuid(), executableName);
+        if (handle && handle->signal(SIGTERM)) {
+            asked.push_back(std::move(*handle));
         }
     }
     auto deadline = std::chrono::steady_clock::now() + grace;
-    auto stillThere = [&] { return std::ranges::any_of(asked, isAlive); };
+    auto stillThere = [&] {
+        return std::ranges::any_of(asked, [](const auto& h) { return h.isAlive(); });
+    };
     while (stillThere() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    for (pid_t pid : asked) {
-        if (isAlive(pid)) {
-            ::kill(pid, SIGKILL);
+    std::vector<pid_t> ended;
+    for (const auto& handle : asked) {
+        if (handle.isAlive()) {
+            handle.signal(SIGKILL);
         }
+        ended.push_back(handle.pid());
     }
-    return asked;
+    return ended;
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/platform/attribute_name_limit.h"
 #include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
@@ -92,6 +93,9 @@ Result<void> SambaStreamStore::write(const std::filesystem::path& object, std::s
         return std::unexpected(streamError(E2BIG, object, name));
     }
     const std::string attr = attributeName(name);
+    if (auto fits = checkAttributeNameFits(object, name, attr); !fits) {
+        return fits;
+    }
     StreamSteps steps{
         .readOld = [&] { return readRaw(object, name); },
         .put = [&](std::string_view bytes) -> Result<void> {

@@ -12,7 +12,8 @@ constexpr std::string_view kOpen = "<actions>";
 constexpr std::string_view kClose = "</actions>";
 constexpr std::string_view kActionOpen = "<action>";
 constexpr std::string_view kActionClose = "</action>";
-constexpr std::string_view kOurId = "<unique-id>quillpeek-";
+constexpr std::string_view kFileId = "quillpeek-file";
+constexpr std::string_view kFolderId = "quillpeek-folder";
 
 size_t countOf(std::string_view text, std::string_view what) {
     size_t n = 0;
@@ -38,8 +39,19 @@ std::string action(const std::filesystem::path& program, std::string_view id,
 }
 
 std::string ourActions(const std::filesystem::path& program) {
-    return action(program, "quillpeek-file", kFileEntryLabel, false) +
-           action(program, "quillpeek-folder", kFolderEntryLabel, true);
+    return action(program, kFileId, kFileEntryLabel, false) +
+           action(program, kFolderId, kFolderEntryLabel, true);
+}
+
+// Only our own two ids, whole: a user's action named "quillpeek-mine" is the user's.
+bool isOurAction(std::string_view element) {
+    for (auto id : {kFileId, kFolderId}) {
+        if (element.find("<unique-id>" + std::string(id) + "</unique-id>") !=
+            std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The text without our <action> elements (and the line end after each); nullopt when an
@@ -57,7 +69,7 @@ std::optional<std::string> withoutOurActions(std::string_view text) {
         size_t end = close + kActionClose.size();
         std::string_view element = text.substr(open, end - open);
         out += text.substr(from, open - from);
-        if (element.find(kOurId) != std::string_view::npos) {
+        if (isOurAction(element)) {
             if (end < text.size() && text[end] == '\n') {
                 ++end;
             }
@@ -82,18 +94,21 @@ std::optional<std::string> withQuillpeekActions(const std::optional<std::string>
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + ourActions(program) +
                "</actions>\n";
     }
-    const std::string& text = *existing;
-    if (countOf(text, kOpen) != 1 || countOf(text, kClose) != 1 ||
-        text.find(kOpen) > text.find(kClose) ||
-        text.find_first_not_of(" \t\r\n", text.find(kClose) + kClose.size()) != std::string::npos) {
-        return std::nullopt;
-    }
-    auto kept = withoutOurActions(text);
+    auto kept = withoutQuillpeekActions(*existing);
     if (!kept) {
         return std::nullopt;
     }
     size_t close = kept->rfind(kClose);
     return kept->substr(0, close) + ourActions(program) + kept->substr(close);
+}
+
+std::optional<std::string> withoutQuillpeekActions(std::string_view text) {
+    if (countOf(text, kOpen) != 1 || countOf(text, kClose) != 1 ||
+        text.find(kOpen) > text.find(kClose) ||
+        text.find_first_not_of(" \t\r\n", text.find(kClose) + kClose.size()) != std::string::npos) {
+        return std::nullopt;
+    }
+    return withoutOurActions(text);
 }
 
 std::string xmlEscape(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "core/platform/attribute_name_limit.h"
 #include "core/platform/stream_limit.h"
 #include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
@@ -91,6 +92,9 @@ Result<void> XattrStreamStore::write(const std::filesystem::path& object, std::s
     }
     // ntfs-3g empties the stream before it finds the volume full: keep the old value to put back.
     const std::string attr = attributeName(name);
+    if (auto fits = checkAttributeNameFits(object, name, attr); !fits) {
+        return fits;
+    }
     StreamSteps steps{
         .readOld = [&] { return read(object, name); },
         .put = [&](std::string_view bytes) -> Result<void> {

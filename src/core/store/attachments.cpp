@@ -48,8 +48,7 @@ bool matchesCrc(std::string_view bytes, const std::string& crc) {
 Result<void> requireHostFile(const std::filesystem::path& host) {
     auto ok = requireKind(host, ObjectKind::File);
     if (!ok && ok.error().code == ErrorCode::InvalidArgument) {
-        return fail(ErrorCode::InvalidArgument,
-                    host.string() + ": a folder cannot carry attachments");
+        return fail(ErrorCode::InvalidArgument, "a folder cannot carry attachments", host.string());
     }
     return ok ? refuseStoreFile(host) : ok;
 }
@@ -131,8 +130,7 @@ Result<Attachment> AttachmentStore::add(const std::filesystem::path& host,
     // A FIFO would block the read and a device might never end it.
     if (std::error_code ec; !std::filesystem::is_regular_file(source, ec)) {
         return fail(ErrorCode::InvalidArgument,
-                    source.string() + ": is not a regular file (a FIFO or device); not attached",
-                    source.string());
+                    "is not a regular file (a FIFO or device); not attached", source.string());
     }
     auto bytes = m_files.readFile(source);
     if (!bytes) {
@@ -167,13 +165,22 @@ Result<std::string> AttachmentStore::read(const std::filesystem::path& host,
         // The name carries the checksum of what was attached: anything else is damaged data
         // (a write that failed half way, a change made elsewhere), never handed out as the file.
         return fail(ErrorCode::InvalidData,
-                    fmt::format("{}: attachment {} is damaged: its content does not match the "
+                    fmt::format("attachment {} is damaged: its content does not match the "
                                 "checksum {} it was stored with",
-                                host.string(), attachment.name,
+                                attachment.name,
                                 attachment.crc.empty() ? "of an empty file" : attachment.crc),
                     host.string());
     }
     return bytes;
+}
+
+Result<bool> AttachmentStore::isIntact(const std::filesystem::path& host,
+                                       const Attachment& attachment) {
+    auto bytes = m_streams.read(host, attachment.streamName());
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    return matchesCrc(*bytes, attachment.crc);
 }
 
 Result<void> AttachmentStore::remove(const std::filesystem::path& host,

@@ -54,6 +54,10 @@ public:
                                 std::string_view bytes);
 
     Result<std::string> read(const std::filesystem::path& host, const Attachment& attachment);
+    // Whether the stream holds what its checksum says. On a volume where a stream is written in
+    // place (ntfs-3g's "path:name" mode) a write that was killed halfway leaves a stream under
+    // the final name that lists like any other; this tells it apart.
+    Result<bool> isIntact(const std::filesystem::path& host, const Attachment& attachment);
     Result<void> remove(const std::filesystem::path& host, const Attachment& attachment);
     // Deletes every attachment; the first failure is returned after trying all.
     Result<size_t> clear(const std::filesystem::path& host);

@@ -1,5 +1,6 @@
 #include "core/store/files_below.h"
 
+#include "core/platform/temporary_sibling.h"
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
 #include "core/walk/directory_reader.h"
@@ -37,7 +38,7 @@ Result<Listing> listFolder(const std::filesystem::path& folder) {
 
 bool isStoreFile(const std::filesystem::path& file) {
     const std::string name = lowerCase(file.filename().string());
-    return name == store::kDesktopIni || name == store::kMirrorFile;
+    return name == store::kDesktopIni || name == store::kMirrorFile || isStoreTemporary(name);
 }
 
 bool forEachFolderBelow(const std::filesystem::path& root, const FolderVisitor& visit,

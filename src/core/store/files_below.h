@@ -17,8 +17,9 @@ using FolderVisitor = std::function<void(const std::filesystem::path& folder,
                                          const std::vector<std::filesystem::path>& files)>;
 using FolderError = std::function<void(const std::filesystem::path& folder, const Error& error)>;
 
-// The store's own files (desktop.ini, descript.ion, any case): the operations on every file
-// below a folder leave them alone, since they are no user's objects.
+// The store's own files (desktop.ini, descript.ion, any case) and the temporaries a replace of one
+// leaves when it is killed: the operations on every file below a folder leave them alone, since
+// they are no user's objects.
 bool isStoreFile(const std::filesystem::path& file);
 
 // False when the walk was stopped. A folder that cannot be listed goes to `onError` and is skipped.

@@ -36,8 +36,8 @@ Result<void> checkNewName(std::string_view name) {
 
 Result<RecordUpdate> requireFile(const std::filesystem::path& object, ObjectKind kind) {
     if (kind != ObjectKind::File) {
-        return fail(ErrorCode::InvalidArgument,
-                    object.string() + ": is a folder; only files carry name tags");
+        return fail(ErrorCode::InvalidArgument, "is a folder; only files carry name tags",
+                    object.string());
     }
     return RecordUpdate::keep();
 }

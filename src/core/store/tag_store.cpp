@@ -100,8 +100,8 @@ Result<void> TagStore::writeFolderRecord(const std::filesystem::path& folder,
     }
     if (record.find_first_of("\r\n") != std::string_view::npos) {
         // desktop.ini keeps one value per line; a break would split the record.
-        return fail(ErrorCode::InvalidArgument,
-                    folder.string() + ": a folder's tag record cannot hold a line break");
+        return fail(ErrorCode::InvalidArgument, "a folder's tag record cannot hold a line break",
+                    folder.string());
     }
     return Profile(m_files, desktopIniOf(folder))
         .write(store::kFolderTagSection, store::kFolderTagKey, record);

@@ -111,7 +111,7 @@ bool AttachmentCommands::ensureTempFolder() {
     if (m_temp) {
         return true;
     }
-    auto folder = PrivateTempFolder::create("quillmark-attachments-");
+    auto folder = PrivateTempFolder::create(kAttachmentFolderPrefix);
     if (!folder) {
         reportError(m_window, QStringLiteral("附件无法打开："), folder.error());
         return false;

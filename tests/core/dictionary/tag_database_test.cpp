@@ -264,6 +264,8 @@ TEST(TagDatabase, DamagedOrForeignFilesAreReportedAsSuch) {
     badCheck[65] ^= 1;
     std::string greedy = sealedBytes;  // a header asking for 4 GiB of memory per attempt
     greedy.replace(16, 4, "\xff\xff\xff\xff");
+    std::string slow = sealedBytes;  // 1 GiB and 64 passes: minutes per attempt
+    slow.replace(12, 8, std::string("\x40\0\0\0\0\0\x10\0", 8));
     const std::pair<std::string, ErrorCode> files[] = {
         {flipped, ErrorCode::InvalidData},
         {sealedBytes.substr(0, sealedBytes.size() - 1), ErrorCode::InvalidData},
@@ -272,6 +274,7 @@ TEST(TagDatabase, DamagedOrForeignFilesAreReportedAsSuch) {
         {sealedBytes.substr(0, 70), ErrorCode::InvalidData},
         {sealedBytes.substr(0, 30), ErrorCode::InvalidData},
         {greedy, ErrorCode::InvalidData},
+        {slow, ErrorCode::InvalidData},
         {"plain text, not a database", ErrorCode::InvalidData},
         {"", ErrorCode::InvalidData},
     };
@@ -282,6 +285,8 @@ TEST(TagDatabase, DamagedOrForeignFilesAreReportedAsSuch) {
         EXPECT_EQ(opened.error().code, code) << opened.error().message;
         EXPECT_EQ(test::readBytes(f.file), bytes);
     }
+    test::writeBytes(f.file, slow);
+    EXPECT_NE(f.db.open("pw").error().message.find("1024 MiB and 64 passes"), std::string::npos);
 
     // A SQLite file of some other program.
     fs::remove(f.file);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/platform/file_manager_install.h"
+#include "core/platform/temporary_sibling.h"
 #include "core/platform/thunar_actions.h"
 #include "support/temp_dir.h"
 
@@ -113,10 +115,11 @@ std::map<fs::path, FileState> snapshot(const fs::path& root) {
 TEST(FileManagerInstall, WritesOnceRemovesEarlierEntriesAndSparesUserFiles) {
     test::TempDir home;
     IntegrationFolders folders{home / "data", home / "config"};
+    const std::string header = std::string(kEntryHeader) + "\n";
     test::writeBytes(home / "data/kservices5/ServiceMenus/quillpeek.desktop",
-                     "[Desktop Entry]\nX-Quillpeek-Entry=true\n");
+                     header + "[Desktop Entry]\n");
     test::writeBytes(home / "data/nautilus/scripts/<查看或编辑该文件夹标签>",
-                     "#!/bin/sh\n# X-Quillpeek-Entry=true\n");
+                     "#!/bin/sh\n" + header);
     test::writeBytes(home / "data/nautilus/scripts/my own script", "#!/bin/sh\necho hi\n");
     test::writeBytes(home / "data/nemo/actions/quillpeek-file.nemo_action", "[Nemo Action]\n");
 
@@ -140,6 +143,114 @@ TEST(FileManagerInstall, WritesOnceRemovesEarlierEntriesAndSparesUserFiles) {
     EXPECT_TRUE(second.written.empty());
     EXPECT_TRUE(second.removed.empty());
     EXPECT_EQ(snapshot(home.path()), before);
+}
+
+// Files a user may have beside ours: they mention our header or ids, or are links to a file of
+// ours, and none of them may be removed or changed by registering or unregistering.
+struct HostileHome {
+    test::TempDir home;
+    IntegrationFolders folders{home / "data", home / "config"};
+    std::string header = std::string(kEntryHeader) + "\n";
+    std::string userActions =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n\t<name>Mine</name>\n"
+        "\t<unique-id>quillpeek-mine</unique-id>\n</action>\n</actions>\n";
+
+    HostileHome() {
+        test::writeBytes(home / "data/kio/servicemenus/mine.desktop",
+                         "[Desktop Entry]\n" + header + "X-Quillpeek-Entry=true\n");
+        test::writeBytes(home / "data/nautilus/scripts/mine", "#!/bin/sh\necho '" + header + "'\n");
+        test::writeBytes(home / "outside/ours.desktop", header + "[Desktop Entry]\n");
+        fs::create_directories(home / "data/applications");
+        fs::create_symlink(home / "outside/ours.desktop", home / "data/applications/link.desktop");
+        // A link planted at the temporary name an earlier version used.
+        test::writeBytes(home / "outside/victim", "victim\n");
+        fs::create_directories(home / "data/nemo/actions");
+        fs::create_symlink(home / "outside/victim",
+                           home / "data/nemo/actions/quillpeek-file.nemo_action.quillpeek-new");
+        // The actions file is a dotfiles link.
+        test::writeBytes(home / "dotfiles/uca.xml", userActions);
+        fs::create_directories(home / "config/Thunar");
+        fs::create_symlink("../../dotfiles/uca.xml", home / "config/Thunar/uca.xml");
+    }
+
+    void expectUserFilesUnchanged() const {
+        EXPECT_EQ(test::readBytes(home / "data/kio/servicemenus/mine.desktop"),
+                  "[Desktop Entry]\n" + header + "X-Quillpeek-Entry=true\n");
+        EXPECT_EQ(test::readBytes(home / "data/nautilus/scripts/mine"),
+                  "#!/bin/sh\necho '" + header + "'\n");
+        EXPECT_TRUE(fs::is_symlink(home / "data/applications/link.desktop"));
+        EXPECT_EQ(test::readBytes(home / "outside/victim"), "victim\n");
+        EXPECT_TRUE(fs::is_symlink(home / "config/Thunar/uca.xml"));
+        std::string actions = test::readBytes(home / "dotfiles/uca.xml");
+        EXPECT_NE(actions.find("<unique-id>quillpeek-mine</unique-id>"), std::string::npos);
+    }
+};
+
+TEST(FileManagerInstall, UserFilesThatMentionUsAndPlantedLinksStayAsTheyAre) {
+    HostileHome h;
+    auto installed = installFileManagerEntries("/opt/q/quillpeek", h.folders);
+    EXPECT_TRUE(installed.errors.empty());
+    EXPECT_TRUE(installed.removed.empty());
+    h.expectUserFilesUnchanged();
+    // Our actions went into the file the link points to.
+    std::string actions = test::readBytes(h.home / "dotfiles/uca.xml");
+    EXPECT_NE(actions.find("<unique-id>quillpeek-file</unique-id>"), std::string::npos);
+    EXPECT_TRUE(test::readBytes(h.home / "data/nemo/actions/quillpeek-file.nemo_action")
+                    .starts_with(h.header));
+    for (const auto& entry : fs::directory_iterator(h.home / "data/nemo/actions")) {
+        EXPECT_FALSE(entry.path().extension() == ".tmp") << entry.path();
+    }
+}
+
+TEST(FileManagerInstall, UnregisterRemovesExactlyWhatWasWritten) {
+    HostileHome h;
+    auto files = integrationFiles("/opt/q/quillpeek", h.folders);
+    installFileManagerEntries("/opt/q/quillpeek", h.folders);
+
+    auto removed = uninstallFileManagerEntries(h.folders);
+    EXPECT_TRUE(removed.errors.empty());
+    EXPECT_EQ(removed.removed.size(), files.size());
+    for (const auto& f : files) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(f.path))) << f.path;
+    }
+    h.expectUserFilesUnchanged();
+    EXPECT_EQ(test::readBytes(h.home / "dotfiles/uca.xml"), h.userActions);
+
+    auto again = uninstallFileManagerEntries(h.folders);
+    EXPECT_TRUE(again.removed.empty());
+    EXPECT_TRUE(again.written.empty());
+}
+
+TEST(ThunarActions, OnlyOurOwnIdsAreOurs) {
+    std::string user =
+        "<actions>\n<action>\n\t<unique-id>quillpeek-files</unique-id>\n</action>\n"
+        "<action>\n\t<unique-id>quillpeek-folder</unique-id>\n</action>\n</actions>\n";
+    EXPECT_EQ(withoutQuillpeekActions(user),
+              "<actions>\n<action>\n\t<unique-id>quillpeek-files</unique-id>\n</action>\n"
+              "</actions>\n");
+}
+
+TEST(TemporarySibling, NamesAreRecognisedAndCreationNeverFollowsALink) {
+    const std::pair<std::string, bool> names[] = {
+        {".descript.ion.0123456789abcdef.tmp", true},
+        {".desktop.ini.fedcba9876543210.tmp", true},
+        {".descript.ion.0123456789abcdeg.tmp", false},
+        {".descript.ion.0123456789abcde.tmp", false},
+        {"descript.ion.0123456789abcdef.tmp", false},
+        {"..0123456789abcdef.tmp", false},
+        {"report.tmp", false},
+    };
+    for (const auto& [name, ours] : names) {
+        EXPECT_EQ(isStoreTemporary(name), ours) << name;
+    }
+    EXPECT_TRUE(isTemporaryOf(".descript.ion.0123456789abcdef.tmp", "descript.ion"));
+    EXPECT_FALSE(isTemporaryOf(".descript.ion.0123456789abcdef.tmp", "desktop.ini"));
+
+    test::TempDir dir;
+    auto created = createTemporarySibling(dir / "file", 0600);
+    ASSERT_TRUE(created);
+    ::close(created->fd);
+    EXPECT_TRUE(isTemporaryOf(created->path.filename().string(), "file"));
 }
 
 }  // namespace

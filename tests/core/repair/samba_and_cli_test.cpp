@@ -252,5 +252,23 @@ TEST_F(CliTest, XdgTagsRoundTrip) {
               std::string::npos);
 }
 
+TEST_F(CliTest, XdgNeverFollowsALinkOutOfTheFolder) {
+    writeBytes(dir / "outside/target.txt", "x");
+    writeBytes(dir / "t/a.txt", "a");
+    ASSERT_EQ(cli({"tag", "set", "-t", "外", path("outside/target.txt")}).status, 0);
+    setRaw(dir / "outside/target.txt", "user.xdg.tags", "from kde");
+    std::filesystem::create_symlink("../outside/target.txt", dir / "t/link.txt");
+
+    for (const char* way : {"export", "import"}) {
+        auto run = cli({"interop", "xdg", way, path("t")});
+        EXPECT_EQ(run.status, 0) << way << run.err;
+        EXPECT_NE(run.err.find(path("t/link.txt") + ": is a symbolic link"), std::string::npos)
+            << way << run.err;
+    }
+    EXPECT_EQ(rawAttribute(dir / "outside/target.txt", "user.xdg.tags"), "from kde");
+    EXPECT_EQ(cli({"show", path("outside/target.txt")}).out,
+              path("outside/target.txt") + "\t<文件>+外\n");
+}
+
 }  // namespace
 }  // namespace qm

@@ -217,6 +217,28 @@ TEST_P(AttachmentTest, DamagedContentIsRefusedNotHandedOut) {
     EXPECT_EQ(attachments.read(host, Attachment{"x.txt", "0cbf43926"}).value(), "123456789");
 }
 
+// A write killed halfway leaves a stream under the final name; it is told apart by its checksum.
+TEST_P(AttachmentTest, AHalfWrittenAttachmentIsNotIntact) {
+    auto host = makeFile(fresh() / "h.doc");
+    auto whole = attachments.addBytes(host, "whole.pdf", "123456789").value();
+    auto half = attachments.addBytes(host, "half.pdf", "123456789").value();
+    ASSERT_TRUE(realStreams->write(host, half.streamName(), "1234"));
+    EXPECT_EQ(attachments.isIntact(host, whole).value(), true);
+    EXPECT_EQ(attachments.isIntact(host, half).value(), false);
+}
+
+TEST_P(AttachmentTest, ANameOverTheNameLimitIsRefusedNamingIt) {
+    auto host = makeFile(fresh() / "h.doc");
+    auto added = attachments.addBytes(host, std::string(250, 'n') + ".txt", "x");
+    ASSERT_FALSE(added);
+    EXPECT_EQ(added.error().code, ErrorCode::InvalidArgument);
+    EXPECT_NE(added.error().message.find("limit of 255 bytes"), std::string::npos)
+        << added.error().message;
+    EXPECT_EQ(added.error().message.find(host.string()), std::string::npos)
+        << "the path is the error's own field, not part of its message";
+    EXPECT_TRUE(attachments.list(host).value().empty());
+}
+
 TEST_P(AttachmentTest, OnlyRegularFilesAreAttached) {
     auto host = makeFile(fresh() / "h.doc");
     const auto fifo = fresh() / "pipe";

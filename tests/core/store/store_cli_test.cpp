@@ -101,6 +101,16 @@ TEST_F(StoreCliTest, Attachments) {
     EXPECT_EQ(cli({"attach", "list", path("host.doc")}).out, "");
 }
 
+TEST_F(StoreCliTest, AHalfWrittenAttachmentListsAsDamaged) {
+    writeBytes(dir / "host.doc", "x");
+    writeBytes(dir / "report.pdf", "123456789");
+    ASSERT_EQ(cli({"attach", "add", path("host.doc"), path("report.pdf")}).status, 0);
+    ASSERT_TRUE(streams->write(dir / "host.doc", "streamatt%report.pdf%%CBF43926", "1234"));
+    EXPECT_EQ(cli({"attach", "list", path("host.doc")}).out, "report.pdf\tCBF43926\tdamaged\n");
+    auto json = nlohmann::json::parse(cli({"--json", "attach", "list", path("host.doc")}).out);
+    EXPECT_EQ(json[0]["damaged"], true);
+}
+
 TEST_F(StoreCliTest, NameTags) {
     writeBytes(dir / "plan.docx", "x");
     auto apply = cli({"name-tags", "apply", "-t", "T1", "-t", "T2", path("plan.docx")});

@@ -346,5 +346,27 @@ TEST(TagsBelowLinks, LinksAreNotFollowed) {
     EXPECT_EQ(store.readFileRecord(root / "r.txt").value(), "<文件>+A");
 }
 
+// A replace of desktop.ini or descript.ion killed halfway leaves its temporary: no user's file.
+TEST(TagsBelowLeftovers, TemporariesOfAKilledReplaceAreNeverTagged) {
+    TempDir dir;
+    auto streams = makeSystemStreamStore();
+    auto files = makeSystemFileIo();
+    TagStore store(*streams, *files);
+    auto root = dir / "root";
+    const std::string leftovers[] = {".descript.ion.0123456789abcdef.tmp",
+                                     ".desktop.ini.fedcba9876543210.tmp"};
+    for (const auto& name : leftovers) {
+        writeBytes(root / name, "half");
+    }
+    writeBytes(root / "r.txt", "x");
+
+    EXPECT_EQ(addTagsBelow(store, root, {"A"})->objects, 1u);
+    for (const auto& name : leftovers) {
+        EXPECT_EQ(store.readFileRecord(root / name).value_or(""), "") << name;
+    }
+    auto mirror = readBytes(root / "descript.ion");
+    EXPECT_EQ(mirror.find(".tmp"), std::string::npos) << mirror;
+}
+
 }  // namespace
 }  // namespace qm
