@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     // The path is taken as the bytes the file manager passed, before Qt looks at the arguments.
     std::optional<std::filesystem::path> object;
     if (argc == 2 && std::string_view(argv[1]) == "--unregister") {
-        return qm::peek::unregisterEntries();
+        return qm::peek::unregisterEntries(qm::runningExecutable());
     }
     if (argc > 1) {
         object = std::filesystem::path(argv[1]);

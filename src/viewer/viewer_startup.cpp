@@ -29,8 +29,8 @@ IntegrationOutcome registerEntries(const std::filesystem::path& program) {
     return outcome;
 }
 
-int unregisterEntries() {
-    auto outcome = uninstallFileManagerEntries(integrationFoldersFromEnvironment());
+int unregisterEntries(const std::filesystem::path& program) {
+    auto outcome = uninstallFileManagerEntries(program, integrationFoldersFromEnvironment());
     for (const auto& path : outcome.removed) {
         std::cout << "removed " << path.string() << "\n";
     }

@@ -19,9 +19,9 @@ void placeNearPointer(QWidget& window);
 
 IntegrationOutcome registerEntries(const std::filesystem::path& program);
 
-// `quillpeek --unregister`: removes the entries Quillpeek wrote, and nothing else, printing one
-// line per file changed. Exit status 0, or 3 when a file could not be changed.
-int unregisterEntries();
+// `quillpeek --unregister`: removes the entries Quillpeek wrote (as `program`), and nothing
+// else, printing one line per file changed. Exit status 0, or 3 when a file could not be changed.
+int unregisterEntries(const std::filesystem::path& program);
 
 // One sentence for the label of a start without an object.
 QString registrationNotice(const IntegrationOutcome& outcome);

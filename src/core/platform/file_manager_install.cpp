@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/platform/earlier_entries.h"
 #include "core/platform/temporary_sibling.h"
 #include "core/platform/thunar_actions.h"
 
@@ -79,14 +80,20 @@ Result<void> writeWhole(const fs::path& file, std::string_view bytes, mode_t mod
     return {};
 }
 
-void place(const IntegrationFile& f, IntegrationOutcome& out) {
+// Ours: it opens with our header, or it is exactly what the previous release wrote.
+bool isOurs(std::string_view text, const fs::path& program, const IntegrationFolders& folders) {
+    return isOurEntry(text) || isEarlierReleaseEntry(text, program, folders);
+}
+
+void place(const IntegrationFile& f, const fs::path& program, const IntegrationFolders& folders,
+           IntegrationOutcome& out) {
     if (isCurrent(f)) {
         out.unchanged.push_back(f.path);
         return;
     }
     auto old = readSmallFile(f.path);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(f.path, ec)) && (!old || !isOurEntry(*old))) {
+    if (fs::exists(fs::symlink_status(f.path, ec)) && (!old || !isOurs(*old, program, folders))) {
         out.leftAlone.push_back(f.path);  // the user's own file of that name
         return;
     }
@@ -98,15 +105,15 @@ void place(const IntegrationFile& f, IntegrationOutcome& out) {
 }
 
 // Removes our entry files in the entry folders other than those of `kept`.
-void removeOurEntries(const std::vector<IntegrationFile>& kept, const IntegrationFolders& folders,
-                      IntegrationOutcome& out) {
+void removeOurEntries(const std::vector<IntegrationFile>& kept, const fs::path& program,
+                      const IntegrationFolders& folders, IntegrationOutcome& out) {
     for (const auto& folder : entryFolders(folders)) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const fs::path& p = entry.path();
             bool wanted = std::ranges::any_of(kept, [&](const auto& f) { return f.path == p; });
             auto text = wanted ? std::nullopt : readSmallFile(p);
-            if (text && isOurEntry(*text)) {
+            if (text && isOurs(*text, program, folders)) {
                 if (::unlink(p.c_str()) == 0) {
                     out.removed.push_back(p);
                 } else {
@@ -163,9 +170,9 @@ IntegrationOutcome installFileManagerEntries(const fs::path& program,
                                              const IntegrationFolders& folders) {
     IntegrationOutcome out;
     auto files = integrationFiles(program, folders);
-    removeOurEntries(files, folders, out);
+    removeOurEntries(files, program, folders, out);
     for (const auto& f : files) {
-        place(f, out);
+        place(f, program, folders, out);
     }
     editThunarActions(folders, out, [&](const std::optional<std::string>& existing) {
         return withQuillpeekActions(existing, program);
@@ -173,9 +180,10 @@ IntegrationOutcome installFileManagerEntries(const fs::path& program,
     return out;
 }
 
-IntegrationOutcome uninstallFileManagerEntries(const IntegrationFolders& folders) {
+IntegrationOutcome uninstallFileManagerEntries(const fs::path& program,
+                                               const IntegrationFolders& folders) {
     IntegrationOutcome out;
-    removeOurEntries({}, folders, out);
+    removeOurEntries({}, program, folders, out);
     editThunarActions(folders, out, [](const std::optional<std::string>& existing) {
         return existing ? withoutQuillpeekActions(*existing) : std::nullopt;
     });

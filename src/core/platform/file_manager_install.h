@@ -24,8 +24,10 @@ struct IntegrationOutcome {
 IntegrationOutcome installFileManagerEntries(const std::filesystem::path& program,
                                              const IntegrationFolders& folders);
 
-// Removes every entry file of ours (it opens with our header) and our two Thunar actions; the
-// user's files and actions stay as they are.
-IntegrationOutcome uninstallFileManagerEntries(const IntegrationFolders& folders);
+// Removes every entry file of ours (it opens with our header, or it is exactly what the previous
+// release wrote for `program`) and our two Thunar actions; the user's files and actions stay as
+// they are.
+IntegrationOutcome uninstallFileManagerEntries(const std::filesystem::path& program,
+                                               const IntegrationFolders& folders);
 
 }  // namespace qm

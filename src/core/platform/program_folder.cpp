@@ -41,9 +41,7 @@ std::filesystem::path resolveProgramFolder(const ProgramFolderInputs& in) {
 ProgramFolderInputs currentProgramFolderInputs() {
     ProgramFolderInputs in;
     in.quillmarkHome = environmentPath("QUILLMARK_HOME");
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    if (auto exe = runningExecutable(); !exe.empty()) {
         in.executableFolder = exe.parent_path();
     }
     in.xdgDataHome = environmentPath("XDG_DATA_HOME");
@@ -53,6 +51,12 @@ ProgramFolderInputs currentProgramFolderInputs() {
 
 std::filesystem::path programFolder() {
     return resolveProgramFolder(currentProgramFolderInputs());
+}
+
+std::filesystem::path runningExecutable() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe;
 }
 
 }  // namespace qm

@@ -23,4 +23,7 @@ std::filesystem::path resolveProgramFolder(const ProgramFolderInputs& inputs);
 ProgramFolderInputs currentProgramFolderInputs();
 std::filesystem::path programFolder();
 
+// The file this process runs from; empty when the system does not say.
+std::filesystem::path runningExecutable();
+
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/platform/earlier_entries.h"
 #include "core/platform/file_manager_install.h"
 #include "core/platform/temporary_sibling.h"
 #include "core/platform/thunar_actions.h"
@@ -207,7 +208,7 @@ TEST(FileManagerInstall, UnregisterRemovesExactlyWhatWasWritten) {
     auto files = integrationFiles("/opt/q/quillpeek", h.folders);
     installFileManagerEntries("/opt/q/quillpeek", h.folders);
 
-    auto removed = uninstallFileManagerEntries(h.folders);
+    auto removed = uninstallFileManagerEntries("/opt/q/quillpeek", h.folders);
     EXPECT_TRUE(removed.errors.empty());
     EXPECT_EQ(removed.removed.size(), files.size());
     for (const auto& f : files) {
@@ -216,7 +217,7 @@ TEST(FileManagerInstall, UnregisterRemovesExactlyWhatWasWritten) {
     h.expectUserFilesUnchanged();
     EXPECT_EQ(test::readBytes(h.home / "dotfiles/uca.xml"), h.userActions);
 
-    auto again = uninstallFileManagerEntries(h.folders);
+    auto again = uninstallFileManagerEntries("/opt/q/quillpeek", h.folders);
     EXPECT_TRUE(again.removed.empty());
     EXPECT_TRUE(again.written.empty());
 }
@@ -251,6 +252,38 @@ TEST(TemporarySibling, NamesAreRecognisedAndCreationNeverFollowsALink) {
     ASSERT_TRUE(created);
     ::close(created->fd);
     EXPECT_TRUE(isTemporaryOf(created->path.filename().string(), "file"));
+}
+
+// The previous release wrote its entries without the header: those exact files are replaced on
+// upgrade and removed by --unregister, while a user's edited copy of one stays.
+TEST(FileManagerInstall, EntriesOfThePreviousReleaseAreReplacedEditedCopiesStay) {
+    test::TempDir home;
+    IntegrationFolders folders{home / "data", home / "config"};
+    const fs::path program = "/opt/q/quillpeek";
+    auto earlier = earlierReleaseFiles(program, folders);
+    for (const auto& f : earlier) {
+        test::writeBytes(f.path, f.bytes);
+    }
+    const fs::path edited = home / "data/nemo/actions/quillpeek-folder.nemo_action";
+    test::writeBytes(edited, test::readBytes(edited) + "Comment=mine\n");
+
+    auto installed = installFileManagerEntries(program, folders);
+    EXPECT_TRUE(installed.errors.empty());
+    EXPECT_EQ(installed.leftAlone, std::vector<fs::path>{edited});
+    for (const auto& f : integrationFiles(program, folders)) {
+        if (f.path != edited) {
+            EXPECT_EQ(test::readBytes(f.path), f.bytes) << f.path;
+        }
+    }
+
+    for (const auto& f : earlier) {
+        test::writeBytes(f.path, f.bytes);
+    }
+    test::writeBytes(edited, test::readBytes(edited) + "Comment=mine\n");
+    auto removed = uninstallFileManagerEntries(program, folders);
+    EXPECT_TRUE(removed.errors.empty());
+    EXPECT_EQ(removed.removed.size(), earlier.size() - 1);
+    EXPECT_TRUE(fs::exists(edited));
 }
 
 }  // namespace
