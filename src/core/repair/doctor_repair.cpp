@@ -33,12 +33,7 @@ Result<std::optional<std::string>> mirrorNow(MirrorBatch& mirrors,
     if (!file) {
         return std::unexpected(file.error());
     }
-    const auto lines = splitLines((*file)->text());
-    auto match = matchMirrorLine(lines, name, otherObject(holder, name));
-    if (!match) {
-        return std::optional<std::string>();
-    }
-    return mirrorRecordOf(std::string_view(lines[match->index]).substr(match->nameEnd));
+    return mirrorRecordIn((*file)->text(), name, otherObject(holder, name));
 }
 
 void repairObjects(TagStore& store, std::vector<Finding*>& objects, const DoctorOptions& options,
