@@ -9,6 +9,7 @@
 #include "core/platform/file_status.h"
 #include "core/store/record_update.h"
 #include "core/store/tag_store.h"
+#include "core/store/text_routines.h"
 #include "core/walk/folder_walkers.h"
 #include "core/walk/path_limit.h"
 #include "core/walk/unreadable_folders.h"
@@ -46,7 +47,8 @@ Result<void> rewriteLocked(TagStore& store, const RewriteRule& rule,
             return RecordUpdate::keep();
         }
         auto update = RecordUpdate::write(*changed);
-        if (tidyRecord(*changed) == tidyRecord(old)) {
+        // A name holding a line break has no line descript.ion could hold, so none can be stale.
+        if (tidyRecord(*changed) == tidyRecord(old) || holdsLineBreak(object.filename().string())) {
             update.mirror = RecordUpdate::Mirror::Leave;
         }
         return update;
