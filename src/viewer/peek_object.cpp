@@ -1,8 +1,10 @@
 #include "viewer/peek_object.h"
 
+#include "core/platform/folder_lock.h"
 #include "core/store/memo.h"
 #include "core/store/mirror_file.h"
 #include "core/store/name_tags.h"
+#include "core/store/record_update.h"
 #include "core/store/tag_store.h"
 #include "viewer/peek_record.h"
 
@@ -49,39 +51,52 @@ Result<std::string> PeekObject::memo() {
     return MemoStore(m_streams, m_files).readStoredMemo(m_path, m_kind);
 }
 
-Result<RecordChange> PeekObject::store(const std::string& record) {
-    if (auto written = TagStore(m_streams, m_files).writeRecord(m_path, m_kind, record); !written) {
-        return std::unexpected(written.error());
-    }
-    RecordChange change{record, std::nullopt};
-    if (!name().empty()) {
-        // The mirror line carries the record as stored, not its tidy form.
-        auto mirrored = updateMirrorLine(m_files, m_path.parent_path(), name(), record);
-        if (!mirrored) {
-            change.mirror = mirrored.error();
+// Through the main program's record update: the record is read and written under the lock of the
+// folder that holds the object, and the mirror line gets the tidy form (or goes when no tag is
+// left) exactly as the main program writes it.
+Result<RecordChange> PeekObject::change(const RecordEdit& edit) {
+    TagStore store(m_streams, m_files);
+    auto transform = [&](const fs::path&, ObjectKind kind,
+                         const std::string& old) -> Result<RecordUpdate> {
+        // The kind is the one decided at start; an object that changed kind since is refused.
+        if (kind != m_kind) {
+            if (auto required = requireKind(m_path, m_kind); !required) {
+                return std::unexpected(required.error());
+            }
         }
+        auto record = edit(old);
+        if (!record) {
+            return std::unexpected(record.error());
+        }
+        return RecordUpdate::write(std::move(*record));
+    };
+    BatchOptions options;
+    options.computeMark = false;
+    auto results = updateRecords(store, {m_path}, transform, options);
+    if (results.empty()) {
+        return fail(ErrorCode::InvalidArgument, "no object to change", m_path.string());
     }
-    return change;
+    ObjectResult& result = results.front();
+    if (!result.changed) {
+        // Nothing was written: the record could not be read, or its write failed.
+        return std::unexpected(result.error.value_or(
+            Error{ErrorCode::Io, "the record was not written", m_path.string()}));
+    }
+    return RecordChange{result.stored, result.error};
 }
 
 Result<RecordChange> PeekObject::addQuickTag(const std::string& tag) {
     if (auto ok = checkTypedTag(tag); !ok) {
         return std::unexpected(ok.error());
     }
-    // A record that cannot be read is never replaced: the tags in it would be lost.
-    auto stored = TagStore(m_streams, m_files).readRecord(m_path, m_kind);
-    if (!stored) {
-        return std::unexpected(stored.error());
-    }
-    return store(withQuickTag(*stored, m_kind, tag));
+    return change([&](const std::string& stored) -> Result<std::string> {
+        return withQuickTag(stored, m_kind, tag);
+    });
 }
 
 Result<RecordChange> PeekObject::deleteTag(const std::string& tag) {
-    auto stored = TagStore(m_streams, m_files).readRecord(m_path, m_kind);
-    if (!stored) {
-        return std::unexpected(stored.error());
-    }
-    return store(withoutTag(*stored, tag));
+    return change(
+        [&](const std::string& stored) -> Result<std::string> { return withoutTag(stored, tag); });
 }
 
 Result<fs::path> PeekObject::renameByTags(const std::vector<std::string>& listed,
@@ -99,6 +114,12 @@ Result<fs::path> PeekObject::renameByTags(const std::vector<std::string>& listed
     fs::path target = m_path.parent_path() / nameWithTags(name(), tags);
     if (target == m_path) {
         return m_path;
+    }
+    // The folder's lock covers the rename and the move of the mirror line, as in the main
+    // program, so that no other writer's line change is lost between our read and our write.
+    auto lock = lockFolder(m_path.parent_path());
+    if (!lock) {
+        return std::unexpected(lock.error());
     }
     if (auto moved = renameWithRetry(m_files, m_path, target, {.attempts = 1}); !moved) {
         return std::unexpected(moved.error());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,9 @@ public:
     Result<bool> saveMemo(const std::string& memo);
 
 private:
-    Result<RecordChange> store(const std::string& record);
+    // The new stored record from the old one.
+    using RecordEdit = std::function<Result<std::string>(const std::string& stored)>;
+    Result<RecordChange> change(const RecordEdit& edit);
 
     StreamStore& m_streams;
     FileIo& m_files;

@@ -89,7 +89,7 @@ TEST_F(TaggingCommandsTest, CommandsBelowAFolder) {
     EXPECT_EQ(run({"folder-tags", "clear-below", "tree"}).out, "4 of 4 folders changed\n");
     EXPECT_EQ(run({"show", "tree", "tree/s/t"}).out, T + "\t\n" + T + "/s/t\t\n")
         << "the folder's own tags and those below are gone";
-    EXPECT_EQ(mirrors("."), "|\"tree\" [QMK标签]:<目录>+R") << "the folder's own line stays";
+    EXPECT_EQ(mirrors("."), "") << "the folder's own line goes with its tags";
 
     EXPECT_EQ(run({"tag", "add-below", "tree"}).status, 2) << "a tag is required";
     auto missing = run({"tag", "clear-below", "tree/nothing"});

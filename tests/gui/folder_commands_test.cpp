@@ -18,6 +18,8 @@
 #include "gui/shell/wait_window.h"
 #include "gui_test_support.h"
 #include "search_test_tree.h"
+#include "support/cli_runner.h"
+#include "support/temp_dir.h"
 #include "support/test_volume.h"
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void refusalsAndGuard();
     void stoppedRunLeavesEveryObjectOldOrNew();
     void renameTagEverywhere();
+    void windowCommandsKeepMirrorLinesTrue();
     void reorganiseOnMountedImage();
     void exportAllDrives();
 };
@@ -219,6 +222,44 @@ void FolderCommandsTest::renameTagEverywhere() {
     QCOMPARE(s.fixture.dialogs.asked()[0].title, u"批量修改历史标签"_s);
     QCOMPARE(jobs->oldTag(), u"甲"_s);
     QVERIFY(s.window->menus().entry(u"maintenance.reorganise"_s)->isEnabled());
+}
+
+// The whole-tree commands of the window leave every mirror line true to its record, so that the
+// doctor finds nothing and no later restore brings old tags back.
+void FolderCommandsTest::windowCommandsKeepMirrorLinesTrue() {
+    Session s;
+    const fs::path root = s.tree.root();
+    fs::create_directories(root / "子夹/深");
+    require(s.tree.store().writeFolderRecord(root / "子夹/深", "<目录>+合同+深"));
+    // Every record gets its mirror line first.
+    auto cli = builtCli();
+    QVERIFY(cli.has_value());
+    TempDir home;
+    TempDir scratch;
+    QCOMPARE(
+        runCli(*cli, home.path(), {"doctor", "--repair", root.string()}, scratch.path()).status, 0);
+    QCOMPARE(doctorFindings(root), std::string());
+
+    auto* jobs = s.window->findChild<MaintenanceCommands*>();
+    jobs->setDriveSource([&s] {
+        return std::vector<Drive>{{s.tree.root(), "ext4", DriveType::Fixed}};
+    });
+    s.fixture.dialogs.queueInput(u"合同"_s);
+    s.fixture.dialogs.queueInput(u"协议"_s);
+    s.fixture.dialogs.queueAnswer(MessageAnswer::Ok);
+    s.window->menus().entry(u"maintenance.renameTag"_s)->trigger();
+    auto* timer = s.window->findChild<QTimer*>(u"时钟_修改标签"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 20000);
+    QCOMPARE(s.tree.record("子夹"), "<目录>+协议");
+    QCOMPARE(doctorFindings(root), std::string());
+
+    // The folder's own line goes with its record, from its parent's descript.ion.
+    s.window->folderTree()->selectPath(QString::fromStdString((root / "子夹").string()));
+    s.run(u"folder.clearFolderTagsBelow"_s);
+    QCOMPARE(s.tree.record("子夹"), "");
+    QCOMPARE(s.tree.record("子夹/深"), "");
+    QCOMPARE(doctorFindings(root), std::string());
+    QVERIFY(s.mirror("").find("子夹") == std::string::npos);
 }
 
 void FolderCommandsTest::reorganiseOnMountedImage() {

@@ -9,6 +9,7 @@
 #include "gui_test_support.h"
 #include "object_data_window.h"
 #include "support/long_tree.h"
+#include "support/temp_dir.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void everyLostRecordBelowAFolderComesBack();
     void aRefusedWriteKeepsTheRowAndSaysWhy();
     void foldersThatCannotBeReadAreNamed();
+    void linesEndingWithLfAloneComeBackOneEach();
 };
 
 void ObjectDataRestoreTest::lostRecordsGetTheirOwnMarkAndComeBack() {
@@ -108,6 +110,29 @@ void ObjectDataRestoreTest::foldersThatCannotBeReadAreNamed() {
                 w.dialogs.asked().last().icon == MessageIcon::Error);
     const QString over = QString::fromStdString(fs::path(tree.overFolder).filename().string());
     QVERIFY2(w.askedTexts().last().contains(over), qPrintable(w.askedTexts().last()));
+}
+
+// Another program wrote descript.ion with LF line ends (and mixed): each object gets its own
+// line's record, and no record takes in the lines after it.
+void ObjectDataRestoreTest::linesEndingWithLfAloneComeBackOneEach() {
+    ObjectDataWindow w;
+    w.makeFile("a.txt");
+    w.makeFile("b.txt");
+    w.makeFile("子/c.txt");
+    w.makeFile("子/d.txt");
+    writeBytes(w.at("descript.ion"),
+               codepage::encode("\"a.txt\" [QMK标签]:<文件>+甲\n\"b.txt\" [QMK标签]:<文件>+乙\n"));
+    writeBytes(
+        w.at("子/descript.ion"),
+        codepage::encode("\"c.txt\" [QMK标签]:<文件>+丙\r\n\"d.txt\" [QMK标签]:<文件>+丁\n"));
+    w.list();
+    QVERIFY(w.row("a.txt").recordLost);
+    w.run("folder.restoreLostBelow");
+    QCOMPARE(record(w, "a.txt"), "<文件>+甲");
+    QCOMPARE(record(w, "b.txt"), "<文件>+乙");
+    QCOMPARE(record(w, "子/c.txt"), "<文件>+丙");
+    QCOMPARE(record(w, "子/d.txt"), "<文件>+丁");
+    QCOMPARE(w.askedTexts().last(), u"已从descript.ion恢复 4 个对象的流标签。"_s);
 }
 
 static const bool registered = registerGuiTest<ObjectDataRestoreTest>();

@@ -148,4 +148,15 @@ CliRun runCliOnTerminal(const std::filesystem::path& cli, const std::filesystem:
     return run;
 }
 
+std::string doctorFindings(const std::filesystem::path& folder) {
+    auto cli = builtCli();
+    if (!cli) {
+        return "quillmark-cli is not built";
+    }
+    TempDir home;
+    TempDir scratch;
+    auto doctor = runCli(*cli, home.path(), {"doctor", folder.string()}, scratch.path());
+    return doctor.status == 0 ? std::string() : doctor.out + doctor.err;
+}
+
 }  // namespace qm::test

@@ -44,4 +44,8 @@ CliRun runCliOnTerminal(const std::filesystem::path& cli, const std::filesystem:
                         const std::vector<std::string>& arguments,
                         const std::vector<std::string>& answers);
 
+// What the built quillmark-cli's doctor finds in `folder`: its output when it finds anything
+// (or fails), empty when every record and its mirror line agree.
+std::string doctorFindings(const std::filesystem::path& folder);
+
 }  // namespace qm::test

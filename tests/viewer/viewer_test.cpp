@@ -1,5 +1,6 @@
 // Quillpeek's window on a real file and a real folder of each volume: every command, then the
-// exact bytes on disk (the tag stream or desktop.ini, descript.ion, the memo).
+// exact bytes on disk (the tag stream or desktop.ini, descript.ion, the memo), and what the
+// main program's doctor says of them.
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "support/cli_runner.h"
 #include "support/failing_platform.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
@@ -121,6 +123,11 @@ std::string mirror(const std::string& line) {
     return gbk("\r\n" + line);
 }
 
+// What the main program's doctor finds in `folder`: nothing after Quillpeek's writes.
+QString doctorSays(const fs::path& folder) {
+    return QString::fromStdString(test::doctorFindings(folder));
+}
+
 }  // namespace
 
 class ViewerTest : public QObject {
@@ -184,7 +191,8 @@ void ViewerTest::fileCommandsStoreExactBytes() {
 
     p.addQuick(0);  // 乙 goes to the end
     QCOMPARE(streamBytes(*streams, file, "streamtag"), gbk("<文件>+甲+乙+"));
-    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"报告 甲.doc\" [QMK标签]:<文件>+甲+乙+"));
+    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"报告 甲.doc\" [QMK标签]:<文件>+甲+乙"));
+    QCOMPARE(doctorSays(dir.path()), QString());
     p.addQuick(0);  // added again even though the record holds it
     QCOMPARE(streamBytes(*streams, file, "streamtag"), gbk("<文件>+甲+乙+乙+"));
     QCOMPARE(p.rows().size(), 4);
@@ -193,7 +201,8 @@ void ViewerTest::fileCommandsStoreExactBytes() {
     QCOMPARE(p.lastMessage(), QStringLiteral("系统标识，不得删除！"));
     p.deleteRow(2);  // 乙: every equal element goes
     QCOMPARE(streamBytes(*streams, file, "streamtag"), gbk("<文件>+甲+"));
-    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"报告 甲.doc\" [QMK标签]:<文件>+甲+"));
+    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"报告 甲.doc\" [QMK标签]:<文件>+甲"));
+    QCOMPARE(doctorSays(dir.path()), QString());
     QCOMPARE(p.rows(),
              (QStringList{QStringLiteral("<文件>"), QStringLiteral("甲"), QStringLiteral("乙")}));
 
@@ -211,7 +220,8 @@ void ViewerTest::fileCommandsStoreExactBytes() {
              QStringLiteral("当前文件： <报告 甲-QM[#甲#乙#丙 丁].doc>"));
     QCOMPARE(streamBytes(*streams, renamed, "streamtag"), gbk("<文件>+甲+丙 丁+"));
     QCOMPARE(readBytes(dir / "descript.ion"),
-             mirror("\"报告 甲-QM[#甲#乙#丙 丁].doc\" [QMK标签]:<文件>+甲+丙 丁+"));
+             mirror("\"报告 甲-QM[#甲#乙#丙 丁].doc\" [QMK标签]:<文件>+甲+丙 丁"));
+    QCOMPARE(doctorSays(dir.path()), QString());
     QCOMPARE(readBytes(renamed), std::string("content"));
 }
 
@@ -225,7 +235,8 @@ void ViewerTest::folderCommandsStoreExactBytes() {
 
     p.addQuick(0);
     QCOMPARE(readBytes(folder / "desktop.ini"), gbk("[文件夹标签]\r\n标签内容=<目录>+乙+\r\n"));
-    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"资料 $'x\"\" [QMK标签]:<目录>+乙+"));
+    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"资料 $'x\"\" [QMK标签]:<目录>+乙"));
+    QCOMPARE(doctorSays(dir.path()), QString());
     QCOMPARE(p.rows(), (QStringList{QStringLiteral("乙")}));  // the row added, as stored
 
     p.click("按钮_保存备注");  // an empty folder memo is not saved, and nothing is said
@@ -245,7 +256,9 @@ void ViewerTest::folderCommandsStoreExactBytes() {
     again.deleteRow(1);
     QCOMPARE(readBytes(folder / "desktop.ini"),
              gbk("[文件夹标签]\r\n标签内容=<目录>+\r\n[文件夹备注]\r\n备注内容=一行备注\r\n"));
-    QCOMPARE(readBytes(dir / "descript.ion"), mirror("\"资料 $'x\"\" [QMK标签]:<目录>+"));
+    // No tag is left: the line goes, as the main program removes it.
+    QCOMPARE(readBytes(dir / "descript.ion"), std::string());
+    QCOMPARE(doctorSays(dir.path()), QString());
 }
 
 void ViewerTest::recordWithoutMarkerStartsAnew() {

@@ -6,31 +6,6 @@
 
 namespace qm::fileops {
 
-namespace {
-
-// The record text of line `number` (1-based) when it is one of ours.
-std::optional<std::string> recordOfLine(std::string_view text, size_t number) {
-    size_t start = 0;
-    for (size_t line = 1; line < number; ++line) {
-        start = text.find('\n', start);
-        if (start == std::string_view::npos) {
-            return std::nullopt;
-        }
-        ++start;
-    }
-    std::string_view line = text.substr(start, text.find('\n', start) - start);
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    const size_t marker = line.find(store::kMirrorMarker);
-    if (marker == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return std::string(line.substr(marker + store::kMirrorMarker.size()));
-}
-
-}  // namespace
-
 Result<void> carryMirrorLine(FileIo& files, const std::filesystem::path& source,
                              const std::filesystem::path& targetFolder, TransferMode mode) {
     const std::filesystem::path sourceFolder = source.parent_path();
@@ -41,8 +16,7 @@ Result<void> carryMirrorLine(FileIo& files, const std::filesystem::path& source,
                                                           : std::unexpected(stored.error());
     }
     const std::string text = codepage::decode(*stored);
-    const size_t number = findMirrorLine(text, name);
-    const auto record = number == 0 ? std::nullopt : recordOfLine(text, number);
+    const auto record = mirrorRecordIn(text, name);
     if (!record) {
         return {};
     }

@@ -7,8 +7,9 @@
 #include "core/maintenance/record_rewrite.h"
 #include "core/maintenance/same_device_reader.h"
 #include "core/platform/file_status.h"
-#include "core/platform/folder_lock.h"
+#include "core/store/record_update.h"
 #include "core/store/tag_store.h"
+#include "core/store/text_routines.h"
 #include "core/walk/folder_walkers.h"
 #include "core/walk/path_limit.h"
 #include "core/walk/unreadable_folders.h"
@@ -18,7 +19,7 @@ namespace qm {
 namespace {
 
 // How one job changes records: the new record, or nullopt to leave the object alone.
-struct RecordTransform {
+struct RewriteRule {
     std::function<std::optional<std::string>(const std::string& record, std::string_view marker)>
         change;
     bool skipDollarPaths = false;
@@ -28,28 +29,37 @@ struct RecordTransform {
 
 // A symbolic link leads out of the folder given (maybe onto another filesystem): a job never
 // writes through one, so the link's target keeps its record.
-bool skipped(const RecordTransform& transform, const std::string& path) {
+bool skipped(const RewriteRule& transform, const std::string& path) {
     return (transform.skipDollarPaths && path.find('$') != std::string::npos) ||
            isSymbolicLink(path);
 }
 
 // Reads the record again under the lock of the folder that holds the object and writes the
-// change, so that a record another program changed since the first read is not overwritten.
-Result<void> rewriteLocked(TagStore& store, const RecordTransform& transform,
-                           const std::filesystem::path& object, ObjectKind kind) {
-    auto lock = lockFolder(object.parent_path());
-    if (!lock) {
-        return std::unexpected(lock.error());
+// change, so that a record another program changed since the first read is not overwritten. The
+// mirror line follows the record under the same lock (removed when no tag is left), or a later
+// restore from it would bring back the old tags; a rewrite that keeps the tidy form leaves it.
+Result<void> rewriteLocked(TagStore& store, const RewriteRule& rule,
+                           const std::filesystem::path& object) {
+    auto change = [&](const std::filesystem::path&, ObjectKind kind,
+                      const std::string& old) -> Result<RecordUpdate> {
+        auto changed = rule.change(old, kindMarker(kind));
+        if (!changed || *changed == old) {
+            return RecordUpdate::keep();
+        }
+        auto update = RecordUpdate::write(*changed);
+        // A name holding a line break has no line descript.ion could hold, so none can be stale.
+        if (tidyRecord(*changed) == tidyRecord(old) || holdsLineBreak(object.filename().string())) {
+            update.mirror = RecordUpdate::Mirror::Leave;
+        }
+        return update;
+    };
+    BatchOptions options;
+    options.computeMark = false;
+    auto results = updateRecords(store, {object}, change, options);
+    if (!results.empty() && results.front().error) {
+        return std::unexpected(*results.front().error);
     }
-    auto record = store.readRecord(object, kind);
-    if (!record) {
-        return std::unexpected(record.error());
-    }
-    auto changed = transform.change(*record, kindMarker(kind));
-    if (!changed || *changed == *record) {
-        return {};
-    }
-    return store.writeRecord(object, kind, *changed);
+    return {};
 }
 
 void say(const MaintenanceContext& context, const std::string& text) {
@@ -58,7 +68,7 @@ void say(const MaintenanceContext& context, const std::string& text) {
     }
 }
 
-void rewriteFiles(const MaintenanceContext& context, const RecordTransform& transform,
+void rewriteFiles(const MaintenanceContext& context, const RewriteRule& transform,
                   const std::string& root, const WalkContext& walk, SharedJobReport& report) {
     TagStore store(context.streams, context.files);
     WalkFiles(
@@ -79,13 +89,13 @@ void rewriteFiles(const MaintenanceContext& context, const RecordTransform& tran
             }
             if (auto changed = transform.change(record, kFileMarker);
                 changed && *changed != record) {
-                report.noteResult(path, rewriteLocked(store, transform, path, ObjectKind::File));
+                report.noteResult(path, rewriteLocked(store, transform, path));
             }
         },
         walk);
 }
 
-void rewriteFolders(const MaintenanceContext& context, const RecordTransform& transform,
+void rewriteFolders(const MaintenanceContext& context, const RewriteRule& transform,
                     const std::string& root, const WalkContext& walk, SharedJobReport& report) {
     TagStore store(context.streams, context.files);
     TextList folders;
@@ -113,12 +123,12 @@ void rewriteFolders(const MaintenanceContext& context, const RecordTransform& tr
             if (!object.has_filename()) {
                 object = object.parent_path();  // the walkers end folder paths with "/"
             }
-            report.noteResult(folder, rewriteLocked(store, transform, object, ObjectKind::Folder));
+            report.noteResult(folder, rewriteLocked(store, transform, object));
         }
     }
 }
 
-void rewriteRoot(const MaintenanceContext& context, const RecordTransform& transform,
+void rewriteRoot(const MaintenanceContext& context, const RewriteRule& transform,
                  const RewriteRoot& root, SharedJobReport& report) {
     DirectoryReader& base = context.reader ? *context.reader : systemDirectoryReader();
     std::optional<SameDeviceReader> sameDevice;
@@ -145,8 +155,7 @@ void rewriteRoot(const MaintenanceContext& context, const RecordTransform& trans
 }
 
 Result<JobReport> runRewrite(const MaintenanceContext& context, JobSlot& slot,
-                             const std::vector<RewriteRoot>& roots,
-                             const RecordTransform& transform) {
+                             const std::vector<RewriteRoot>& roots, const RewriteRule& transform) {
     auto ticket = slot.enterDiskJob(transform.name);
     if (!ticket) {
         return std::unexpected(ticket.error());
@@ -167,7 +176,7 @@ Result<JobReport> runRewrite(const MaintenanceContext& context, JobSlot& slot,
 
 Result<JobReport> reorganiseRecords(const MaintenanceContext& context, JobSlot& slot,
                                     const std::vector<RewriteRoot>& roots) {
-    RecordTransform transform{
+    RewriteRule transform{
         [](const std::string& record, std::string_view marker) -> std::optional<std::string> {
             std::string tidy = reorganisedRecord(record, marker);
             return tidy.empty() ? std::nullopt : std::optional<std::string>(tidy);
@@ -186,10 +195,10 @@ Result<JobReport> renameTagEverywhere(const MaintenanceContext& context, JobSlot
             return std::unexpected(checked.error());
         }
     }
-    RecordTransform transform{[&](const std::string& record, std::string_view) {
-                                  return replacedTagRecord(record, oldTag, newTag);
-                              },
-                              false, "rename-tag", true};
+    RewriteRule transform{[&](const std::string& record, std::string_view) {
+                              return replacedTagRecord(record, oldTag, newTag);
+                          },
+                          false, "rename-tag", true};
     return runRewrite(context, slot, roots, transform);
 }
 

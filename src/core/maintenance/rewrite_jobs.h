@@ -1,6 +1,7 @@
 // The two whole-disk rewrites of tag records: reorganising every record (no repeats, kind marker
 // present) and replacing one tag by another everywhere. One worker per root folder; only
-// records that change are written; memos, mirror lines and file-name tags are never touched.
+// records that change are written, each with its mirror line when its tidy form changes (the
+// line is removed when no tag is left); memos and file-name tags are never touched.
 #pragma once
 
 #include <filesystem>

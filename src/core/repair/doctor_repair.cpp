@@ -36,12 +36,7 @@ Result<std::optional<std::string>> mirrorNow(MirrorBatch& mirrors,
     if (!file) {
         return std::unexpected(file.error());
     }
-    const auto lines = splitLines((*file)->text());
-    auto match = matchMirrorLine(lines, nameAsText(name), otherObject(holder, name));
-    if (!match) {
-        return std::optional<std::string>();
-    }
-    return mirrorRecordOf(std::string_view(lines[match->index]).substr(match->nameEnd));
+    return mirrorRecordIn((*file)->text(), nameAsText(name), otherObject(holder, name));
 }
 
 // An object the repair never writes: a symbolic link (it leads out of the folder), a path longer

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/store/store_names.h"
+#include "core/store/mirror_file.h"
 #include "core/store/text_routines.h"
 
 namespace qm::repair {
@@ -40,14 +40,11 @@ std::vector<NamedTail> namesOfLine(std::string_view line) {
 }  // namespace
 
 std::optional<std::string> mirrorRecordOf(std::string_view rest) {
-    if (!rest.starts_with(store::kMirrorMarker)) {
-        return std::nullopt;
-    }
-    return std::string(rest.substr(store::kMirrorMarker.size()));
+    return mirrorRecordOfTail(rest);
 }
 
 MirrorIndex::MirrorIndex(std::string_view text) {
-    for (auto& raw : splitLines(text)) {
+    for (auto& raw : splitAnyLines(text)) {
         Line line;
         for (auto& named : namesOfLine(raw)) {
             if (!line.record) {

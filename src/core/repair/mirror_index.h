@@ -20,7 +20,8 @@ using SpellingTest = std::function<bool(std::string_view spelling)>;
 // Not thread-safe: one index per folder and worker.
 class MirrorIndex {
 public:
-    // `text` is the whole descript.ion in UTF-8 (empty when the folder has none).
+    // `text` is the whole descript.ion in UTF-8 (empty when the folder has none); its lines end
+    // with LF or CR LF alike.
     explicit MirrorIndex(std::string_view text);
 
     // True when the folder has no line at all: nothing needs looking up.
@@ -69,7 +70,7 @@ private:
 };
 
 // The record text after the mirror marker, when `rest` (what follows a line's name) is a mirror
-// line's tail; nullopt for another program's description.
+// line's tail; nullopt for another program's description and for a tail holding a line break.
 std::optional<std::string> mirrorRecordOf(std::string_view rest);
 
 }  // namespace qm::repair

@@ -9,10 +9,6 @@ namespace qm {
 
 namespace {
 
-bool holdsLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
 Error mirrorError(const std::filesystem::path& file, const Error& cause) {
     return Error{cause.code, "descript.ion not updated: " + cause.message,
                  cause.path.empty() ? file.string() : cause.path};
@@ -47,15 +43,28 @@ std::string_view lineName(std::string_view line, size_t nameEnd) {
     return line.starts_with('"') ? line.substr(1, nameEnd - 2) : line.substr(0, nameEnd);
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            text += kLineBreak;
-        }
-        text += lines[i];
+// The text without line `index` of `spans` and the break that separates it from its neighbour;
+// every other line keeps its own break.
+std::string withoutLine(std::string_view text, const std::vector<LineSpan>& spans, size_t index) {
+    std::string result(text);
+    if (index + 1 < spans.size()) {
+        result.erase(spans[index].start, spans[index + 1].start - spans[index].start);
+    } else if (index > 0) {
+        const size_t previousEnd = spans[index - 1].start + spans[index - 1].length;
+        result.erase(previousEnd);
+    } else {
+        result.clear();
     }
-    return text;
+    return result;
+}
+
+std::vector<std::string> linesOf(std::string_view text, const std::vector<LineSpan>& spans) {
+    std::vector<std::string> lines;
+    lines.reserve(spans.size());
+    for (const auto& span : spans) {
+        lines.emplace_back(text.substr(span.start, span.length));
+    }
+    return lines;
 }
 
 }  // namespace
@@ -91,27 +100,46 @@ std::optional<MirrorMatch> matchMirrorLine(const std::vector<std::string>& lines
     return std::nullopt;
 }
 
+std::optional<std::string> mirrorRecordOfTail(std::string_view rest) {
+    if (!rest.starts_with(store::kMirrorMarker) || holdsLineBreak(rest)) {
+        return std::nullopt;
+    }
+    return std::string(rest.substr(store::kMirrorMarker.size()));
+}
+
+std::optional<std::string> mirrorRecordIn(std::string_view text, std::string_view name,
+                                          const OtherObjectTest& isOther) {
+    const auto lines = splitAnyLines(text);
+    auto match = matchMirrorLine(lines, name, isOther);
+    if (!match) {
+        return std::nullopt;
+    }
+    return mirrorRecordOfTail(std::string_view(lines[match->index]).substr(match->nameEnd));
+}
+
 size_t findMirrorLine(std::string_view text, std::string_view name,
                       const OtherObjectTest& isOther) {
-    auto match = matchMirrorLine(splitLines(text), name, isOther);
+    auto match = matchMirrorLine(splitAnyLines(text), name, isOther);
     return match ? match->index + 1 : 0;
 }
 
 std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy,
                            const OtherObjectTest& isOther) {
     std::string result = withoutMirrorLine(text, name, isOther).value_or(std::string(text));
-    result += kLineBreak;
+    // A file another program wrote with LF line ends stays in one style.
+    result += lineBreakOf(text);
     result += mirrorLine(name, tidy);
     return result;
 }
 
 std::optional<std::string> withoutMirrorLine(std::string_view text, std::string_view name,
                                              const OtherObjectTest& isOther) {
-    size_t line = findMirrorLine(text, name, isOther);
-    if (line == 0) {
+    const auto spans = lineSpans(text);
+    auto match = matchMirrorLine(linesOf(text, spans), name, isOther);
+    if (!match) {
         return std::nullopt;
     }
-    return deleteLine(text, line);
+    return withoutLine(text, spans, match->index);
 }
 
 Result<void> updateMirrorLine(FileIo& files, const std::filesystem::path& folder,
@@ -186,19 +214,18 @@ bool MirrorFile::renameLine(std::string_view oldFileName, std::string_view newFi
     }
     const std::string oldName = nameAsText(oldFileName);
     const std::string newName = nameAsText(newFileName);
-    auto lines = splitLines(m_text);
-    auto old = matchMirrorLine(lines, oldName, otherThan(oldName));
+    const auto spans = lineSpans(m_text);
+    auto old = matchMirrorLine(linesOf(m_text, spans), oldName, otherThan(oldName));
     if (!old) {
         return false;
     }
-    std::string& line = lines[old->index];
-    line = "\"" + std::string(newName) + "\"" + line.substr(old->nameEnd);
+    m_text.replace(spans[old->index].start, old->nameEnd, "\"" + newName + "\"");
     // A stale line of the new name before the moved one would otherwise shadow it.
-    if (auto stale = matchMirrorLine(lines, newName, otherThan(newName));
+    const auto renamed = lineSpans(m_text);
+    if (auto stale = matchMirrorLine(linesOf(m_text, renamed), newName, otherThan(newName));
         stale && stale->index != old->index) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(stale->index));
+        m_text = withoutLine(m_text, renamed, stale->index);
     }
-    m_text = joinLines(lines);
     m_dirty = true;
     return true;
 }

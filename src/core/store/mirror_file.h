@@ -47,7 +47,17 @@ std::optional<MirrorMatch> matchMirrorLine(const std::vector<std::string>& lines
 // 1-based number of the object's line, 0 when it has none.
 size_t findMirrorLine(std::string_view text, std::string_view name,
                       const OtherObjectTest& isOther = {});
-// Deletes the object's line if there is one, then appends "\r\n" and the new line.
+// The record a mirror line carries, from what follows the line's name: the text after
+// " [QMK标签]:". nullopt for another program's description, and for a tail holding a CR (an LF
+// always ends the line): a record is one line, and such a text would put a break into one.
+std::optional<std::string> mirrorRecordOfTail(std::string_view rest);
+// The record the object's line carries; nullopt when it has none or it carries none.
+std::optional<std::string> mirrorRecordIn(std::string_view text, std::string_view name,
+                                          const OtherObjectTest& isOther = {});
+// Lines end with LF or CR LF alike (other programs write either); a line added ends the text's
+// last line with the break the text uses (CR LF unless every line ends with LF alone), and a
+// line removed takes its own break with it, so the other lines keep theirs.
+// Deletes the object's line if there is one, then appends a line break and the new line.
 std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy,
                            const OtherObjectTest& isOther = {});
 // The text without the object's line; nullopt when it has none.

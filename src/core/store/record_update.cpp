@@ -81,10 +81,14 @@ struct RecordUpdater::State {
                                                                      : Mirror::Leave;
         }
         ObjectResult& result = item.result;
+        const std::string& text = update.mirrorText.empty() ? result.tidy : update.mirrorText;
+        // A line without tags would only be a stale copy for a later restore to bring back.
+        if (mirror == Mirror::Set && !recordHoldsTags(text)) {
+            mirror = Mirror::Remove;
+        }
         Result<void> changed;
         if (mirror == Mirror::Set) {
-            changed = mirrors.setLine(result.path,
-                                      update.mirrorText.empty() ? result.tidy : update.mirrorText);
+            changed = mirrors.setLine(result.path, text);
         } else if (mirror == Mirror::Remove) {
             changed = mirrors.removeLine(result.path);
         } else {

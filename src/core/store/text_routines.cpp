@@ -97,6 +97,39 @@ std::vector<std::string> splitLines(std::string_view text) {
     }
 }
 
+std::vector<LineSpan> lineSpans(std::string_view text) {
+    std::vector<LineSpan> spans;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        if (lf == std::string_view::npos) {
+            spans.push_back({start, text.size() - start, text.size()});
+            return spans;
+        }
+        const size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+        spans.push_back({start, end - start, lf + 1});
+        start = lf + 1;
+    }
+}
+
+std::vector<std::string> splitAnyLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (const auto& span : lineSpans(text)) {
+        lines.emplace_back(text.substr(span.start, span.length));
+    }
+    return lines;
+}
+
+std::string_view lineBreakOf(std::string_view text) {
+    const bool hasLf = text.find('\n') != std::string_view::npos;
+    return hasLf && text.find(kLineBreak) == std::string_view::npos ? std::string_view("\n")
+                                                                    : kLineBreak;
+}
+
+bool holdsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 size_t findLineContaining(std::string_view text, std::string_view needle, size_t firstLine,
                           bool useFirstLine, bool caseSensitive) {
     const auto lines = splitLines(text);

@@ -30,6 +30,24 @@ std::string deleteLine(std::string_view text, size_t lineNumber);
 // The text split at "\r\n" (an empty text is one empty line).
 std::vector<std::string> splitLines(std::string_view text);
 
+// One line of a text that other programs may have written with LF line ends: where its content
+// starts, its length without the break, and where the next line starts (the text's size for the
+// last line).
+struct LineSpan {
+    size_t start = 0;
+    size_t length = 0;
+    size_t next = 0;
+};
+// The lines of a text whose lines end with LF or CR LF alike; a CR not followed by LF stays in
+// its line (an empty text is one empty line).
+std::vector<LineSpan> lineSpans(std::string_view text);
+std::vector<std::string> splitAnyLines(std::string_view text);
+// The break a line added to `text` should end the text's last line with: LF when every line of
+// the text ends with LF alone, else CR LF (also for a text without any break yet).
+std::string_view lineBreakOf(std::string_view text);
+// Whether the text holds a CR or an LF: such a text cannot be one line.
+bool holdsLineBreak(std::string_view text);
+
 std::vector<std::string> uniqueTexts(const std::vector<std::string>& texts);
 std::vector<std::int64_t> uniqueNumbers(const std::vector<std::int64_t>& numbers);
 

@@ -166,7 +166,8 @@ Guarded<BelowSummary> replaceFolderTagsBelow(TagStore& store, const std::filesys
 
 BelowSummary clearFolderTagsBelow(TagStore& store, const std::filesystem::path& folder,
                                   const BatchOptions& options, DirectoryReader* reader) {
-    RecordTransform own = deletion(store, RecordUpdate::Mirror::Leave);
+    // Its own line goes as well: a later restore would otherwise bring the tags back.
+    RecordTransform own = deletion(store, RecordUpdate::Mirror::Remove);
     RecordTransform transform = deletion(store, RecordUpdate::Mirror::Remove);
     return runBelow(store, folder, options, reader, MarkRule::RecordOnly,
                     [&](TaggingRun& run, const WalkContext& context) {

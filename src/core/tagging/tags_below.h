@@ -40,7 +40,7 @@ Guarded<BelowSummary> replaceFolderTagsBelow(TagStore& store, const std::filesys
                                              const BatchOptions& options = {},
                                              DirectoryReader* reader = nullptr);
 
-// `folder` loses its own record (its mirror line in its parent's descript.ion stays), then every
+// `folder` loses its own record and its mirror line in its parent's descript.ion, then every
 // folder below it loses its record and its mirror line. Folder rows lose their marks whatever
 // memo they have.
 BelowSummary clearFolderTagsBelow(TagStore& store, const std::filesystem::path& folder,

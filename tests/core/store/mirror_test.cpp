@@ -39,6 +39,36 @@ TEST(MirrorLineTest, UpdateRules) {
     EXPECT_EQ(findMirrorLine("\"b\" x\r\na x", "A"), 2u);
 }
 
+// Other programs write descript.ion with LF line ends, or mix them: every line is found alike,
+// a removed line takes its own break, and an added line follows the file's style.
+TEST(MirrorLineTest, LfAndCrLfLineEndsAreReadAlike) {
+    const std::string lf = "\"a.txt\" [QMK标签]:<文件>+甲\n\"b.txt\" [QMK标签]:<文件>+乙\n";
+    EXPECT_EQ(mirrorRecordIn(lf, "a.txt"), "<文件>+甲");
+    EXPECT_EQ(mirrorRecordIn(lf, "b.txt"), "<文件>+乙");
+    EXPECT_EQ(mirrorRecordIn("x y\r\n\"a\" [QMK标签]:<文件>+1\nz", "a"), "<文件>+1");
+    // A lone CR is no line end, and a record holding one is no record.
+    EXPECT_FALSE(mirrorRecordIn("\"a\" [QMK标签]:<文件>+1\r\"b\" [QMK标签]:<文件>+2", "a"));
+    EXPECT_FALSE(mirrorRecordIn("\"a\" other program's note", "a"));
+
+    struct Case {
+        std::string text, name, tidy, expected;
+    } cases[] = {
+        // An LF file stays an LF file.
+        {lf, "a.txt", "<文件>+丙",
+         "\"b.txt\" [QMK标签]:<文件>+乙\n\n\"a.txt\" [QMK标签]:<文件>+丙"},
+        {"x\n\"a\" 1", "a", "<文件>", "x\n\"a\" [QMK标签]:<文件>"},
+        // A mixed file: the lines keep their own breaks, the new one gets CR LF.
+        {"\"a\" 1\nx\r\ny", "a", "<文件>", "x\r\ny\r\n\"a\" [QMK标签]:<文件>"},
+        {"x\r\n\"a\" 1\ny", "a", "<文件>", "x\r\ny\r\n\"a\" [QMK标签]:<文件>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withMirrorLine(c.text, c.name, c.tidy), c.expected) << c.text;
+    }
+    EXPECT_EQ(withoutMirrorLine(lf, "b.txt").value(), "\"a.txt\" [QMK标签]:<文件>+甲\n");
+    EXPECT_EQ(withoutMirrorLine("x\n\"a\" 1", "a").value(), "x");
+    EXPECT_EQ(findMirrorLine(lf, "b.txt"), 2u);
+}
+
 TEST(MirrorLineTest, AQuotedLineBelongsOnlyToTheNameBetweenItsQuotes) {
     struct Case {
         std::string text, name;
@@ -188,6 +218,13 @@ TEST_P(MirrorFileTest, RenameMovesTheLineAndDropsAStaleOne) {
     EXPECT_FALSE(mirror.renameLine("none.txt", "x"));
     ASSERT_TRUE(mirror.save());
     EXPECT_EQ(readBytes(folder / "descript.ion"), "\r\n\"new.txt\" keep this");
+
+    // In a file with LF line ends the lines keep them.
+    writeBytes(folder / "descript.ion", "new.txt stale\nold.txt keep this\nz y\n");
+    MirrorFile lf(files, folder);
+    EXPECT_TRUE(lf.renameLine("old.txt", "new.txt"));
+    ASSERT_TRUE(lf.save());
+    EXPECT_EQ(readBytes(folder / "descript.ion"), "\"new.txt\" keep this\nz y\n");
 }
 
 TEST_P(MirrorFileTest, HiddenReadOnlyFileLosesBothAttributes) {

@@ -182,7 +182,7 @@ TEST_P(TagsBelowTest, ReplaceBelowWritesEveryFolderButTheStartFolder) {
     EXPECT_EQ(mirrors(fresh()), line("root", "<目录>+R"));
 }
 
-TEST_P(TagsBelowTest, ClearFoldersBelowTakesTheStartFoldersRecordButNotItsLine) {
+TEST_P(TagsBelowTest, ClearFoldersBelowTakesTheStartFoldersRecordAndItsLine) {
     makeTree();
     setStored(root, "<目录>+R");
     writeBytes(fresh() / "descript.ion", codepage::encode(line("root", "<目录>+R")));
@@ -208,7 +208,8 @@ TEST_P(TagsBelowTest, ClearFoldersBelowTakesTheStartFoldersRecordButNotItsLine) 
         EXPECT_EQ(stored(root / folder), "<none>") << folder;
     }
     EXPECT_EQ(MemoStore(*realStreams, *realFiles).readMemo(root / "sub1/deep").value(), "memo");
-    EXPECT_EQ(mirrors(fresh()), line("root", "<目录>+R"));
+    // The start folder's line goes with its record: a restore would bring the tags back.
+    EXPECT_EQ(mirrors(fresh()), "");
     // The files' lines stay; only the folders' lines went.
     EXPECT_EQ(mirrors(root), fileLines(root, [](const std::string&) { return "<文件>+A"; }));
     EXPECT_EQ(mirrors(root / "sub1"), "\r\n" + line("c.txt", "<文件>+A"));
