@@ -61,10 +61,15 @@ Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
                                         const std::vector<fs::path>& sources,
                                         const fs::path& targetFolder, TransferMode mode,
                                         const TransferOptions& options) {
-    if (auto placed = checkPlacement(sources, targetFolder); !placed) {
+    std::vector<fs::path> objects;
+    for (const fs::path& source : sources) {
+        // "folder/" names the folder itself.
+        objects.push_back(source.has_filename() ? source : source.parent_path());
+    }
+    if (auto placed = checkPlacement(objects, targetFolder); !placed) {
         return std::unexpected(placed.error());
     }
-    auto trees = readSources(streams, sources);
+    auto trees = readSources(streams, objects);
     if (!trees) {
         return std::unexpected(trees.error());
     }

@@ -46,7 +46,8 @@ TrashOutcome trashOne(FileIo& files, const fs::path& object) {
 std::vector<TrashOutcome> trashObjects(FileIo& files, const std::vector<fs::path>& objects) {
     std::vector<TrashOutcome> outcomes;
     for (const fs::path& object : objects) {
-        outcomes.push_back(trashOne(files, object));
+        // "folder/" names the folder itself.
+        outcomes.push_back(trashOne(files, object.has_filename() ? object : object.parent_path()));
     }
     return outcomes;
 }

@@ -134,7 +134,9 @@ void FileOperations::transfer(bool move) {
     if (move) {
         for (int i = 0; i < selection.rows.size(); ++i) {
             const auto& done = outcome->done;
-            if (std::find(done.begin(), done.end(), selection.paths[size_t(i)]) == done.end()) {
+            const auto& path = selection.paths[size_t(i)];
+            const auto object = path.has_filename() ? path : path.parent_path();
+            if (std::find(done.begin(), done.end(), object) == done.end()) {
                 continue;  // not moved: the row keeps its old folder
             }
             const int row = selection.rows[i];
