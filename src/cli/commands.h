@@ -27,5 +27,6 @@ void registerMaintenanceCommands(CLI::App& app,
                                  Context& context);                // export, reorganise, rename-tag
 void registerDictionaryCommands(CLI::App& app, Context& context);  // dict
 void registerDoctorCommands(CLI::App& app, Context& context);      // doctor, interop xdg
+void registerFileCommands(CLI::App& app, Context& context);        // copy, move, trash
 
 }  // namespace qm::cli

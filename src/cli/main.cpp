@@ -7,7 +7,9 @@
 
 int main(int argc, char* argv[]) {
     qm::cli::Context context;
-    CLI::App app{"Quillmark on the command line: tags, memos, attachments, search, maintenance"};
+    CLI::App app{
+        "Quillmark on the command line: tags, memos, attachments, search, maintenance, "
+        "file operations"};
     app.name("quillmark-cli");
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", std::string("quillmark-cli ") + QUILLMARK_VERSION);
@@ -21,6 +23,7 @@ int main(int argc, char* argv[]) {
     qm::cli::registerMaintenanceCommands(app, context);
     qm::cli::registerDictionaryCommands(app, context);
     qm::cli::registerDoctorCommands(app, context);
+    qm::cli::registerFileCommands(app, context);
 
     try {
         app.parse(argc, argv);

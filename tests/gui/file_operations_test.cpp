@@ -1,6 +1,7 @@
 // Copy to, move to, delete to the trash, open the folder, copy names and the preview, on the
 // real main window over real files with streams.
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -27,6 +28,10 @@ namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string readFileText(const fs::path& file) {
+    return makeSystemFileIo()->readFile(file).value_or("<missing>");
+}
 
 struct Browsing {
     WindowFixture fixture;
@@ -87,6 +92,7 @@ private Q_SLOTS:
     void copyCarriesStreamsAndKeepsTheList();
     void moveUpdatesTheFolderColumn();
     void refusedCopyChangesNothing();
+    void twoResultsOfOneNameAreRefused();
     void deleteTrashesAndKeepsStreams();
     void copyNamesAndOpenFolder();
     void previewShowsPicturesOnly();
@@ -149,6 +155,48 @@ void FileOperationsTest::refusedCopyChangesNothing() {
     QVERIFY(!fs::exists(b.dst("a.txt")));
     QVERIFY(fs::exists(b.src("a.txt")));
     QCOMPARE(b.folderOf(0), b.source.path() + u"/"_s);
+}
+
+// Two search results named alike would have one replace the other in the target folder: the
+// window refuses, in Chinese, and neither object, its streams, its mirror line nor a row changes.
+void FileOperationsTest::twoResultsOfOneNameAreRefused() {
+    Browsing b;
+    auto io = makeSystemFileIo();
+    std::vector<ResultRow> rows;
+    for (const char* folder : {"A", "B"}) {
+        const fs::path file = b.src(folder) / "report.txt";
+        QVERIFY(io->writeFile(file, std::string("content of ") + folder).has_value());
+        const std::string record = std::string("<文件>+") + folder;
+        QVERIFY(b.window->state().streams().write(file, "streamtag", codepage::encode(record)));
+        QVERIFY(io->writeFile(b.src(folder) / "descript.ion",
+                              codepage::encode("\r\n\"report.txt\" [QMK标签]:" + record)));
+        rows.push_back(fileRow(file.string(), record, std::nullopt));
+    }
+    ResultListView* results = b.window->searchResults();
+    results->results()->setRows(rows);
+    b.window->fileTabs()->setCurrentIndex(1);
+    for (int row : {0, 1}) {
+        results->selectionModel()->select(results->model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    for (const char* command : {"file.moveTo", "file.copyTo"}) {
+        b.fixture.dialogs.queuePath(b.target.path());
+        b.run(command);
+        const QString message = b.fixture.dialogs.asked().back().text;
+        QVERIFY2(message.contains(u"名称冲突"_s), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromStdString(b.src("B").string() + "/report.txt")),
+                 qPrintable(message));
+        QVERIFY(QDir(b.target.path()).isEmpty());
+        for (const char* folder : {"A", "B"}) {
+            const fs::path file = b.src(folder) / "report.txt";
+            QCOMPARE(readFileText(file), std::string("content of ") + folder);
+            QCOMPARE(b.tagOf(file), std::string("<文件>+") + folder);
+            QVERIFY(codepage::decode(readFileText(b.src(folder) / "descript.ion"))
+                        .ends_with(std::string("<文件>+") + folder));
+        }
+        QCOMPARE(QString::fromStdString(results->results()->rowAt(1).folder),
+                 QString::fromStdString(b.src("B").string() + "/"));
+    }
 }
 
 void FileOperationsTest::deleteTrashesAndKeepsStreams() {

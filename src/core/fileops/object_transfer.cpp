@@ -1,7 +1,9 @@
 #include "core/fileops/object_transfer.h"
 
 #include "core/fileops/mirror_carry.h"
+#include "core/fileops/source_removal.h"
 #include "core/fileops/transfer_check.h"
+#include "core/fileops/tree_copy.h"
 #include "core/platform/file_status.h"
 
 namespace qm::fileops {
@@ -10,59 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error fsError(const std::error_code& error, const fs::path& path) {
-    return errorFromErrno(error.value(), path.string());
-}
-
-Result<void> copyEntry(StreamStore& streams, const TreeEntry& entry, const fs::path& target) {
-    std::error_code error;
-    switch (entry.kind) {
-        case TreeEntry::Kind::Link:
-            fs::copy_symlink(entry.source, target, error);
-            break;
-        case TreeEntry::Kind::Folder:
-            fs::create_directory(target, entry.source, error);
-            break;
-        case TreeEntry::Kind::File:
-            fs::copy_file(entry.source, target, fs::copy_options::none, error);
-            break;
-    }
-    if (error) {
-        return std::unexpected(fsError(error, target));
-    }
-    for (const auto& [name, value] : entry.streams) {
-        if (auto written = streams.write(target, name, value); !written) {
-            return written;
-        }
-    }
-    return {};
-}
-
-// Times go last, after every child is in place, so a folder keeps its own last-write time.
-void copyTimes(const std::vector<TreeEntry>& tree, const fs::path& targetFolder) {
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        if (it->kind == TreeEntry::Kind::Link) {
-            continue;
-        }
-        std::error_code ignored;
-        fs::last_write_time(targetFolder / it->relative, fs::last_write_time(it->source, ignored),
-                            ignored);
-    }
-}
-
-Result<void> copyTree(StreamStore& streams, const std::vector<TreeEntry>& tree,
-                      const fs::path& targetFolder) {
-    for (const TreeEntry& entry : tree) {
-        if (auto copied = copyEntry(streams, entry, targetFolder / entry.relative); !copied) {
-            std::error_code ignored;
-            fs::remove_all(targetFolder / tree.front().relative, ignored);
-            return copied;
-        }
-    }
-    copyTimes(tree, targetFolder);
-    return {};
-}
-
 // `a` itself (a link not followed) and the folder `b` leads to.
 bool sameVolume(const fs::path& a, const fs::path& b) {
     const auto deviceA = entryDevice(-1, nullptr, a.string());
@@ -70,31 +19,57 @@ bool sameVolume(const fs::path& a, const fs::path& b) {
     return deviceA && deviceB && *deviceA == *deviceB;
 }
 
-Result<void> moveTree(StreamStore& streams, const std::vector<TreeEntry>& tree,
-                      const fs::path& targetFolder) {
-    const fs::path& source = tree.front().source;
-    std::error_code error;
-    if (sameVolume(source, targetFolder)) {
-        // One volume: the object keeps its own streams through the rename.
-        fs::rename(source, targetFolder / tree.front().relative, error);
-        return error ? std::unexpected(fsError(error, source)) : Result<void>{};
+class Transfer {
+public:
+    Transfer(StreamStore& streams, FileIo& files, const fs::path& targetFolder,
+             const TransferOptions& options)
+        : m_streams(streams), m_files(files), m_target(targetFolder), m_options(options) {}
+
+    Result<void> copy(const std::vector<TreeEntry>& tree) {
+        return TreeCopy(m_streams).run(tree, m_target);
     }
-    if (auto copied = copyTree(streams, tree, targetFolder); !copied) {
-        return copied;
+
+    Result<void> move(const std::vector<TreeEntry>& tree, std::vector<fs::path>& leftBehind) {
+        const fs::path& source = tree.front().source;
+        if (sameVolume(source, m_target)) {
+            // One volume: the object keeps its own streams through the rename, which never
+            // replaces an object that appeared in the target meanwhile.
+            return m_files.rename(source, m_target / tree.front().relative);
+        }
+        TreeCopy copy(m_streams);
+        if (auto copied = copy.run(tree, m_target); !copied) {
+            return copied;
+        }
+        if (m_options.beforeSourceRemoved) {
+            m_options.beforeSourceRemoved(source);
+        }
+        const auto left = removeCopiedSource(copy.created());
+        leftBehind.insert(leftBehind.end(), left.begin(), left.end());
+        return {};
     }
-    fs::remove_all(source, error);
-    return error ? std::unexpected(fsError(error, source)) : Result<void>{};
-}
+
+private:
+    StreamStore& m_streams;
+    FileIo& m_files;
+    const fs::path& m_target;
+    const TransferOptions& m_options;
+};
 
 }  // namespace
 
 Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
                                         const std::vector<fs::path>& sources,
-                                        const fs::path& targetFolder, TransferMode mode) {
-    if (auto placed = checkPlacement(sources, targetFolder); !placed) {
+                                        const fs::path& targetFolder, TransferMode mode,
+                                        const TransferOptions& options) {
+    std::vector<fs::path> objects;
+    for (const fs::path& source : sources) {
+        // "folder/" names the folder itself.
+        objects.push_back(source.has_filename() ? source : source.parent_path());
+    }
+    if (auto placed = checkPlacement(objects, targetFolder); !placed) {
         return std::unexpected(placed.error());
     }
-    auto trees = readSources(streams, sources);
+    auto trees = readSources(streams, objects);
     if (!trees) {
         return std::unexpected(trees.error());
     }
@@ -102,9 +77,10 @@ Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
         return std::unexpected(kept.error());
     }
     TransferOutcome outcome;
+    Transfer transfer(streams, files, targetFolder, options);
     for (const auto& tree : *trees) {
-        auto moved = mode == TransferMode::Move ? moveTree(streams, tree, targetFolder)
-                                                : copyTree(streams, tree, targetFolder);
+        auto moved = mode == TransferMode::Move ? transfer.move(tree, outcome.leftBehind)
+                                                : transfer.copy(tree);
         if (!moved) {
             outcome.failures.push_back(moved.error());
             continue;

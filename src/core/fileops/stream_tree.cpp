@@ -38,7 +38,7 @@ TreeEntry::Kind kindOf(const fs::path& path, std::error_code& error) {
 Result<void> addEntry(StreamStore& streams, const fs::path& source, fs::path relative,
                       std::vector<TreeEntry>& entries) {
     std::error_code error;
-    TreeEntry entry{source, std::move(relative), kindOf(source, error), {}};
+    TreeEntry entry{source, std::move(relative), kindOf(source, error), {}, entryStamp(source)};
     if (error) {
         return fail(ErrorCode::NotFound, error.message(), source.string());
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace qm::fileops {
 
@@ -81,14 +82,22 @@ Result<void> checkPlacement(const std::vector<fs::path>& sources, const fs::path
     if (!fs::is_directory(targetFolder, error)) {
         return fail(ErrorCode::NotFound, "the target is not a folder", targetFolder.string());
     }
+    std::set<fs::path> names;
     for (const fs::path& source : sources) {
+        if (!names.insert(source.filename()).second) {
+            return fail(ErrorCode::NameTaken,
+                        fmt::format("two of the objects are named \"{}\"; one would replace the "
+                                    "other in the target folder",
+                                    source.filename().string()),
+                        source.string());
+        }
         if (fs::is_directory(fs::symlink_status(source, error)) && isInside(targetFolder, source)) {
             return fail(ErrorCode::InvalidArgument,
                         "a folder cannot be copied or moved into itself", source.string());
         }
         const fs::path target = targetFolder / source.filename();
         if (fs::exists(fs::symlink_status(target, error))) {
-            return fail(ErrorCode::InvalidArgument,
+            return fail(ErrorCode::NameTaken,
                         "the target folder already holds an object of this name", target.string());
         }
     }

@@ -73,6 +73,8 @@ std::string_view errorCodeName(ErrorCode code) {
             return "not_open";
         case ErrorCode::Conflict:
             return "conflict";
+        case ErrorCode::NameTaken:
+            return "name_taken";
         case ErrorCode::Io:
             return "io";
     }

@@ -21,6 +21,7 @@ enum class ErrorCode {
     WrongPassword,    // the password does not open the data
     NotOpen,          // the resource was never opened
     Conflict,         // another program changed the data since it was read
+    NameTaken,        // an object of that name is already there, or two objects would share it
     Io,               // any other system failure
 };
 

@@ -18,5 +18,7 @@ struct FileStamp {
 
 // The stamp of the file now; a missing or unreadable file has size -1.
 FileStamp fileStamp(const std::filesystem::path& file);
+// The stamp of the entry itself, a symbolic link not followed.
+FileStamp entryStamp(const std::filesystem::path& entry);
 
 }  // namespace qm

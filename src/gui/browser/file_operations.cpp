@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QShortcut>
@@ -12,6 +11,7 @@
 #include <functional>
 
 #include "core/fileops/object_transfer.h"
+#include "core/fileops/trash_objects.h"
 #include "core/settings/config.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_row_model.h"
@@ -79,7 +79,6 @@ ShownSelection shownSelection(const MainWindow& window) {
 FileOperations::FileOperations(MainWindow& window)
     : QObject(&window),
       openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      moveToTrash([](const QString& path) { return QFile::moveToTrash(path); }),
       m_window(window) {}
 
 void FileOperations::install() {
@@ -135,7 +134,9 @@ void FileOperations::transfer(bool move) {
     if (move) {
         for (int i = 0; i < selection.rows.size(); ++i) {
             const auto& done = outcome->done;
-            if (std::find(done.begin(), done.end(), selection.paths[size_t(i)]) == done.end()) {
+            const auto& path = selection.paths[size_t(i)];
+            const auto object = path.has_filename() ? path : path.parent_path();
+            if (std::find(done.begin(), done.end(), object) == done.end()) {
                 continue;  // not moved: the row keeps its old folder
             }
             const int row = selection.rows[i];
@@ -152,6 +153,13 @@ void FileOperations::transfer(bool move) {
     if (!failures.isEmpty()) {
         showFailures(QStringLiteral("以下对象未能完成："), failures);
     }
+    if (!outcome->leftBehind.empty()) {
+        QStringList left;
+        for (const auto& path : outcome->leftBehind) {
+            left << toText(path);
+        }
+        showFailures(QStringLiteral("以下文件在移动过程中被写入或修改，仍留在原处："), left);
+    }
 }
 
 void FileOperations::deleteSelected() {
@@ -163,12 +171,14 @@ void FileOperations::deleteSelected() {
     }
     QList<int> trashed;
     QStringList failures;
+    const auto outcomes = fileops::trashObjects(m_window.state().files(), selection.paths);
     for (int i = 0; i < selection.rows.size(); ++i) {
-        const QString path = toText(selection.paths[size_t(i)]);
-        if (moveToTrash(path)) {
+        const auto& outcome = outcomes[size_t(i)];
+        if (!outcome.inTrash.empty()) {
             trashed << selection.rows[i];
-        } else {
-            failures << path;
+        }
+        if (outcome.error) {
+            failures << toText(outcome.object) + QLatin1Char('\n') + errorText(*outcome.error);
         }
     }
     if (selection.searchTab) {

@@ -1,5 +1,6 @@
 // The file-manager commands of the file-list menu and the folder menu: copy to, move to, delete
-// (to the desktop's trash), open the containing folder, copy names to the clipboard, and the
+// (to the desktop's trash, through the core, which keeps the streams and takes the mirror line
+// out), open the containing folder, copy names to the clipboard, and the
 // picture preview of a row click. Each acts on the list the tab control shows; copy and move go
 // through the core, which carries every stream and refuses a target that cannot keep them.
 #pragma once
@@ -53,8 +54,6 @@ public:
 
     // Opens a folder in the desktop's file manager; tests replace it.
     std::function<bool(const QUrl&)> openUrl;
-    // Moves an object to the desktop's trash; tests may replace it.
-    std::function<bool(const QString&)> moveToTrash;
 
 private:
     void transfer(bool move);

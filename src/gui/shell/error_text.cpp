@@ -28,6 +28,8 @@ QString errorSentence(ErrorCode code) {
             return QStringLiteral("标签数据库未能打开。");
         case ErrorCode::Conflict:
             return QStringLiteral("数据已被其他程序修改，已重新读取，本次修改未保存，请重试。");
+        case ErrorCode::NameTaken:
+            return QStringLiteral("名称冲突：目标文件夹中已有同名对象，或所选对象中有两个同名。");
         case ErrorCode::Io:
             break;
     }

@@ -1,0 +1,42 @@
+// Copies one object's tree into a target folder and remembers exactly what it created, so that a
+// failed copy takes back its own entries and nothing else: an object that was there before, or
+// that another program put there meanwhile, is never deleted.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "core/fileops/stream_tree.h"
+#include "core/platform/file_stamp.h"
+
+namespace qm::fileops {
+
+// One entry this copy created: where, and which inode it is.
+struct CreatedEntry {
+    const TreeEntry* source = nullptr;
+    std::filesystem::path target;
+    FileStamp stamp;
+};
+
+class TreeCopy {
+public:
+    explicit TreeCopy(StreamStore& streams) : m_streams(streams) {}
+
+    // Copies `tree` (parents first) into `targetFolder`; on failure removes what it created and
+    // returns the error. An existing target entry is a failure, never overwritten.
+    Result<void> run(const std::vector<TreeEntry>& tree, const std::filesystem::path& targetFolder);
+
+    const std::vector<CreatedEntry>& created() const { return m_created; }
+
+private:
+    Result<void> copyEntry(const TreeEntry& entry, const std::filesystem::path& target);
+    void takeBack();
+
+    StreamStore& m_streams;
+    std::vector<CreatedEntry> m_created;
+};
+
+// Whether the entry at `created.target` is still the one the copy made.
+bool stillOurs(const CreatedEntry& created);
+
+}  // namespace qm::fileops
