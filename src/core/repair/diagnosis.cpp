@@ -54,6 +54,10 @@ std::string_view findingName(FindingKind kind) {
             return "differ";
         case FindingKind::OrphanLine:
             return "orphan-line";
+        case FindingKind::Unreadable:
+            return "unreadable";
+        case FindingKind::FormsDiffer:
+            return "forms-differ";
     }
     return "unknown";
 }
@@ -113,6 +117,8 @@ RecordUpdate repairUpdate(const ObjectCopies& copies, FindingKind kind,
             update.mirrorText = tidy;
             return update;
         case FindingKind::OrphanLine:
+        case FindingKind::Unreadable:
+        case FindingKind::FormsDiffer:
             break;
     }
     return update;

@@ -19,10 +19,13 @@ enum class FindingKind {
     MirrorMissing,          // the record holds tags, the folder has no mirror line for them
     Differ,                 // record and mirror line both there, with different texts
     OrphanLine,             // a mirror line whose object no longer exists
+    // Found by the walk, never repaired: nothing else is said of such an object.
+    Unreadable,   // the record exists but cannot be read; the finding's error says why
+    FormsDiffer,  // the record is kept in the plain and in Samba's form, with different values
 };
 
 // "record-lost-mirror-holds", "record-lost-name-holds", "mirror-missing", "differ",
-// "orphan-line": what the command line prints.
+// "orphan-line", "unreadable", "forms-differ": what the command line prints.
 std::string_view findingName(FindingKind kind);
 
 // What was read of one object (UTF-8).

@@ -111,7 +111,13 @@ void repairFindings(TagStore& store, std::vector<Finding>& findings, const Docto
     std::vector<Finding*> objects;
     std::map<std::filesystem::path, std::vector<Finding*>> orphansByFolder;
     for (auto& finding : findings) {
-        if (finding.kind != FindingKind::OrphanLine) {
+        if (finding.kind == FindingKind::Unreadable) {
+            continue;  // failed already: nothing was read that a repair could go by
+        }
+        if (finding.kind == FindingKind::FormsDiffer) {
+            // Which of the two values the user means is not the doctor's to guess.
+            finding.state = FindingState::Left;
+        } else if (finding.kind != FindingKind::OrphanLine) {
             objects.push_back(&finding);
         } else if (options.prune) {
             orphansByFolder[finding.path.parent_path()].push_back(&finding);

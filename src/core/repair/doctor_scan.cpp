@@ -6,10 +6,12 @@
 
 #include "core/platform/codepage.h"
 #include "core/platform/folder_stream_reader.h"
+#include "core/platform/stream_forms.h"
 #include "core/repair/mirror_index.h"
 #include "core/search/record_reading.h"
 #include "core/store/name_tag_grammar.h"
 #include "core/store/store_names.h"
+#include "core/store/tag_store.h"
 #include "core/store/text_routines.h"
 #include "core/walk/folder_walkers.h"
 
@@ -117,7 +119,14 @@ public:
                 listing.kind(i) == EntryKind::File ? ObjectKind::File : ObjectKind::Folder;
             copies.mirror = std::move(mirror);
             copies.nameMirrorable = nameMirrorable(name);
-            readRecord(state, listing.fd(), folderPath, name, copies);
+            if (auto unread = readRecord(state, listing.fd(), folderPath, name, copies)) {
+                // Nothing can be said of copies the doctor could not read: above all, the record
+                // is not lost.
+                state.findings.push_back({FindingKind::Unreadable, state.path, copies.kind,
+                                          unread->message, FindingState::Failed,
+                                          std::move(*unread)});
+                continue;
+            }
             note(state, copies, [&] { return folderPath + std::string(name); });
         }
         if (folderPath != m_start && names.has(store::kDesktopIni)) {
@@ -187,20 +196,48 @@ private:
         }
     }
 
-    void readRecord(Worker& state, int folderFd, const std::string& folderPath,
-                    std::string_view name, ObjectCopies& copies) {
+    // Why the record could not be read, or nullopt when it was (or is missing).
+    std::optional<Error> readRecord(Worker& state, int folderFd, const std::string& folderPath,
+                                    std::string_view name, ObjectCopies& copies) {
         state.path.assign(folderPath).append(name);
         if (copies.kind == ObjectKind::Folder) {
             copies.stored = search_detail::readFolderRecord(m_files, state.path);
-            return;
-        }
-        if (m_control.streams != nullptr) {
-            copies.stored = search_detail::readFileRecord(*m_control.streams, state.path);
-        } else if (auto stored =
-                       state.streams.read(folderFd, name.data(), state.path, store::kTagStream)) {
-            copies.stored = codepage::decode(*stored);
+            return std::nullopt;
         }
         copies.nameTags = readTagBlock(name);
+        if (m_control.streams != nullptr) {
+            auto stored = readStreamText(*m_control.streams, state.path, store::kTagStream);
+            if (!stored && stored.error().code != ErrorCode::NotFound) {  // not gone since
+                return stored.error();
+            }
+            copies.stored = std::move(stored).value_or(std::string());
+            return std::nullopt;
+        }
+        (void)state.streams.takeError();  // a failure of an earlier read is no concern here
+        auto stored = state.streams.read(folderFd, name.data(), state.path, store::kTagStream);
+        if (!stored) {
+            return state.streams.takeError();
+        }
+        copies.stored = codepage::decode(*stored);
+        if (state.streams.lastReadBothForms()) {
+            noteFormsDiffer(state);
+        }
+        return std::nullopt;
+    }
+
+    // The plain form was read; Windows clients on a Samba share see the other.
+    static void noteFormsDiffer(Worker& state) {
+        auto forms = differingStreamForms(state.path, store::kTagStream);
+        if (forms && *forms) {
+            state.findings.push_back({FindingKind::FormsDiffer, state.path, ObjectKind::File,
+                                      "plain form holds " + codepage::decode((*forms)->plain) +
+                                          "; Samba's form (seen by Windows clients) holds " +
+                                          codepage::decode((*forms)->samba),
+                                      FindingState::Found, std::nullopt});
+        } else if (!forms) {
+            state.findings.push_back({FindingKind::Unreadable, state.path, ObjectKind::File,
+                                      forms.error().message, FindingState::Failed, forms.error()});
+        }
     }
 
     RecordsByPath takeFolderRecords() {
