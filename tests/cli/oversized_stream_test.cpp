@@ -7,7 +7,7 @@
 namespace qm::test {
 namespace {
 
-constexpr std::string_view kLimit = "65,536 bytes";
+constexpr std::string_view kLimit = "65536 bytes";
 
 class OversizedStreamTest : public CliTest {
 protected:
@@ -53,7 +53,7 @@ TEST_F(OversizedStreamTest, EveryCommandReportsTheObjectWithTheLimit) {
     EXPECT_EQ(doctor.out.find("record-lost"), std::string::npos) << doctor.out;
     EXPECT_NE(doctor.out.find("unreadable\t" + path("big.txt") +
                               "\tstream streamtag is larger "
-                              "than the 65,536 bytes"),
+                              "than the 65536 bytes"),
               std::string::npos)
         << doctor.out;
     EXPECT_EQ(doctor.out.find("small.txt"), std::string::npos) << doctor.out;

@@ -23,7 +23,7 @@ StreamLimit streamLimitOf(const std::filesystem::path& object) {
 
 Error streamBeyondAttributeLimit(const std::filesystem::path& object, std::string_view stream) {
     return Error{ErrorCode::TooLarge,
-                 fmt::format("stream {} is larger than the 65,536 bytes this volume's attribute "
+                 fmt::format("stream {} is larger than the 65536 bytes this volume's attribute "
                              "interface can read; mount the volume with "
                              "streams_interface=windows to read it",
                              stream),
