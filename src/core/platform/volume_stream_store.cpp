@@ -56,7 +56,7 @@ public:
         if (*colon) {
             return m_colon.remove(object, name);
         }
-        auto before = differingStreamForms(object, name);
+        auto before = formsBefore(object, name);
         auto plain = m_xattr.remove(object, name);
         auto samba = m_samba.remove(object, name);
         if (plain && samba) {
@@ -121,7 +121,7 @@ private:
     // back, so that a failed write leaves both as they were.
     Result<void> writeBoth(const std::filesystem::path& object, std::string_view name,
                            std::string_view value) {
-        auto before = differingStreamForms(object, name);
+        auto before = formsBefore(object, name);
         auto old = m_xattr.read(object, name);
         if (!old) {
             return std::unexpected(old.error());
@@ -141,6 +141,15 @@ private:
         }
         noteReplaced(object, name, before);
         return {};
+    }
+
+    // Read only for a store that tells of them: the window and the viewer do not ask.
+    Result<std::optional<DifferingForms>> formsBefore(const std::filesystem::path& object,
+                                                      std::string_view name) {
+        if (!m_formsReplaced) {
+            return std::nullopt;
+        }
+        return differingStreamForms(object, name);
     }
 
     void noteReplaced(const std::filesystem::path& object, std::string_view name,
