@@ -1,8 +1,35 @@
 #include "cli/cli_context.h"
 
+#include "cli/text_field.h"
+#include "core/platform/codepage.h"
 #include "core/platform/program_folder.h"
 
 namespace qm::cli {
+
+namespace {
+
+// A stored value as the terminal shows it: decoded from GBK, one line.
+std::string shownValue(const std::string& stored) {
+    return "\"" + textField(codepage::decode(stored)) + "\"";
+}
+
+}  // namespace
+
+void warnFormsReplaced(const std::filesystem::path& object, std::string_view stream,
+                       const DifferingForms& was) {
+    std::cerr << "quillmark-cli: warning: " << object.string() << ": stream " << stream
+              << " also held " << shownValue(was.samba)
+              << " in Samba's form (seen by Windows clients); that value was replaced too\n";
+}
+
+void warnFormsDiffer(const std::filesystem::path& object, std::string_view stream) {
+    auto forms = differingStreamForms(object, stream);
+    if (forms && *forms) {
+        std::cerr << "quillmark-cli: warning: " << object.string() << ": stream " << stream
+                  << " holds " << shownValue((*forms)->plain) << ", shown here, but "
+                  << shownValue((*forms)->samba) << " in Samba's form (seen by Windows clients)\n";
+    }
+}
 
 std::filesystem::path Context::programFolder() const {
     if (!home.empty()) {

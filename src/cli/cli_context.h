@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,13 @@ enum ExitStatus : int {
     kSomeFailed = 3,
 };
 
+// Warns on standard error that a write replaced a stream's differing value in Samba's form.
+void warnFormsReplaced(const std::filesystem::path& object, std::string_view stream,
+                       const DifferingForms& was);
+// Warns on standard error when an object keeps a stream in both forms with different values:
+// `show` prints the plain one.
+void warnFormsDiffer(const std::filesystem::path& object, std::string_view stream);
+
 struct Context {
     std::string home;  // --home; empty: the usual program folder
     bool json = false;
@@ -32,8 +40,8 @@ struct Context {
     int exitStatus = kDone;
     // New streams below the Samba-shared folders of this program folder's config.ini take
     // Samba's form; the folder is known only once the command line is read.
-    std::unique_ptr<StreamStore> streams =
-        makeSystemStreamStore(sambaShareTest([this] { return programFolder(); }));
+    std::unique_ptr<StreamStore> streams = makeSystemStreamStore(
+        sambaShareTest([this] { return programFolder(); }), warnFormsReplaced);
     std::unique_ptr<FileIo> files = makeSystemFileIo();
 
     std::filesystem::path programFolder() const;

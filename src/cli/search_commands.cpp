@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/object_output.h"
@@ -71,6 +72,19 @@ nlohmann::json rowJson(const ResultRow& row) {
             {"time", row.timeText},  {"marked", row.marked}};
 }
 
+std::string rowLine(const ResultRow& row) {
+    std::string out;
+    out.append(kindText(row)).append("\t").append(textField(row.path())).append("\t");
+    out.append(textField(row.tags)).append("\t").append(row.timeText).append("\n");
+    return out;
+}
+
+void noteNothingFound(Context& context, std::size_t rows) {
+    if (rows == 0 && context.exitStatus == kDone) {
+        context.exitStatus = kNothingFound;
+    }
+}
+
 void printRows(Context& context, const std::vector<ResultRow>& rows, nlohmann::json extra = {}) {
     if (context.json) {
         nlohmann::json document = extra.is_object() ? std::move(extra) : nlohmann::json::object();
@@ -82,15 +96,56 @@ void printRows(Context& context, const std::vector<ResultRow>& rows, nlohmann::j
     } else {
         std::string out;
         for (const auto& row : rows) {
-            out.append(kindText(row)).append("\t").append(textField(row.path())).append("\t");
-            out.append(textField(row.tags)).append("\t").append(row.timeText).append("\n");
+            out.append(rowLine(row));
         }
         std::cout << out << std::flush;
     }
-    if (rows.empty() && context.exitStatus == kDone) {
-        context.exitStatus = kNothingFound;
-    }
+    noteNothingFound(context, rows.size());
 }
+
+// Prints rows as they are handed over, in the very bytes printRows prints for the same list
+// ({"file": FILE, "rows": [...]} under --json, its keys in the order the library sorts them),
+// so that a list of millions of rows is never held as a whole.
+class RowStream {
+public:
+    RowStream(const Context& context, const std::string& file) : m_json(context.json) {
+        if (m_json) {
+            std::cout << "{\n  \"file\": " << dumped(nlohmann::json(file), 0) << ",\n  \"rows\": [";
+        }
+    }
+    void print(const ResultRow& row) {
+        if (!m_json) {
+            std::cout << rowLine(row);
+        } else {
+            std::cout << (m_rows == 0 ? "\n    " : ",\n    ") << dumped(rowJson(row), 4);
+        }
+        ++m_rows;
+    }
+    // Ends the document; what was printed stands even when the search failed part-way.
+    void finish() {
+        if (m_json) {
+            std::cout << (m_rows == 0 ? "]" : "\n  ]") << "\n}\n";
+        }
+        std::cout << std::flush;
+    }
+
+private:
+    // The value as Context::printJson prints it, each line after the first indented by `indent`.
+    static std::string dumped(const nlohmann::json& value, std::size_t indent) {
+        std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::string out;
+        for (char c : text) {
+            out += c;
+            if (c == '\n') {
+                out.append(indent, ' ');
+            }
+        }
+        return out;
+    }
+
+    bool m_json;
+    std::size_t m_rows = 0;
+};
 
 std::function<void(const WalkStats&)> walkProgress(const Context& context) {
     if (!progressShown(context)) {
@@ -210,13 +265,25 @@ void runExportSearch(Context& context, const TagOptions& options, const std::str
     } else {
         chosen = absolutePath(file);
     }
-    // Read line by line: an export file of a whole disk can be hundreds of megabytes.
-    auto rows = searchExportFile(chosen, matcherOf(options), kindsOf(options));
+    // Read line by line and printed row by row: an export file of a whole disk can be hundreds
+    // of megabytes and hold millions of hits.
+    std::optional<RowStream> out;
+    auto rows =
+        forEachExportHit(chosen, matcherOf(options), kindsOf(options), [&](const ResultRow& row) {
+            if (!out) {
+                out.emplace(context, chosen.string());
+            }
+            out->print(row);
+        });
     if (!rows) {
         context.reportFailure(chosen.string(), rows.error());
         return;
     }
-    printRows(context, *rows, nlohmann::json{{"file", chosen.string()}});
+    if (!out) {
+        out.emplace(context, chosen.string());
+    }
+    out->finish();
+    noteNothingFound(context, *rows);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/store/name_tags.h"
 #include "core/store/object_data.h"
 #include "core/store/record_update.h"
+#include "core/store/store_names.h"
 #include "core/store/tag_store.h"
 #include "core/tagging/selection.h"
 
@@ -99,6 +100,10 @@ void registerShow(CLI::App& app, Context& context) {
             }
             for (const auto& part : data->unreadable) {
                 reportObjectFailure(context, path.string(), part);
+            }
+            if (data->kind == ObjectKind::File) {
+                warnFormsDiffer(path, store::kTagStream);
+                warnFormsDiffer(path, store::kMemoStream);
             }
             if (!context.json) {
                 std::cout << textField(path.string()) << '\t' << textField(data->tidy) << '\n';

@@ -10,6 +10,7 @@ namespace qm {
 
 namespace {
 
+constexpr std::string_view kSeparatorLine = "******";
 constexpr std::string_view kSeparatorLines = " \r\n******\r\n \r\n";
 constexpr std::string_view kNameTagMarker = "-QM[";
 
@@ -31,7 +32,37 @@ std::string pathLine(const std::string& path) {
     return (codepage::isUtf8(path) ? codepage::encode(path) : path) + "\r\n";
 }
 
+// Whether one of the text's lines (cut where the export's reader cuts them, at CR LF) is the
+// separator line.
+bool holdsSeparatorLine(std::string_view text) {
+    for (size_t start = 0;;) {
+        const size_t end = text.find("\r\n", start);
+        if (text.substr(start, end == std::string_view::npos ? end : end - start) ==
+            kSeparatorLine) {
+            return true;
+        }
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        start = end + 2;
+    }
+}
+
 }  // namespace
+
+Result<void> checkExportField(std::string_view what, std::string_view text, bool multiLine) {
+    if (!multiLine && text.find_first_of("\r\n") != std::string_view::npos) {
+        return fail(ErrorCode::InvalidArgument,
+                    fmt::format("{} holding a line break cannot be exported", what));
+    }
+    if (holdsSeparatorLine(text)) {
+        return fail(ErrorCode::InvalidArgument,
+                    fmt::format("{} holding the line \"{}\" cannot be exported: it would read as "
+                                "the start of another record",
+                                what, kSeparatorLine));
+    }
+    return {};
+}
 
 std::optional<std::string> fileExportRecord(const ExportedFile& file) {
     const std::string path = file.path.string();

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/error.h"
+
 namespace qm {
 
 inline constexpr std::string_view kExportNameMarker = "tag_memo_output_";
@@ -18,6 +20,11 @@ struct ExportedFile {
     std::string storedTag;   // the streamtag record; empty when none
     std::string storedMemo;  // the streammemo text; empty when none
 };
+
+// Refused (InvalidArgument, naming `what`) when `text` would break the export's record structure,
+// so that a later search would read part of it as a record of its own: a one-line field (a path, a
+// tag record) may hold no line break, and no field may hold a line that is the records' separator.
+Result<void> checkExportField(std::string_view what, std::string_view text, bool multiLine);
 
 // The file's record in stored bytes, or nullopt when the file is not exported: its path holds
 // "$", or it has no tag, no memo and no "-QM[" in its name.

@@ -1,5 +1,7 @@
 #include "core/maintenance/export_job.h"
 
+#include <optional>
+
 #include "core/maintenance/export_format.h"
 #include "core/maintenance/same_device_reader.h"
 #include "core/platform/file_status.h"
@@ -25,12 +27,35 @@ struct ExportTally {
             leftOut.push_back({path, fits.error()});
             return false;
         }
-        if (path.find_first_of("\r\n") == std::string::npos) {
-            return true;
+        return fieldFits(path, "a name", path, false);
+    }
+    // The same for the texts a record carries: a tag record or memo whose lines would read as
+    // another record's (a separator, a path, a tag line) leaves its object out.
+    bool fieldFits(const std::string& path, std::string_view what, std::string_view text,
+                   bool multiLine) {
+        auto fits = checkExportField(what, text, multiLine);
+        if (!fits) {
+            leftOut.push_back({path, Error{fits.error().code, fits.error().message, path}});
         }
-        leftOut.push_back({path, Error{ErrorCode::InvalidArgument,
-                                       "a name holding a line break cannot be exported", path}});
-        return false;
+        return fits.has_value();
+    }
+    // A stream that cannot be read (one larger than the volume's attribute interface passes,
+    // say) leaves its object out, reported; a missing one (the object gone since the walk saw
+    // it) is an empty text.
+    std::optional<std::string> readable(const std::string& path, Result<std::string> text) {
+        if (text) {
+            return std::move(*text);
+        }
+        if (text.error().code == ErrorCode::NotFound) {
+            return std::string();
+        }
+        Error error = std::move(text.error());
+        error.path = path;
+        leftOut.push_back({path, std::move(error)});
+        return std::nullopt;
+    }
+    bool recordFits(const std::string& path, std::string_view tag, std::string_view memo) {
+        return fieldFits(path, "a tag record", tag, false) && fieldFits(path, "a memo", memo, true);
     }
 };
 
@@ -52,9 +77,17 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
             if (!tally.exportable(file.path.string())) {
                 return;
             }
-            // Unreadable streams count as empty: the object is simply not exported.
-            file.storedTag = store.readFileRecord(file.path).value_or("");
-            file.storedMemo = memos.readStoredMemo(file.path, ObjectKind::File).value_or("");
+            const std::string path = file.path.string();
+            auto tag = tally.readable(path, store.readFileRecord(file.path));
+            auto memo = tally.readable(path, memos.readStoredMemo(file.path, ObjectKind::File));
+            if (!tag || !memo) {
+                return;
+            }
+            file.storedTag = std::move(*tag);
+            file.storedMemo = std::move(*memo);
+            if (!tally.recordFits(path, file.storedTag, file.storedMemo)) {
+                return;
+            }
             if (auto record = fileExportRecord(file)) {
                 (void)writer.append(*record);  // a failure is kept and reported by commit()
                 ++tally.records;
@@ -72,6 +105,9 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
         }
         auto tag = store.readFolderRecord(folder).value_or("");
         auto memo = memos.readStoredMemo(folder, ObjectKind::Folder).value_or("");
+        if (!tally.recordFits(folder, tag, memo)) {
+            continue;
+        }
         if (auto record = folderExportRecord(folder, tag, memo)) {
             (void)writer.append(*record);
             ++tally.records;

@@ -82,8 +82,14 @@ void rewriteFiles(const MaintenanceContext& context, const RewriteRule& transfor
                 report.failed(path, fits.error());
                 return;
             }
-            // A record that cannot be read counts as none: the object is left alone.
-            std::string record = store.readFileRecord(path).value_or("");
+            // A record that cannot be read (one larger than the volume's attribute interface
+            // passes, say) is reported: the object is left alone, and not as if it had none.
+            auto read = store.readFileRecord(path);
+            if (!read) {
+                report.failed(path, std::move(read.error()));
+                return;
+            }
+            const std::string record = std::move(*read);
             if (record.empty()) {
                 return;
             }

@@ -62,6 +62,9 @@ public:
     // Why the last read gave nothing when the system refused it (EIO, EACCES, ...) rather than
     // the entry having no such stream; cleared by taking it.
     std::optional<Error> takeError() { return std::exchange(m_error, std::nullopt); }
+    // Whether the entry read last keeps its stream in both the plain and Samba's form (the
+    // plain one was read): their values may differ (stream_forms.h).
+    bool lastReadBothForms() const { return m_bothForms; }
 
 private:
     enum class Form { None, Plain, Samba };
@@ -80,9 +83,11 @@ private:
     std::string m_sambaAttribute;
     std::string m_names;  // the attribute names of the entry listed last
     std::optional<Error> m_error;
+    std::string_view m_stream;  // the stream of the read under way, for its error
     DeviceId m_device = 0;
     bool m_known = false;
     bool m_colon = false;
+    bool m_bothForms = false;
 };
 
 }  // namespace qm

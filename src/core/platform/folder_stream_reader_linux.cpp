@@ -12,6 +12,7 @@
 
 #include "core/platform/colon_stream_store.h"
 #include "core/platform/folder_stream_reader.h"
+#include "core/platform/stream_limit.h"
 
 namespace qm {
 
@@ -66,6 +67,8 @@ std::optional<std::string_view> FolderStreamReader::read(int folderFd, const cha
                                                          const std::string& path,
                                                          std::string_view stream) {
     m_value.clear();
+    m_stream = stream;
+    m_bothForms = false;
     if (m_forms.fault()) [[unlikely]] {
         if (int refused = m_forms.fault()(path); refused != 0) {
             noteFailure(refused, path);
@@ -132,10 +135,11 @@ FolderStreamReader::Form FolderStreamReader::listedForm(int folderFd, const char
     while (!names.empty()) {
         const std::string_view attribute = names.substr(0, names.find('\0'));
         if (attribute == m_attribute) {
-            return Form::Plain;
-        }
-        if (attribute == m_sambaAttribute) {
-            form = Form::Samba;
+            m_bothForms = m_bothForms || form == Form::Samba;
+            form = Form::Plain;
+        } else if (attribute == m_sambaAttribute) {
+            m_bothForms = m_bothForms || form == Form::Plain;
+            form = form == Form::Plain ? form : Form::Samba;
         }
         names.remove_prefix(std::min(names.size(), attribute.size() + 1));
     }
@@ -181,6 +185,10 @@ void FolderStreamReader::noteFailure(int errnoValue, const std::string& path) {
     // nothing to report; anything else is a record the search could not read.
     if (errnoValue == 0 || errnoValue == ENODATA || errnoValue == ENOENT || errnoValue == ENOTSUP ||
         errnoValue == ENOTDIR) {
+        return;
+    }
+    if (errnoValue == E2BIG) {
+        m_error = streamBeyondAttributeLimit(path, m_stream);
         return;
     }
     m_error = errorFromErrno(errnoValue, path, "cannot read the record");

@@ -1,5 +1,6 @@
 #include "core/platform/stream_limit.h"
 
+#include <fmt/format.h>
 #include <sys/vfs.h>
 
 namespace qm {
@@ -18,6 +19,15 @@ StreamLimit streamLimitOf(const std::filesystem::path& object) {
         return {kExt4AttributeBlock, true};
     }
     return {kAttributeValueMax, false};
+}
+
+Error streamBeyondAttributeLimit(const std::filesystem::path& object, std::string_view stream) {
+    return Error{ErrorCode::TooLarge,
+                 fmt::format("stream {} is larger than the 65536 bytes this volume's attribute "
+                             "interface can read; mount the volume with "
+                             "streams_interface=windows to read it",
+                             stream),
+                 object.string()};
 }
 
 }  // namespace qm

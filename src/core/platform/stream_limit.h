@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
+
+#include "core/platform/error.h"
 
 namespace qm {
 
@@ -16,5 +19,10 @@ struct StreamLimit {
 // The limit of the volume holding `object` for the attribute backend (the "path:name" backend
 // of NTFS has none, and never refuses a value as too large).
 StreamLimit streamLimitOf(const std::filesystem::path& object);
+
+// The refusal to read a stream larger than the 65,536 bytes the kernel passes through the
+// attribute interface (written from Windows, or through the "path:name" mount mode of the same
+// volume): the stream is there, so it must never be taken for a missing one.
+Error streamBeyondAttributeLimit(const std::filesystem::path& object, std::string_view stream);
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/platform/error.h"
+#include "core/platform/stream_forms.h"
 
 namespace qm {
 
@@ -43,8 +44,14 @@ Result<void> checkStreamName(std::string_view name);
 // are written in the form Samba keeps for Windows clients (samba_stream_store.h).
 using SambaShareTest = std::function<bool(const std::filesystem::path& object)>;
 
+// Told after a write or removal replaced a stream kept in both forms whose Samba value differed
+// from the plain one: that value was never shown, so the user must hear that it is gone.
+using FormsReplacedNotice = std::function<void(const std::filesystem::path& object,
+                                               std::string_view name, const DifferingForms& was)>;
+
 // The store that picks, per volume, the backend that volume speaks, and on attribute volumes,
 // per stream, the plain or the Samba form (see volume_stream_store.cpp).
-std::unique_ptr<StreamStore> makeSystemStreamStore(SambaShareTest sambaShared = {});
+std::unique_ptr<StreamStore> makeSystemStreamStore(SambaShareTest sambaShared = {},
+                                                   FormsReplacedNotice formsReplaced = {});
 
 }  // namespace qm

@@ -18,11 +18,13 @@ namespace {
 
 // On attribute volumes a stream may be kept in the plain form ("user." + name) or in Samba's
 // (samba_stream_store.h): each stream is read and rewritten in the form it has, and a new one
-// takes Samba's form when its object already uses it or lies in a Samba-shared folder.
+// takes Samba's form when its object already uses it or lies in a Samba-shared folder. A stream
+// kept in both forms is read from the plain one and written and removed in both, so that Windows
+// clients never keep a value Quillmark no longer shows.
 class VolumeStreamStore final : public StreamStore {
 public:
-    explicit VolumeStreamStore(SambaShareTest sambaShared)
-        : m_sambaShared(std::move(sambaShared)) {}
+    VolumeStreamStore(SambaShareTest sambaShared, FormsReplacedNotice formsReplaced)
+        : m_sambaShared(std::move(sambaShared)), m_formsReplaced(std::move(formsReplaced)) {}
 
     Result<std::string> read(const std::filesystem::path& object, std::string_view name) override {
         auto colon = isColon(object);
@@ -37,6 +39,9 @@ public:
     }
     Result<void> write(const std::filesystem::path& object, std::string_view name,
                        std::string_view value) override {
+        if (auto both = keptInBothForms(object, name); !both || *both) {
+            return both ? writeBoth(object, name, value) : std::unexpected(both.error());
+        }
         auto backend = writerFor(object, name);
         if (!backend) {
             return std::unexpected(backend.error());
@@ -51,8 +56,12 @@ public:
         if (*colon) {
             return m_colon.remove(object, name);
         }
+        auto before = formsBefore(object, name);
         auto plain = m_xattr.remove(object, name);
         auto samba = m_samba.remove(object, name);
+        if (plain && samba) {
+            noteReplaced(object, name, before);
+        }
         return plain ? samba : plain;
     }
     Result<std::vector<std::string>> list(const std::filesystem::path& object) override {
@@ -98,6 +107,58 @@ private:
         return missing(samba) ? plain : samba;
     }
 
+    // Colon volumes keep one form only.
+    Result<bool> keptInBothForms(const std::filesystem::path& object, std::string_view name) {
+        auto colon = isColon(object);
+        if (!colon) {
+            return std::unexpected(colon.error());
+        }
+        return !*colon && !missing(m_xattr.size(object, name)) &&
+               !missing(m_samba.size(object, name));
+    }
+
+    // The plain form first; when the Samba form then fails, the plain form gets its old value
+    // back, so that a failed write leaves both as they were.
+    Result<void> writeBoth(const std::filesystem::path& object, std::string_view name,
+                           std::string_view value) {
+        auto before = formsBefore(object, name);
+        auto old = m_xattr.read(object, name);
+        if (!old) {
+            return std::unexpected(old.error());
+        }
+        if (auto plain = m_xattr.write(object, name, value); !plain) {
+            return plain;
+        }
+        auto samba = m_samba.write(object, name, value);
+        if (!samba) {
+            if (auto back = m_xattr.write(object, name, *old); !back) {
+                return fail(samba.error().code,
+                            samba.error().message + "; the old value could not be put back (" +
+                                back.error().message + ")",
+                            object.string());
+            }
+            return samba;
+        }
+        noteReplaced(object, name, before);
+        return {};
+    }
+
+    // Read only for a store that tells of them: the window and the viewer do not ask.
+    Result<std::optional<DifferingForms>> formsBefore(const std::filesystem::path& object,
+                                                      std::string_view name) {
+        if (!m_formsReplaced) {
+            return std::nullopt;
+        }
+        return differingStreamForms(object, name);
+    }
+
+    void noteReplaced(const std::filesystem::path& object, std::string_view name,
+                      const Result<std::optional<DifferingForms>>& before) {
+        if (m_formsReplaced && before && *before) {
+            m_formsReplaced(object, name, **before);
+        }
+    }
+
     Result<StreamStore*> writerFor(const std::filesystem::path& object, std::string_view name) {
         auto colon = isColon(object);
         if (!colon) {
@@ -135,6 +196,7 @@ private:
     }
 
     SambaShareTest m_sambaShared;
+    FormsReplacedNotice m_formsReplaced;
     std::mutex m_mutex;
     std::unordered_map<dev_t, bool> m_colonByDevice;
     MountWatch m_mounts;
@@ -154,8 +216,9 @@ Result<void> checkStreamName(std::string_view name) {
     return {};
 }
 
-std::unique_ptr<StreamStore> makeSystemStreamStore(SambaShareTest sambaShared) {
-    return std::make_unique<VolumeStreamStore>(std::move(sambaShared));
+std::unique_ptr<StreamStore> makeSystemStreamStore(SambaShareTest sambaShared,
+                                                   FormsReplacedNotice formsReplaced) {
+    return std::make_unique<VolumeStreamStore>(std::move(sambaShared), std::move(formsReplaced));
 }
 
 }  // namespace qm

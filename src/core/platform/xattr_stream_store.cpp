@@ -69,12 +69,7 @@ Result<std::string> XattrStreamStore::read(const std::filesystem::path& object,
     if (e == E2BIG) {
         // Written from Windows or through the "path:name" mount mode; the kernel passes no
         // attribute value above this size.
-        return fail(ErrorCode::TooLarge,
-                    fmt::format("{} (stream {}): larger than the {} bytes a stream can be read "
-                                "with in this mount mode; mount the volume with "
-                                "streams_interface=windows to read it",
-                                object.string(), name, kXattrValueMax),
-                    object.string());
+        return std::unexpected(streamBeyondAttributeLimit(object, name));
     }
     if (e != 0) {
         return std::unexpected(streamError(e, object, name));

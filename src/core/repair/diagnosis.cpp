@@ -96,6 +96,10 @@ std::string_view findingName(FindingKind kind) {
             return "record-cleared-name-holds";
         case FindingKind::SymbolicLink:
             return "symbolic-link";
+        case FindingKind::Unreadable:
+            return "unreadable";
+        case FindingKind::FormsDiffer:
+            return "forms-differ";
     }
     return "unknown";
 }
@@ -193,6 +197,8 @@ RecordUpdate repairUpdate(const ObjectCopies& copies, FindingKind kind,
             return update;
         case FindingKind::OrphanLine:
         case FindingKind::SymbolicLink:
+        case FindingKind::Unreadable:
+        case FindingKind::FormsDiffer:
             break;
     }
     return update;

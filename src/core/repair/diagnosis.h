@@ -24,11 +24,14 @@ enum class FindingKind {
     RecordClearedMirrorHolds,
     RecordClearedNameHolds,
     SymbolicLink,  // a symbolic link with a mirror line or a name block: never followed
+    // Found by the walk, never repaired: nothing else is said of such an object.
+    Unreadable,   // the record exists but cannot be read; the finding's error says why
+    FormsDiffer,  // the record is kept in the plain and in Samba's form, with different values
 };
 
 // "record-lost-mirror-holds", "record-lost-name-holds", "mirror-missing", "differ",
-// "orphan-line", "record-cleared-mirror-holds", "record-cleared-name-holds", "symbolic-link":
-// what the command line prints.
+// "orphan-line", "record-cleared-mirror-holds", "record-cleared-name-holds", "symbolic-link",
+// "unreadable", "forms-differ": what the command line prints.
 std::string_view findingName(FindingKind kind);
 
 // What was read of one object (UTF-8).

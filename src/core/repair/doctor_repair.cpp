@@ -150,7 +150,12 @@ void repairFindings(TagStore& store, std::vector<Finding>& findings, const Docto
     std::vector<Finding*> objects;
     std::map<std::filesystem::path, std::vector<Finding*>> orphansByFolder;
     for (auto& finding : findings) {
-        if (finding.kind == FindingKind::SymbolicLink ||
+        if (finding.kind == FindingKind::Unreadable) {
+            continue;  // failed already: nothing was read that a repair could go by
+        }
+        // Links are never followed; a cleared record is the user's choice; which of two
+        // differing forms the user means is not the doctor's to guess.
+        if (finding.kind == FindingKind::SymbolicLink || finding.kind == FindingKind::FormsDiffer ||
             (isClearedRecord(finding.kind) && !options.preferMirror)) {
             finding.state = FindingState::Left;
         } else if (finding.kind != FindingKind::OrphanLine) {

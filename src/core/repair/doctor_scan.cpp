@@ -7,12 +7,14 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_status.h"
 #include "core/platform/folder_stream_reader.h"
+#include "core/platform/stream_forms.h"
 #include "core/repair/mirror_index.h"
 #include "core/repair/record_presence.h"
 #include "core/search/record_reading.h"
 #include "core/store/mirror_file.h"
 #include "core/store/name_tag_grammar.h"
 #include "core/store/store_names.h"
+#include "core/store/tag_store.h"
 #include "core/store/text_routines.h"
 #include "core/walk/folder_walkers.h"
 
@@ -32,6 +34,14 @@ Finding found(FindingKind kind, std::filesystem::path path, ObjectKind objectKin
     finding.path = std::move(path);
     finding.objectKind = objectKind;
     finding.detail = std::move(detail);
+    return finding;
+}
+
+// A finding nothing can be done about: the object's copies could not be read.
+Finding unreadable(std::filesystem::path path, ObjectKind objectKind, Error why) {
+    Finding finding = found(FindingKind::Unreadable, std::move(path), objectKind, why.message);
+    finding.state = FindingState::Failed;
+    finding.error = std::move(why);
     return finding;
 }
 
@@ -136,8 +146,6 @@ public:
         for (auto& state : m_workers) {
             report.folders += state.folders;
             report.objects += state.objects;
-            std::move(state.unreadable.begin(), state.unreadable.end(),
-                      std::back_inserter(report.unreadable));
             for (auto& finding : state.findings) {
                 report.findings.push_back(std::move(finding));
             }
@@ -179,9 +187,12 @@ private:
         copies.kind = ObjectKind::File;
         copies.mirror = std::move(mirror);
         copies.nameMirrorable = nameMirrorable(name);
-        const size_t refusedBefore = state.unreadable.size();
-        readRecord(state, listing.fd(), folderPath, name, copies);
-        const bool refused = state.unreadable.size() > refusedBefore;
+        if (auto unread = readRecord(state, listing.fd(), folderPath, name, copies)) {
+            // Nothing can be said of copies the doctor could not read: above all, the record is
+            // not lost.
+            state.findings.push_back(unreadable(state.path, copies.kind, std::move(*unread)));
+            return;
+        }
         const bool nameHoldsTags = copies.nameTags && !copies.nameTags->empty();
         if (!copies.mirror && !nameHoldsTags && copies.stored.empty()) {
             return;  // the untagged file: most of every tree, asked nothing more
@@ -194,7 +205,7 @@ private:
             }
             return;
         }
-        if (!recordHoldsTags(copies.stored) && !refused) {
+        if (!recordHoldsTags(copies.stored)) {
             copies.recordPresent =
                 !copies.stored.empty() || recordPresent(m_store, state.path, ObjectKind::File);
         }
@@ -233,7 +244,6 @@ private:
         std::vector<Finding> findings;
         std::vector<FolderLine> folderLines;  // walked sub-folders that have a line
         std::vector<std::pair<std::string, std::string>> folderRecords;  // path, record
-        std::vector<UnreadableFolder> unreadable;  // records the system refused to read
         std::uint64_t folders = 0;
         std::uint64_t objects = 0;
     };
@@ -264,23 +274,43 @@ private:
         }
     }
 
-    void readRecord(Worker& state, int folderFd, const std::string& folderPath,
-                    std::string_view name, ObjectCopies& copies) {
+    // Why the record could not be read, or nullopt when it was (or is missing).
+    std::optional<Error> readRecord(Worker& state, int folderFd, const std::string& folderPath,
+                                    std::string_view name, ObjectCopies& copies) {
         state.path.assign(folderPath).append(name);
+        copies.nameTags = readTagBlock(name);
         if (m_control.streams != nullptr) {
-            auto stored = m_control.streams->read(state.path, store::kTagStream);
+            auto stored = readStreamText(*m_control.streams, state.path, store::kTagStream);
             if (!stored && stored.error().code != ErrorCode::NotFound &&
                 stored.error().code != ErrorCode::NoStreams) {
-                state.unreadable.push_back({state.path, stored.error()});
+                return stored.error();
             }
-            copies.stored = stored ? codepage::decode(*stored) : std::string();
-        } else if (auto stored =
-                       state.streams.read(folderFd, name.data(), state.path, store::kTagStream)) {
-            copies.stored = codepage::decode(*stored);
-        } else if (auto error = state.streams.takeError()) {
-            state.unreadable.push_back({state.path, std::move(*error)});
+            copies.stored = std::move(stored).value_or(std::string());
+            return std::nullopt;
         }
-        copies.nameTags = readTagBlock(name);
+        (void)state.streams.takeError();  // a failure of an earlier read is no concern here
+        auto stored = state.streams.read(folderFd, name.data(), state.path, store::kTagStream);
+        if (!stored) {
+            return state.streams.takeError();
+        }
+        copies.stored = codepage::decode(*stored);
+        if (state.streams.lastReadBothForms()) {
+            noteFormsDiffer(state);
+        }
+        return std::nullopt;
+    }
+
+    // The plain form was read; Windows clients on a Samba share see the other.
+    static void noteFormsDiffer(Worker& state) {
+        auto forms = differingStreamForms(state.path, store::kTagStream);
+        if (forms && *forms) {
+            state.findings.push_back(found(FindingKind::FormsDiffer, state.path, ObjectKind::File,
+                                           "plain form holds " + codepage::decode((*forms)->plain) +
+                                               "; Samba's form (seen by Windows clients) holds " +
+                                               codepage::decode((*forms)->samba)));
+        } else if (!forms) {
+            state.findings.push_back(unreadable(state.path, ObjectKind::File, forms.error()));
+        }
     }
 
     RecordsByPath takeFolderRecords() {

@@ -1,5 +1,6 @@
 #include "core/search/export_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -40,8 +41,9 @@ std::string nativePath(const std::string& line) {
     return bytes != line && objectExists(bytes) ? bytes : line;
 }
 
-ResultRow exportRow(ObjectKind kind, const std::string& line, const std::string& tagLine) {
-    const std::string path = nativePath(line);
+// The row of an object whose path and time are known.
+ResultRow exportRowAt(ObjectKind kind, const std::string& path, const std::string& tagLine,
+                      std::optional<std::time_t> lastWrite) {
     ResultRow row;
     row.kind = kind;
     row.name = TitleOfPath(path);
@@ -49,10 +51,95 @@ ResultRow exportRow(ObjectKind kind, const std::string& line, const std::string&
     row.type = kind == ObjectKind::File ? extensionOf(path) : std::string(kFolderTypeText);
     row.tags = tagLine;
     row.marked = false;
+    row.lastWrite = lastWrite;
+    row.timeText = row.lastWrite ? timeText(*row.lastWrite) : std::string();
+    return row;
+}
+
+ResultRow exportRow(ObjectKind kind, const std::string& line, const std::string& tagLine) {
+    ResultRow row = exportRowAt(kind, nativePath(line), tagLine, std::nullopt);
     row.lastWrite = lastWriteTime(row.path());
     row.timeText = row.lastWrite ? timeText(*row.lastWrite) : std::string();
     return row;
 }
+
+// The hits of a search in an export file, kept until the file has been read since the list is
+// sorted by the objects' times: each as a few numbers and its texts packed into one buffer, a
+// fraction of a row's size. Rows are made again one at a time as they are handed out.
+class PackedHits {
+public:
+    void add(ObjectKind kind, const std::string& line, const std::string& tagLine) {
+        const std::string native = nativePath(line);
+        const std::string key = exportRowAt(kind, native, {}, std::nullopt).path();
+        Hit hit;
+        hit.file = kind == ObjectKind::File;
+        if (auto time = lastWriteTime(key)) {
+            hit.time = *time;
+            hit.hasTime = true;
+        }
+        hit.key = pack(key);
+        hit.native = native == key ? hit.key : pack(native);
+        hit.tag = pack(tagLine);
+        (hit.file ? m_files : m_folders).push_back(hit);
+    }
+
+    // File rows before folder rows, then sorted as sortNewestFirst sorts: newest first, then by
+    // path, then in that order.
+    std::size_t emit(const std::function<void(const ResultRow&)>& onRow) {
+        m_files.insert(m_files.end(), m_folders.begin(), m_folders.end());
+        m_folders = {};
+        std::vector<std::uint32_t> order(m_files.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const Hit& ha = m_files[a];
+            const Hit& hb = m_files[b];
+            if (ha.hasTime != hb.hasTime) {
+                return ha.hasTime;
+            }
+            if (ha.hasTime && ha.time != hb.time) {
+                return ha.time > hb.time;
+            }
+            const auto ka = text(ha.key);
+            const auto kb = text(hb.key);
+            return ka != kb ? ka < kb : a < b;
+        });
+        for (std::uint32_t i : order) {
+            const Hit& hit = m_files[i];
+            onRow(exportRowAt(hit.file ? ObjectKind::File : ObjectKind::Folder,
+                              std::string(text(hit.native)), std::string(text(hit.tag)),
+                              hit.hasTime ? std::optional<std::time_t>(hit.time) : std::nullopt));
+        }
+        return order.size();
+    }
+
+private:
+    struct Span {
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    struct Hit {
+        std::time_t time = 0;
+        bool hasTime = false;
+        bool file = true;
+        Span key;  // the row's path, which the sort goes by
+        Span native;
+        Span tag;
+    };
+    Span pack(std::string_view text) {
+        Span span{m_texts.size(), text.size()};
+        m_texts.append(text);
+        return span;
+    }
+    std::string_view text(Span span) const {
+        return std::string_view(m_texts).substr(span.at, span.size);
+    }
+
+    std::string m_texts;
+    std::vector<Hit> m_files;
+    std::vector<Hit> m_folders;
+};
 
 bool separatorAt(const std::vector<std::string>& lines, std::size_t i) {
     return i + 2 < lines.size() && lines[i] == kBlankLine && lines[i + 1] == kSeparatorLine &&
@@ -216,20 +303,19 @@ std::vector<ResultRow> searchExportLines(const std::vector<std::string>& lines,
     return rows;
 }
 
-Result<std::vector<ResultRow>> searchExportFile(const std::filesystem::path& file,
-                                                const TagMatcher& matcher, const ResultKinds& kinds,
-                                                std::size_t bufferSize) {
+Result<std::size_t> forEachExportHit(const std::filesystem::path& file, const TagMatcher& matcher,
+                                     const ResultKinds& kinds,
+                                     const std::function<void(const ResultRow&)>& onRow,
+                                     std::size_t bufferSize) {
     auto reader = LineFileReader::open(file, bufferSize);
     if (!reader) {
         return std::unexpected(reader.error());
     }
-    std::vector<ResultRow> fileRows, folderRows;
+    PackedHits hits;
     TagLineScanner scanner([&](const std::string& pathLine, const std::string& tagLine) {
         const bool isFile = classifyExportLine(tagLine) == ExportLine::FileTag;
         if ((isFile ? kinds.files : kinds.folders) && matcher.matches(tagLine)) {
-            (isFile ? fileRows : folderRows)
-                .push_back(
-                    exportRow(isFile ? ObjectKind::File : ObjectKind::Folder, pathLine, tagLine));
+            hits.add(isFile ? ObjectKind::File : ObjectKind::Folder, pathLine, tagLine);
         }
     });
     for (;;) {
@@ -243,10 +329,19 @@ Result<std::vector<ResultRow>> searchExportFile(const std::filesystem::path& fil
         scanner.feed(codepage::decode(**line));
     }
     scanner.finish();
-    fileRows.insert(fileRows.end(), std::make_move_iterator(folderRows.begin()),
-                    std::make_move_iterator(folderRows.end()));
-    sortNewestFirst(fileRows);
-    return fileRows;
+    return hits.emit(onRow);
+}
+
+Result<std::vector<ResultRow>> searchExportFile(const std::filesystem::path& file,
+                                                const TagMatcher& matcher, const ResultKinds& kinds,
+                                                std::size_t bufferSize) {
+    std::vector<ResultRow> rows;
+    auto found = forEachExportHit(
+        file, matcher, kinds, [&](const ResultRow& row) { rows.push_back(row); }, bufferSize);
+    if (!found) {
+        return std::unexpected(found.error());
+    }
+    return rows;
 }
 
 }  // namespace qm

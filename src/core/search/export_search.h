@@ -5,7 +5,9 @@
 // ("文件Tag" or "目录Tag"). A memo's lines are never taken for a record, whatever they hold.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,15 @@ std::vector<std::size_t> exportTagLines(const std::vector<std::string>& lines);
 // TagMatcher{} lists every tag line (the export listing of all tagged objects).
 std::vector<ResultRow> searchExportLines(const std::vector<std::string>& lines,
                                          const TagMatcher& matcher, const ResultKinds& kinds);
+
+// Hands the rows of searchExportFile to `onRow` one at a time, in the same order, and answers
+// how many there were. The list is sorted by the objects' times, so no row can be handed out
+// before the file has been read; until then each hit is kept packed (its texts and time), and
+// rows are made only as they are handed out: the memory is a fraction of the whole list's.
+Result<std::size_t> forEachExportHit(const std::filesystem::path& file, const TagMatcher& matcher,
+                                     const ResultKinds& kinds,
+                                     const std::function<void(const ResultRow&)>& onRow,
+                                     std::size_t bufferSize = LineFileReader::kBufferSize);
 
 // The same rows as searchExportLines(readExportLines(file)), read line by line through a buffer
 // of `bufferSize` bytes: only the matching records are kept, however large the file.

@@ -4,6 +4,8 @@
 #include "core/search/record_reading.h"
 #include "core/search/search_texts.h"
 #include "core/search/tag_matcher.h"
+#include "core/store/store_names.h"
+#include "core/store/tag_store.h"
 #include "core/walk/folder_walkers.h"
 #include "core/walk/path_limit.h"
 
@@ -37,11 +39,11 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     const std::string folder(currentFolder);
     ProgressThrottle progress(control.progress);
     UnreadableFolders unreadableFolders(control.reader);
-    std::vector<UnreadableFolder> tooLong;
+    std::vector<UnreadableFolder> notSearched;  // paths too long, memos that cannot be read
     auto fits = [&](const std::string& path) {
         auto checked = checkPathLength(path);
         if (!checked) {
-            tooLong.push_back({path, checked.error()});
+            notSearched.push_back({path, checked.error()});
         }
         return checked.has_value();
     };
@@ -53,7 +55,16 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
             if (!fits(path)) {
                 return;
             }
-            const std::string memo = search_detail::readFileMemo(streams, path);
+            // A memo that cannot be read (larger than the volume's attribute interface passes,
+            // say) was not searched: it is reported with the folders that could not be read.
+            auto read = readStreamText(streams, path, store::kMemoStream);
+            if (!read) {
+                if (read.error().code != ErrorCode::NotFound) {  // not gone since listed
+                    notSearched.push_back({path, std::move(read.error())});
+                }
+                return;
+            }
+            const std::string& memo = *read;
             if (!memo.empty() && containsText(memo, keyword)) {
                 rows.push_back(fileRow(path, {}, lastWriteTime(path)));
             }
@@ -77,8 +88,8 @@ Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
     }
     if (unreadable != nullptr) {
         *unreadable = unreadableFolders.take();
-        unreadable->insert(unreadable->end(), std::make_move_iterator(tooLong.begin()),
-                           std::make_move_iterator(tooLong.end()));
+        unreadable->insert(unreadable->end(), std::make_move_iterator(notSearched.begin()),
+                           std::make_move_iterator(notSearched.end()));
     }
     sortNewestFirst(rows);
     return rows;

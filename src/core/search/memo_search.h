@@ -17,8 +17,9 @@ namespace qm {
 
 // An empty keyword, or My Computer as the current folder, searches nothing (no rows, no error);
 // an empty current folder is refused with search_text::kChooseFolder. The folders that could not
-// be read, and objects whose paths are longer than the system takes, go to `unreadable` when
-// given: their memos were not searched.
+// be read, objects whose paths are longer than the system takes and files whose memo cannot be
+// read (larger than the volume's attribute interface passes, say) go to `unreadable` when given:
+// their memos were not searched.
 Result<std::vector<ResultRow>> searchMemos(StreamStore& streams, FileIo& files,
                                            std::string_view currentFolder, std::string_view keyword,
                                            const SearchControl& control = {},

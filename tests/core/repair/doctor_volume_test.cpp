@@ -418,7 +418,8 @@ TEST_F(DoctorTest, ARefusedRepairKeepsTheOldDataAndSaysWhy) {
 }
 
 TEST_F(DoctorTest, ARecordThatCannotBeReadIsNeverOverwritten) {
-    // The walk reads it as missing; the repair reads it again through the store, which fails.
+    // The walk cannot read it: it is reported as unreadable, with the reason, and never taken
+    // for a lost record that the mirror line could be written over.
     FailingStreamStore failing(*streams, failOn(Op::Read, "a.txt", ErrorCode::AccessDenied));
     TagStore failingStore(failing, *files);
     DoctorControl control;
@@ -426,8 +427,10 @@ TEST_F(DoctorTest, ARecordThatCannotBeReadIsNeverOverwritten) {
     auto report = runDoctor(walker, failingStore, slot, {dir.path()}, {.repair = true}, control);
     ASSERT_TRUE(report);
     ASSERT_EQ(report->findings.size(), 1u);
-    EXPECT_EQ(report->findings[0].kind, FindingKind::RecordLostMirrorHolds);
+    EXPECT_EQ(report->findings[0].kind, FindingKind::Unreadable);
     EXPECT_EQ(report->findings[0].state, FindingState::Failed);
+    ASSERT_TRUE(report->findings[0].error);
+    EXPECT_EQ(report->findings[0].error->code, ErrorCode::AccessDenied);
     EXPECT_EQ(store.readFileRecord(dir / "a.txt").value(), "<文件>+甲");
 }
 

@@ -152,6 +152,61 @@ TEST_F(CliTest, SambaFormTreeThroughEveryCommand) {
     EXPECT_EQ(rawAttribute(dir / "share/win.txt", "user.streamtag"), std::nullopt);
 }
 
+// One stream kept in both forms with different values: Quillmark shows the plain one, says so,
+// and writes and removes both, naming the Samba value each write replaced.
+TEST_F(CliTest, BothFormsDifferingAreReportedAndWrittenTogether) {
+    const auto both = dir / "t/both.txt";
+    const auto cleared = dir / "t/cleared.txt";
+    for (const auto& file : {both, cleared}) {
+        writeBytes(file, "x");
+        setRaw(file, "user.streamtag", codepage::encode("<文件>+甲"));
+        setRaw(file, kSambaTag, codepage::encode("<文件>+旧") + std::string(1, '\0'));
+    }
+    setRaw(both, "user.streammemo", "plain memo");
+    setRaw(both, kSambaMemo, std::string("windows memo\0", 13));
+
+    auto shown = cli({"show", both.string()});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, both.string() + "\t<文件>+甲\n");
+    EXPECT_NE(
+        shown.err.find("warning: " + both.string() + ": stream streamtag holds \"<文件>+甲\""),
+        std::string::npos)
+        << shown.err;
+    EXPECT_NE(shown.err.find("\"<文件>+旧\" in Samba's form"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\"windows memo\""), std::string::npos) << shown.err;
+
+    auto checked = cli({"doctor", "--repair", path("t")});
+    EXPECT_EQ(checked.status, 1) << checked.err;
+    EXPECT_NE(checked.out.find("forms-differ\t" + both.string() +
+                               "\tplain form holds <文件>+甲; Samba's form (seen by Windows "
+                               "clients) holds <文件>+旧\tleft\n"),
+              std::string::npos)
+        << checked.out;
+
+    auto added = cli({"tag", "add", "-t", "乙", both.string()});
+    EXPECT_EQ(added.status, 0) << added.err;
+    const std::string record = codepage::encode("<文件>+乙+<文件>+甲");
+    EXPECT_EQ(rawAttribute(both, "user.streamtag"), record);
+    EXPECT_EQ(rawAttribute(both, kSambaTag), record + std::string(1, '\0'));
+    EXPECT_NE(added.err.find("also held \"<文件>+旧\" in Samba's form"), std::string::npos)
+        << added.err;
+    EXPECT_EQ(cli({"memo", "set", both.string(), "new memo"}).status, 0);
+    EXPECT_EQ(rawAttribute(both, "user.streammemo"), "new memo");
+    EXPECT_EQ(rawAttribute(both, kSambaMemo), std::string("new memo\0", 9));
+
+    auto clear = cli({"tag", "clear", cleared.string()});
+    EXPECT_EQ(clear.status, 0) << clear.err;
+    EXPECT_EQ(rawAttribute(cleared, "user.streamtag"), std::nullopt);
+    EXPECT_EQ(rawAttribute(cleared, kSambaTag), std::nullopt);
+    EXPECT_NE(clear.err.find(cleared.string() + ": stream streamtag also held \"<文件>+旧\""),
+              std::string::npos)
+        << clear.err;
+
+    auto again = cli({"doctor", path("t")});
+    EXPECT_EQ(again.out.find("forms-differ"), std::string::npos) << again.out;
+    EXPECT_EQ(cli({"show", both.string()}).err, "");
+}
+
 TEST_F(CliTest, DoctorPrintsFindingsAndExitsByWhatRemains) {
     writeBytes(dir / "t/a.txt", "a");
     writeBytes(dir / "t/b.txt", "b");
