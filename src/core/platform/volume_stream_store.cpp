@@ -113,8 +113,9 @@ private:
         if (!colon) {
             return std::unexpected(colon.error());
         }
-        return !*colon && !missing(m_xattr.size(object, name)) &&
-               !missing(m_samba.size(object, name));
+        // Both must be there: a size that cannot be asked (a name over the limit) is no form.
+        return !*colon && m_xattr.size(object, name).has_value() &&
+               m_samba.size(object, name).has_value();
     }
 
     // The plain form first; when the Samba form then fails, the plain form gets its old value

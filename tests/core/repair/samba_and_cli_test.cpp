@@ -261,8 +261,9 @@ TEST_F(CliTest, DoctorNamesTheFoldersItCannotRead) {
     EXPECT_EQ(nlohmann::json::parse(checked.out)["counts"]["unreadableFolders"], 1);
 }
 
-// Tags the user removed stay removed: after a rename to nothing and a clear of a file whose name
-// block still holds tags, the repair leaves those records and says so.
+// Tags the user removed stay removed: a rename to nothing takes the mirror line with the tags,
+// and a clear of a file whose name block still holds tags leaves a cleared record, which the
+// repair leaves and names.
 TEST_F(CliTest, DoctorLeavesRecordsTheUserCleared) {
     writeBytes(dir / "t/a.txt", "a");
     writeBytes(dir / "t/n-QM[#丙].txt", "n");
@@ -271,8 +272,7 @@ TEST_F(CliTest, DoctorLeavesRecordsTheUserCleared) {
     ASSERT_EQ(cli({"tag", "clear", path("t/n-QM[#丙].txt")}).status, 0);
     auto repair = cli({"doctor", "--repair", path("t")});
     EXPECT_EQ(repair.status, 1) << repair.err;
-    EXPECT_NE(repair.out.find("record-cleared-mirror-holds\t" + path("t/a.txt")), std::string::npos)
-        << repair.out;
+    EXPECT_EQ(repair.out.find(path("t/a.txt")), std::string::npos) << repair.out;
     EXPECT_NE(repair.out.find("record-cleared-name-holds\t" + path("t/n-QM[#丙].txt")),
               std::string::npos)
         << repair.out;
