@@ -43,6 +43,7 @@ private Q_SLOTS:
     void aRefusedWriteKeepsTheRowAndSaysWhy();
     void foldersThatCannotBeReadAreNamed();
     void linesEndingWithLfAloneComeBackOneEach();
+    void aRecordTheUserClearedIsLeftAndSaidSo();
 };
 
 void ObjectDataRestoreTest::lostRecordsGetTheirOwnMarkAndComeBack() {
@@ -133,6 +134,23 @@ void ObjectDataRestoreTest::linesEndingWithLfAloneComeBackOneEach() {
     QCOMPARE(record(w, "子/c.txt"), "<文件>+丙");
     QCOMPARE(record(w, "子/d.txt"), "<文件>+丁");
     QCOMPARE(w.askedTexts().last(), u"已从descript.ion恢复 4 个对象的流标签。"_s);
+}
+
+// An empty record is the user's choice, not a loss: restoring it is refused and the message does
+// not count it as restored.
+void ObjectDataRestoreTest::aRecordTheUserClearedIsLeftAndSaidSo() {
+    ObjectDataWindow w;
+    loseRecord(w, "lost.txt", "<文件>+甲");
+    loseRecord(w, "cleared.txt", "<文件>+乙");
+    mustDo(w.streams().write(w.at("cleared.txt"), "streamtag", ""));
+    w.list();
+    w.select({"lost.txt", "cleared.txt"});
+    w.run("file.restoreFromMirror");
+    QTRY_COMPARE(record(w, "lost.txt"), "<文件>+甲");
+    QCOMPARE(record(w, "cleared.txt"), "");
+    QCOMPARE(
+        w.askedTexts().last(),
+        u"已从descript.ion恢复 1 个对象的流标签。另有 1 个对象的标签是被清除的（并非丢失），保持原样。"_s);
 }
 
 static const bool registered = registerGuiTest<ObjectDataRestoreTest>();

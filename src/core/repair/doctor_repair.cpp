@@ -54,6 +54,9 @@ std::optional<Error> refusedObject(const std::filesystem::path& object) {
 void repairObjects(TagStore& store, std::vector<Finding*>& objects, const DoctorOptions& options,
                    std::stop_token stop) {
     std::map<std::filesystem::path, Finding*> byPath;
+    // Looked at again under the lock, a record may turn out cleared by the user: it is left, and
+    // the finding says so rather than claiming a repair.
+    std::map<std::filesystem::path, FindingKind> leftAsCleared;
     BatchOptions batch;
     batch.stop = stop;
     batch.computeMark = false;
@@ -64,6 +67,11 @@ void repairObjects(TagStore& store, std::vector<Finding*>& objects, const Doctor
         }
         it->second->state = result.ok() ? FindingState::Repaired : FindingState::Failed;
         it->second->error = result.error;
+        if (auto left = leftAsCleared.find(result.path);
+            result.ok() && left != leftAsCleared.end()) {
+            it->second->kind = left->second;
+            it->second->state = FindingState::Left;
+        }
     });
     updater.releaseSavedFolders(true);
     const RepairChoice choice{options.preferMirror};
@@ -86,6 +94,10 @@ void repairObjects(TagStore& store, std::vector<Finding*>& objects, const Doctor
         }
         auto found = diagnose(copies);
         if (!found) {
+            return RecordUpdate::keep();
+        }
+        if (isClearedRecord(found->kind) && !options.preferMirror) {
+            leftAsCleared[object] = found->kind;
             return RecordUpdate::keep();
         }
         // What goes into the record passes the checks of a tag typed by the user.

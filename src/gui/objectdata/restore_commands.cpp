@@ -32,10 +32,10 @@ std::vector<ObjectResult> failedRestores(const Findings& findings) {
     return failed;
 }
 
-std::size_t restoredCount(const Findings& findings) {
+std::size_t countIn(const Findings& findings, repair::FindingState state) {
     std::size_t count = 0;
     for (const repair::Finding& finding : findings) {
-        count += finding.state == repair::FindingState::Repaired ? 1 : 0;
+        count += finding.state == state ? 1 : 0;
     }
     return count;
 }
@@ -44,11 +44,14 @@ void reportRestored(MainWindow& window, const Findings& findings) {
     if (reportFailedObjects(window, failedRestores(findings))) {
         return;
     }
+    QString text = QStringLiteral("已从descript.ion恢复 %1 个对象的流标签。")
+                       .arg(countIn(findings, repair::FindingState::Repaired));
+    // A record the user emptied is no loss: saying it came back would be untrue.
+    if (const std::size_t left = countIn(findings, repair::FindingState::Left); left > 0) {
+        text += QStringLiteral("另有 %1 个对象的标签是被清除的（并非丢失），保持原样。").arg(left);
+    }
     window.dialogs().timedMessage(
-        &window,
-        {QStringLiteral("信息："),
-         QStringLiteral("已从descript.ion恢复 %1 个对象的流标签。").arg(restoredCount(findings)),
-         MessageIcon::Information, MessageButtons::Ok},
+        &window, {QStringLiteral("信息："), text, MessageIcon::Information, MessageButtons::Ok},
         2000);
 }
 
@@ -124,12 +127,16 @@ void RestoreCommands::restoreBelow() {
                 return std::unexpected(report.error());
             }
             Findings lost;
+            Findings unreadable;  // records that could not be read: failed already, and named
             for (repair::Finding& finding : report->findings) {
                 if (finding.kind == repair::FindingKind::RecordLostMirrorHolds) {
                     lost.push_back(std::move(finding));
+                } else if (finding.kind == repair::FindingKind::Unreadable) {
+                    unreadable.push_back(std::move(finding));
                 }
             }
             repair::repairFindings(store, lost, {.repair = true}, options.stop);
+            std::move(unreadable.begin(), unreadable.end(), std::back_inserter(lost));
             // A folder that could not be read was not looked at: it is named with the failures.
             for (UnreadableFolder& skipped : report->unreadable) {
                 repair::Finding unread;
