@@ -106,7 +106,7 @@ void BrowserTest::listsTaggedObjects() {
     if (static_cast<VolumeKind>(volume) != VolumeKind::Ext4) {
         const auto root = volumeRoot(static_cast<VolumeKind>(volume), &whyNot);
         if (!root) {
-            QSKIP(whyNot.c_str());
+            QM_VOLUME_UNAVAILABLE(whyNot);
         }
         scratch = std::make_unique<QTemporaryDir>(QString::fromStdString(root->string()) +
                                                   u"/browserXXXXXX"_s);

@@ -266,7 +266,7 @@ void FolderCommandsTest::reorganiseOnMountedImage() {
     std::string whyNot;
     const auto volume = volumeRoot(VolumeKind::NtfsXattr, &whyNot);
     if (!volume) {
-        QSKIP(whyNot.c_str());
+        QM_VOLUME_UNAVAILABLE(whyNot);
     }
     WindowFixture fixture;
     MainWindow& window = fixture.build();

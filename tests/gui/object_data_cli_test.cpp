@@ -40,7 +40,7 @@ void ObjectDataCliTest::cliReadsWhatTheWindowWrote() {
         std::string whyNot;
         const auto mounted = volumeRoot(VolumeKind::NtfsXattr, &whyNot);
         if (!mounted) {
-            QSKIP(whyNot.c_str());
+            QM_VOLUME_UNAVAILABLE(whyNot);
         }
         root = *mounted / "窗口往返";
         fs::remove_all(root);

@@ -336,7 +336,7 @@ void TaggingAddTest::readsBackAsTheCliShows() {
         std::string whyNot;
         const auto root = volumeRoot(static_cast<VolumeKind>(volume), &whyNot);
         if (!root) {
-            QSKIP(whyNot.c_str());
+            QM_VOLUME_UNAVAILABLE(whyNot);
         }
         data = std::make_unique<QTemporaryDir>(QString::fromStdString(root->string()) +
                                                u"/taggingXXXXXX"_s);

@@ -21,10 +21,6 @@ bool commandExists(const char* name) {
     return std::system(probe.c_str()) == 0;
 }
 
-bool ntfsRequired() {
-    return std::getenv("QUILLMARK_REQUIRE_NTFS") != nullptr || std::filesystem::exists("/dev/fuse");
-}
-
 // Mount points left by a test process that died: unmount them so they do not pile up.
 void unmountLeftovers() {
     std::ifstream mounts("/proc/mounts");
@@ -100,6 +96,10 @@ std::optional<std::filesystem::path> ntfsRoot(VolumeKind kind, std::string* whyN
 }
 
 }  // namespace
+
+bool ntfsRequired() {
+    return std::getenv("QUILLMARK_REQUIRE_NTFS") != nullptr || std::filesystem::exists("/dev/fuse");
+}
 
 std::string volumeName(VolumeKind kind) {
     switch (kind) {

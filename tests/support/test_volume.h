@@ -24,6 +24,19 @@ std::string volumeName(VolumeKind kind);
 // rather than a skip: a silent skip would hide a broken set-up.
 std::optional<std::filesystem::path> volumeRoot(VolumeKind kind, std::string* whyNot);
 
+// True when the machine can mount the NTFS image (it has /dev/fuse, or QUILLMARK_REQUIRE_NTFS is
+// set): a volume that cannot be had is then a failure.
+bool ntfsRequired();
+
+// For Qt tests: fails when the NTFS volume should be there, skips otherwise.
+#define QM_VOLUME_UNAVAILABLE(whyNot)                                \
+    do {                                                             \
+        if (::qm::test::ntfsRequired()) {                            \
+            QFAIL(("NTFS volume unavailable: " + (whyNot)).c_str()); \
+        }                                                            \
+        QSKIP((whyNot).c_str());                                     \
+    } while (false)
+
 // Fixture for tests that run once on each volume: fresh() is an empty folder on it.
 class VolumeTest : public ::testing::TestWithParam<VolumeKind> {
 protected:

@@ -98,10 +98,6 @@ std::optional<fs::path> volumeOrSkip(const QString& volume, std::string* whyNot)
     return std::nullopt;
 }
 
-bool ntfsRequired() {
-    return fs::exists("/dev/fuse") || qEnvironmentVariableIsSet("QUILLMARK_REQUIRE_NTFS");
-}
-
 #define VOLUME_DIR(dir)                                                                        \
     QFETCH(QString, volume);                                                                   \
     std::string whyNot;                                                                        \

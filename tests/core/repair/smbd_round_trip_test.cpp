@@ -56,7 +56,12 @@ public:
     }
 
     // Starts smbd and waits until it accepts connections; the reason when it does not.
-    std::optional<std::string> start() {
+    // Why smbd is not serving, or nullopt when it is. `missing` tells a machine without smbd.
+    struct NotServing {
+        bool missing = false;
+        std::string why;
+    };
+    std::optional<NotServing> start() {
         const std::string conf = "--configfile=" + (m_dir / "smb.conf").string();
         const char* argv[] = {"smbd", "--foreground", "--no-process-group", conf.c_str(), nullptr};
         posix_spawn_file_actions_t actions;
@@ -75,7 +80,9 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             m_pid = -1;
-            return "smbd is not installed (Debian packages samba, samba-vfs-modules, smbclient)";
+            return NotServing{
+                true,
+                "smbd is not installed (Debian packages samba, samba-vfs-modules, smbclient)"};
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -84,11 +91,11 @@ public:
             }
             if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
                 m_pid = -1;
-                return "smbd ended at start: " + readBytes(m_dir / "smbd.out");
+                return NotServing{false, "smbd ended at start: " + readBytes(m_dir / "smbd.out")};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return "smbd did not listen on port " + std::to_string(m_port);
+        return NotServing{false, "smbd did not listen on port " + std::to_string(m_port)};
     }
 
     // Runs smbclient commands against the share, in `local`; its exit status.
@@ -128,8 +135,12 @@ private:
 TEST(SmbdRoundTrip, ClientStreamsAndQuillmarkStreamsAreTheSameBytes) {
     TempDir dir;
     SambaServer server(dir.path());
-    if (auto why = server.start()) {
-        GTEST_SKIP() << *why;
+    if (auto notServing = server.start()) {
+        // The set-up script installs Samba: a machine that ran it and has no smbd is broken.
+        if (notServing->missing) {
+            FAIL() << notServing->why;
+        }
+        GTEST_SKIP() << notServing->why;
     }
     const std::string record = codepage::encode("<文件>+甲+乙");
     writeBytes(dir / "local", record);
