@@ -1,5 +1,6 @@
-// Mirror lines: after setting an object's line it is the object's line and the last one, every
-// other object's line stays, removing it again finds nothing of it, and a rename never throws.
+// Mirror lines (ended by LF or CR LF alike): after setting an object's line it is the object's line
+// and the last one, every other object's line stays, removing it again finds nothing of it, and a
+// rename never throws.
 #include "core/store/mirror_file.h"
 #include "core/store/text_routines.h"
 #include "fuzz_check.h"
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string updated = withMirrorLine(text, name, tidy);
-    const auto lines = splitLines(updated);
-    const auto before = splitLines(text);
+    const auto lines = splitAnyLines(updated);
+    const auto before = splitAnyLines(text);
     fuzz::check(lines.back() == mirrorLine(name, tidy), "the new line is last", updated);
     fuzz::check(lines.size() <= before.size() + 1, "at most one line added", updated);
     const std::string without = withoutMirrorLine(text, name).value_or(text);
