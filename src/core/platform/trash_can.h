@@ -1,9 +1,10 @@
-// The desktop's trash as the freedesktop.org trash specification lays it out: the home trash
-// ($XDG_DATA_HOME/Trash) for objects on the home trash's volume, else the volume's own trash
-// ($topdir/.Trash/$uid when .Trash is a sticky folder and no link, else $topdir/.Trash-$uid).
+// The desktop's shared trash, laid out so that file managers list and restore what we put there:
+// the home trash ($XDG_DATA_HOME/Trash) for objects on the home trash's volume, else the volume's
+// own trash ($topdir/.Trash/$uid when .Trash is a sticky folder and no link, else
+// $topdir/.Trash-$uid).
 // An object only ever moves by a rename within its volume, so its streams go with it; the trash
-// folders are created with the modes the specification asks for, never through a link and never
-// relative to the working folder.
+// folders are created private to the user (0700), never through a link and never relative to the
+// working folder.
 #pragma once
 
 #include <filesystem>
