@@ -126,8 +126,9 @@ size_t findMirrorLine(std::string_view text, std::string_view name,
 std::string withMirrorLine(std::string_view text, std::string_view name, std::string_view tidy,
                            const OtherObjectTest& isOther) {
     std::string result = withoutMirrorLine(text, name, isOther).value_or(std::string(text));
-    // A file another program wrote with LF line ends stays in one style.
-    result += lineBreakOf(text);
+    // A file another program wrote with LF line ends stays in one style. A stray CR ending the
+    // text must not become half of the break, or the line before would turn into another one.
+    result += !result.empty() && result.back() == '\r' ? kLineBreak : lineBreakOf(text);
     result += mirrorLine(name, tidy);
     return result;
 }

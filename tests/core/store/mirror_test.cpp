@@ -60,6 +60,8 @@ TEST(MirrorLineTest, LfAndCrLfLineEndsAreReadAlike) {
         // A mixed file: the lines keep their own breaks, the new one gets CR LF.
         {"\"a\" 1\nx\r\ny", "a", "<文件>", "x\r\ny\r\n\"a\" [QMK标签]:<文件>"},
         {"x\r\n\"a\" 1\ny", "a", "<文件>", "x\r\ny\r\n\"a\" [QMK标签]:<文件>"},
+        // A stray CR ending the text stays in its line rather than making it the object's.
+        {"x\n\"a\"\r", "a", "<文件>", "x\n\"a\"\r\r\n\"a\" [QMK标签]:<文件>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(withMirrorLine(c.text, c.name, c.tidy), c.expected) << c.text;
