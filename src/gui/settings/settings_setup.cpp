@@ -4,6 +4,7 @@
 #include "gui/settings/settings_window.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/widgets/owned_window.h"
 
 namespace qm {
 
@@ -26,7 +27,7 @@ SettingsWindow* SettingsSetup::openSettingsWindow() {
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_settings->fillOnOpen();
-    m_settings->show();
+    showOverOwner(*m_settings);
     m_settings->raise();
     return m_settings;
 }

@@ -29,6 +29,7 @@
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
 #include "gui/tagging/tagging_area.h"
+#include "gui/widgets/owned_window.h"
 #include "gui/widgets/pictures.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
@@ -236,7 +237,7 @@ FirstRunGuide* MainWindow::showFirstRunGuide() {
         m_guide = new FirstRunGuide(this);
     }
     m_guide->move(frameGeometry().topLeft() + FirstRunGuide::kOffset);
-    m_guide->show();
+    showOverOwner(*m_guide);
     return m_guide;
 }
 

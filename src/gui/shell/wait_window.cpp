@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QThread>
 
+#include "gui/widgets/owned_window.h"
 #include "gui/widgets/pictures.h"
 
 namespace qm {
@@ -104,7 +105,7 @@ void WaitWindowHost::show(const QString& text) {
         m_window = new WaitWindow(m_owner);
         connect(m_window, &WaitWindow::stopClicked, this, &WaitWindowHost::stopRequested);
         m_window->move(placeFor(*m_window));
-        m_window->show();
+        showOverOwner(*m_window);
     }
     if (!text.isEmpty()) {
         m_window->setText(text);
