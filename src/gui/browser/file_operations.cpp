@@ -22,6 +22,7 @@
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/widgets/owned_window.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
@@ -93,10 +94,19 @@ void FileOperations::install() {
     auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_window.searchResults());
     del->setContext(Qt::WidgetWithChildrenShortcut);
     connect(del, &QShortcut::activated, this, &FileOperations::deleteSelected);
-    connect(m_window.fileList(), &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { previewRow(false, index.row()); });
-    connect(m_window.searchResults(), &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { previewRow(true, index.row()); });
+    // The preview follows the current row however it moved (mouse or keys); a click on the
+    // current row opens it again after the user closed it.
+    const std::pair<QAbstractItemView*, bool> lists[] = {{m_window.fileList(), false},
+                                                         {m_window.searchResults(), true}};
+    for (const auto& [list, searchTab] : lists) {
+        const auto preview = [this, searchTab](const QModelIndex& index) {
+            if (index.isValid()) {
+                previewRow(searchTab, index.row());
+            }
+        };
+        connect(list, &QAbstractItemView::clicked, this, preview);
+        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, preview);
+    }
 }
 
 void FileOperations::copyTo() {
@@ -238,7 +248,10 @@ void FileOperations::previewRow(bool searchTab, int row) {
         m_preview = new PreviewWindow(&m_window);
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_preview->show();
+    if (m_preview->isVisible() && m_preview->file() == path) {
+        return;  // the click that made the row current
+    }
+    showOverOwner(*m_preview);
     m_preview->showPicture(path);
 }
 

@@ -10,11 +10,14 @@
 namespace qm {
 
 PreviewWindow::PreviewWindow(QWidget* mainWindow)
-    : QDialog(mainWindow),
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowDoesNotAcceptFocus),
       m_tabs(new QTabWidget(this)),
       m_picture(new QLabel(m_tabs)),
       m_text(new QPlainTextEdit(m_tabs)) {
     setObjectName(QStringLiteral("预览窗口"));
+    // The keys stay with the list the user moves through; the preview only follows it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("预览"));
     setAccessibleName(QStringLiteral("预览"));
     m_tabs->setObjectName(QStringLiteral("选择夹_预览"));
@@ -34,6 +37,7 @@ PreviewWindow::PreviewWindow(QWidget* mainWindow)
 
 void PreviewWindow::showPicture(const QString& file) {
     m_tabs->setCurrentIndex(0);
+    m_file = file;
     m_pixmap = QPixmap();
     // Only a regular file is read: a named pipe called x.png would never end.
     if (QFileInfo(file).isFile()) {

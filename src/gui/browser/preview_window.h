@@ -21,6 +21,8 @@ public:
     // Shows the picture of `file` on the "pic" tab; a file that does not decode shows nothing.
     void showPicture(const QString& file);
     bool hasPicture() const;
+    // The file last shown.
+    QString file() const { return m_file; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -32,6 +34,7 @@ private:
     QLabel* m_picture;
     QPlainTextEdit* m_text;
     QPixmap m_pixmap;
+    QString m_file;
 };
 
 // Whether a row click on `file` previews it: the preview flag is on and the extension, in lower
