@@ -26,6 +26,23 @@ SelectionDisplay::SelectionDisplay(MainWindow& window, BrowserState& state, QObj
             &SelectionDisplay::showRow);
     connect(window.searchResults()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { showResultRow(current.row()); });
+    // A click moves the current row before it selects: the count waits for the selection.
+    for (QAbstractItemView* list :
+         std::initializer_list<QAbstractItemView*>{window.fileList(), window.searchResults()}) {
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, list] { showSelectedCount(list); });
+    }
+}
+
+// "选择了 N 个文件" while the current row of the list is a file row.
+void SelectionDisplay::showSelectedCount(const QAbstractItemView* list) {
+    const auto* rows = static_cast<const ObjectRowModel*>(list->model());
+    const int current = list->currentIndex().row();
+    if (current < 0 || current >= rows->rowCount() || rows->isFolderRow(current)) {
+        return;
+    }
+    const auto selected = list->selectionModel()->selectedRows().size();
+    m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
 }
 
 // A result row shows its object as a file row does, without the floating buttons, size or time.
@@ -37,10 +54,7 @@ void SelectionDisplay::showResultRow(int row) {
     const ObjectRowModel* results = list->results();
     m_state.activeList = BrowserState::kSearchResultsActive;
     showObject(results->pathOf(row));
-    if (!results->isFolderRow(row)) {
-        const auto selected = list->selectionModel()->selectedRows().size();
-        m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
-    }
+    showSelectedCount(list);
 }
 
 void SelectionDisplay::showRow(int row) {
@@ -51,10 +65,7 @@ void SelectionDisplay::showRow(int row) {
     const QString path = list->rows()->pathOf(row);
     m_state.activeList = BrowserState::kFileListActive;
     showObject(path);
-    if (!list->rows()->isFolderRow(row)) {
-        const int selected = static_cast<int>(list->selectedRows().size());
-        m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
-    }
+    showSelectedCount(list);
     placeFloatingButtons(row);
     showSizeAndTime(path);
 }

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+class QAbstractItemView;
+
 #include "core/store/object_data.h"
 
 namespace qm {
@@ -25,6 +27,7 @@ public:
 private:
     void showRow(int row);
     void showResultRow(int row);
+    void showSelectedCount(const QAbstractItemView* list);
     void fillPanels(const ObjectData& data);
     void clearPanels();
     void placeFloatingButtons(int row);
