@@ -79,7 +79,6 @@ void SearchController::searchCurrentFolder(bool listAll) {
     }
     CheckedTags tags;
     if (!listAll) {
-        m_window.searchResults()->results()->clear();
         m_window.currentTags()->clear();
         tags = checkedTags(m_window);
         if (tags.included.empty()) {
@@ -107,7 +106,6 @@ void SearchController::searchDefaultPaths(bool listAll) {
         refuse(folders.error().message);
         return;
     }
-    m_window.searchResults()->results()->clear();
     m_window.currentTags()->clear();
     if (!listAll && tags.included.empty()) {
         refuse(std::string(search_text::kNeedIncludedTag));
@@ -119,6 +117,8 @@ void SearchController::searchDefaultPaths(bool listAll) {
                  q(search_text::kSearchingDefault));
 }
 
+// The rows of the last search stay until this one has rows of its own to show: a search that is
+// stopped or fails leaves the list as it was.
 void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher matcher,
                                     const QString& wait) {
     AppState& state = m_window.state();
@@ -212,7 +212,6 @@ void SearchController::searchExportFile(bool listAll) {
         refuse(std::string(search_text::kNeedIncludedTag));
         return;
     }
-    m_window.searchResults()->results()->clear();
     TagMatcher matcher = listAll ? TagMatcher{} : TagMatcher(tags.included, tags.excluded);
     startJobFor<Result<Rows>>(
         m_window.jobs(), JobKind::Walk, q(search_text::kSearchingCurrent),
@@ -246,7 +245,6 @@ void SearchController::searchMemos() {
     if (!isWalkableFolder(folder)) {
         return;
     }
-    m_window.searchResults()->results()->clear();
     AppState& state = m_window.state();
     auto unreadable = std::make_shared<std::vector<UnreadableFolder>>();
     startJobFor<Result<Rows>>(
