@@ -59,7 +59,7 @@ class BrowserTest : public QObject {
 private Q_SLOTS:
     void listsTaggedObjects_data();
     void listsTaggedObjects();
-    void sortsDescendingWithMarks();
+    void sortsBothWaysWithMarks();
     void selectionFillsThePanels();
     void navigatesEveryWay();
     void opensADoubleClickedFile();
@@ -155,27 +155,45 @@ void BrowserTest::listsTaggedObjects() {
     QCOMPARE(window.currentTags()->item(1)->text(), u"资料"_s);
 }
 
-void BrowserTest::sortsDescendingWithMarks() {
+void BrowserTest::sortsBothWaysWithMarks() {
     QTemporaryDir dir;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
     window.startUp();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString folder = makeSample(dir.path(), window);
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder); }));
     ObjectListView* list = window.fileList();
+    // Every listing comes sorted by name, files before folders, whatever order the disk gives.
+    const QStringList byName{u"desktop.ini"_s, u"乙.doc"_s, u"甲.txt"_s,
+                             u"说明"_s,        u"子夹"_s,   u"空夹"_s};
+    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder); }));
+    QCOMPARE(column(list, 0), byName);
+    QCOMPARE(list->header()->sortIndicatorSection(), 0);
+    QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     list->setCurrentRow(list->rows()->rowForPath(folder + u"甲.txt"_s));
-    for (int click = 0; click < 2; ++click) {
-        list->header()->sectionClicked(2);
-        QCOMPARE(column(list, 2), (QStringList{u"文件夹"_s, u"文件夹"_s, u".txt"_s, u".ini"_s,
-                                               u".doc"_s, QString()}));
+    QHeaderView* header = list->header();
+    const auto clickHeader = [header](int section) {
+        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    const std::pair<int, QStringList> clicks[] = {
+        {2, {QString(), u".doc"_s, u".ini"_s, u".txt"_s, u"文件夹"_s, u"文件夹"_s}},
+        {2, {u".txt"_s, u".ini"_s, u".doc"_s, QString(), u"文件夹"_s, u"文件夹"_s}},
+        {0, byName},
+        {0, {u"说明"_s, u"甲.txt"_s, u"乙.doc"_s, u"desktop.ini"_s, u"空夹"_s, u"子夹"_s}},
+    };
+    for (const auto& [section, expected] : clicks) {
+        clickHeader(section);
+        QCOMPARE(column(list, section), expected);
     }
-    list->header()->sectionClicked(0);
-    QCOMPARE(column(list, 0), (QStringList{u"说明"_s, u"空夹"_s, u"甲.txt"_s, u"子夹"_s,
-                                           u"乙.doc"_s, u"desktop.ini"_s}));
-    QVERIFY(marked(list, 2) && marked(list, 3) && marked(list, 4));
-    QVERIFY(!marked(list, 0) && !marked(list, 1) && !marked(list, 5));
-    QCOMPARE(list->currentRow(), 2);
-    list->header()->sectionClicked(3);  // other headers leave the order
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Marks and the current row move with their rows.
+    QCOMPARE(list->currentRow(), 1);
+    QVERIFY(marked(list, 1) && marked(list, 2) && marked(list, 5));
+    QVERIFY(!marked(list, 0) && !marked(list, 3) && !marked(list, 4));
+    // The next listing keeps the order the user chose.
+    QVERIFY(waitForListing(window, [&] { window.browser().refresh(); }));
     QCOMPARE(column(list, 0)[0], u"说明"_s);
 }
 
@@ -231,11 +249,25 @@ void BrowserTest::navigatesEveryWay() {
     QVERIFY(waitForListing(window, [&] { QTest::mouseClick(up, Qt::LeftButton); }));
     QCOMPARE(window.browser().state().currentFolder, folder);
     QCOMPARE(window.pathEdit()->text(), folder);
-    // A double-click on a folder row lists it; the tree stays where it was.
-    const int sub = window.fileList()->rows()->rowForPath(folder + u"子夹"_s);
-    QVERIFY(waitForListing(window, [&] { Q_EMIT window.fileList()->rowActivated(sub); }));
-    QCOMPARE(window.browser().state().currentFolder, folder + u"子夹/"_s);
-    QCOMPARE(window.folderTree()->currentPath(), QDir::cleanPath(folder));
+    // A double-click on a folder row lists it and the tree follows, so that Up, Go and the path
+    // box start from the folder the list shows.
+    const auto openSub = [&] {
+        const int sub = window.fileList()->rows()->rowForPath(folder + u"子夹"_s);
+        QVERIFY(waitForListing(window, [&] { Q_EMIT window.fileList()->rowActivated(sub); }));
+        QCOMPARE(window.browser().state().currentFolder, folder + u"子夹/"_s);
+        QCOMPARE(window.folderTree()->currentPath(), QDir::cleanPath(folder + u"子夹"_s));
+    };
+    openSub();
+    QVERIFY(waitForListing(window, [&] { QTest::mouseClick(up, Qt::LeftButton); }));
+    QCOMPARE(window.browser().state().currentFolder, folder);
+    QVERIFY(window.fileList()->rows()->rowForPath(folder + u"甲.txt"_s) >= 0);
+    openSub();
+    QVERIFY(waitForListing(window, [&] {
+        window.pathEdit()->setText(folder);
+        QTest::keyClick(window.pathEdit(), Qt::Key_Return);
+    }));
+    QCOMPARE(window.browser().state().currentFolder, folder);
+    openSub();
     // Go with an empty box does nothing; a path that is no folder says so and keeps the list.
     window.pathEdit()->clear();
     QTest::mouseClick(window.findChild<QPushButton*>(ui::kGoButton), Qt::LeftButton);

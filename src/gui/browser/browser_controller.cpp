@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -113,8 +112,6 @@ void BrowserController::connectFileList() {
             hideFloatingButtons();
         }
     });
-    connect(list->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { fileList()->rows()->sortDescending(column); });
 }
 
 void BrowserController::hideFloatingButtons() {
@@ -142,6 +139,7 @@ void BrowserController::listFolder(const QString& path) {
 }
 
 void BrowserController::finishListing(const QString& folder, int rows) {
+    fileList()->sortAgain();
     if (m_busyCursor) {
         QApplication::restoreOverrideCursor();
         m_busyCursor = false;
@@ -180,14 +178,20 @@ void BrowserController::goTo(const QString& path) {
         return;
     }
     m_window.pathEdit()->setText(text);
-    FolderTree* tree = m_window.folderTree();
-    if (tree->currentPath() == QDir::cleanPath(text) && text != ui::kMyComputer) {
-        refresh();
-        return;
-    }
-    if (!tree->selectPath(text)) {
+    if (!showFolder(text)) {
         Q_EMIT notice(QStringLiteral("无法打开该路径：") + text);
     }
+}
+
+// The tree follows the list: a folder it already has selected raises no event of its own (the
+// list may show another folder after a double-click), so that one is listed directly.
+bool BrowserController::showFolder(const QString& path) {
+    FolderTree* tree = m_window.folderTree();
+    if (path != ui::kMyComputer && tree->currentPath() == QDir::cleanPath(path)) {
+        listFolder(tree->currentPath());
+        return true;
+    }
+    return tree->selectPath(path);
 }
 
 void BrowserController::goUp() {
@@ -214,7 +218,10 @@ void BrowserController::activateRow(int row) {
     }
     const QString path = rows->pathOf(row);
     if (rows->isFolderRow(row)) {
-        listFolder(path);
+        // The tree selects the folder too, so that Up and Go start from what the list shows.
+        if (!showFolder(path)) {
+            listFolder(path);  // a folder outside the tree's roots
+        }
         return;
     }
     m_state.currentObject = path;

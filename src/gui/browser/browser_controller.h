@@ -57,6 +57,8 @@ private:
     void connectNavigation();
     void connectFileList();
     void listFolder(const QString& path);
+    // Selects the folder in the tree, which lists it; false when the tree cannot show it.
+    bool showFolder(const QString& path);
     void finishListing(const QString& folder, int rows);
     void activateRow(int row);
     void onTabChanged(int index);

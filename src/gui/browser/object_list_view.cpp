@@ -27,6 +27,9 @@ ObjectListView::ObjectListView(ObjectRowModel* model, QWidget* parent)
     header()->setMinimumSectionSize(1);  // the path column is kept 5 pixels wide
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
+    // Sorted by name from the start; a header click sorts by its column, a second one reverses.
+    header()->setSortIndicator(0, Qt::AscendingOrder);
+    setSortingEnabled(true);
     const auto& columns = model->columns();
     for (int i = 0; i < columns.size(); ++i) {
         setColumnWidth(i, columns[i].width);
@@ -66,6 +69,10 @@ void ObjectListView::setCurrentRow(int row) {
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
+}
+
+void ObjectListView::sortAgain() {
+    m_rows->sort(header()->sortIndicatorSection(), header()->sortIndicatorOrder());
 }
 
 void ObjectListView::setGridLines(bool on) {

@@ -25,6 +25,8 @@ public:
     // The current row, -1 when none.
     int currentRow() const;
     void setCurrentRow(int row);
+    // Orders the rows again by the column and direction the header shows.
+    void sortAgain();
 
     void setGridLines(bool on);
     void setColumnColours(QColor background, QColor text, QHash<int, QColor> columnText);

@@ -121,9 +121,9 @@ void ObjectRowModel::rowsChanged(int row) {
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
-void ObjectRowModel::sortDescending(int column) {
-    if (column != 0 && column != 2) {
-        return;
+void ObjectRowModel::sort(int column, Qt::SortOrder direction) {
+    if (column < 0 || column >= columnCount()) {
+        return;  // no sort column: the rows keep the order they came in
     }
     std::vector<QString> keys;
     keys.reserve(m_rows.size());
@@ -132,9 +132,24 @@ void ObjectRowModel::sortDescending(int column) {
     }
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        return QString::compare(keys[a], keys[b], Qt::CaseInsensitive) > 0;
+    const bool ascending = direction == Qt::AscendingOrder;
+    // Files stay before folders, as a listing puts them; each kind is ordered by the column.
+    std::stable_sort(order.begin(), order.end(), [this, &keys, ascending](int a, int b) {
+        const bool folderA = m_rows[static_cast<std::size_t>(a)].isFolder;
+        const bool folderB = m_rows[static_cast<std::size_t>(b)].isFolder;
+        if (folderA != folderB) {
+            return folderB;
+        }
+        const int compared =
+            QString::compare(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)],
+                             Qt::CaseInsensitive);
+        return ascending ? compared < 0 : compared > 0;
     });
+    reorder(order);
+}
+
+// Puts row order[i] at place i; selections and the current row move with their rows.
+void ObjectRowModel::reorder(const std::vector<int>& order) {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(m_rows.size());
     std::deque<ObjectRow> sorted;
@@ -203,11 +218,13 @@ QVariant ObjectRowModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ObjectRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= m_columns.size()) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
         return {};
     }
-    return m_columns[section].title;
+    if (role == Qt::InitialSortOrderRole) {
+        return Qt::AscendingOrder;  // a column clicked for the first time sorts A to Z
+    }
+    return role == Qt::DisplayRole ? QVariant(m_columns[section].title) : QVariant();
 }
 
 }  // namespace qm

@@ -60,9 +60,10 @@ public:
     void updateRow(int row, const std::function<void(ObjectRow&)>& change);
     void removeRows(QList<int> rows);
 
-    // Descending by the trimmed text of column 0 or 2, without regard to letter case; every
-    // column, the row value and the row mark move with their row. Other columns do nothing.
-    void sortDescending(int column);
+    // By the trimmed text of the column without regard to letter case, files before folders;
+    // every column, the row value and the row mark move with their row. A column of -1 leaves
+    // the order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,6 +74,7 @@ public:
 private:
     QString cellText(const ObjectRow& row, int column) const;
     void rowsChanged(int row);
+    void reorder(const std::vector<int>& order);
 
     QList<Column> m_columns;
     RowReader m_reader;

@@ -34,6 +34,12 @@ ResultListView::ResultListView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
+    // The rows come in the order the search gives them; a header click sorts by its column and
+    // a second one reverses, until the next search brings its own order.
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { header()->setSortIndicator(-1, Qt::AscendingOrder); });
     connect(this, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { openRow(index.row()); });
 }
