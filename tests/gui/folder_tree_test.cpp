@@ -22,6 +22,7 @@ private Q_SLOTS:
     void listsFoldersOnly();
     void selectsAFolderByPath();
     void resetsToMyComputer();
+    void keepsTheSelectedFolderInView();
     void refusesPathsOutsideTheRoots();
 
 private:
@@ -99,6 +100,22 @@ void FolderTreeTest::resetsToMyComputer() {
     tree.resetToMyComputer();
     QCOMPARE(tree.currentPath(), ui::kMyComputer);
     QVERIFY(tree.isExpanded(tree.folderModel()->myComputer()));
+}
+
+// Sibling folders read after the selection must not push the selected folder out of view.
+void FolderTreeTest::keepsTheSelectedFolderInView() {
+    for (int i = 0; i < 80; ++i) {
+        QVERIFY(QDir(m_root).mkpath(u"a%1"_s.arg(i, 2, 10, QLatin1Char('0'))));
+    }
+    QVERIFY(QDir(m_root).mkpath(u"zz/deep"_s));
+    FolderTree tree(nullptr, {{u"测试"_s, m_root}});
+    tree.resize(200, 150);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(tree.selectPath(m_root + u"/zz/deep"_s));
+    const QModelIndex root = tree.folderModel()->index(0, 0, tree.folderModel()->myComputer());
+    QTRY_COMPARE(tree.folderModel()->rowCount(root), 83);
+    QTRY_VERIFY(tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex()).center()));
 }
 
 void FolderTreeTest::refusesPathsOutsideTheRoots() {

@@ -48,6 +48,7 @@ class QuickPanelsTest : public QObject {
 
 private Q_SLOTS:
     void loadsBothListsAtStartUp();
+    void myComputerShowsItsName();
     void addsAndRemovesFoldersAcrossARestart();
     void clickOnAQuickFolderListsIt();
     void addsAndRemovesTagsAcrossARestart();
@@ -66,6 +67,18 @@ void QuickPanelsTest::loadsBothListsAtStartUp() {
     QCOMPARE(window.quickFolders()->row(1)->text(0), u"2"_s);
     QCOMPARE(window.quickFolders()->row(1)->text(1), u"/乙/"_s);
     QCOMPARE(window.quickTags()->tags(), (QStringList{u"合同"_s, u"a=b"_s}));
+}
+
+// My Computer as a quick folder reads as its name and still leads to My Computer.
+void QuickPanelsTest::myComputerShowsItsName() {
+    WindowFixture fixture;
+    fixture.writeConfig("[常用文件夹]\r\n常用文件夹0=" + ui::kMyComputer.toStdString() + "\r\n");
+    MainWindow& window = restart(fixture);
+    QCOMPARE(window.quickFolders()->row(0)->text(1), u"我的电脑"_s);
+    QVERIFY(!window.quickFolders()->row(0)->text(1).contains(u"::{"_s));
+    window.browser().goTo(QDir::tempPath());
+    Q_EMIT window.quickFolders()->itemClicked(window.quickFolders()->row(0), 1);
+    QTRY_COMPARE(window.folderTree()->currentPath(), ui::kMyComputer);
 }
 
 void QuickPanelsTest::addsAndRemovesFoldersAcrossARestart() {

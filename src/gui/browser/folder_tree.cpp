@@ -1,6 +1,7 @@
 #include "gui/browser/folder_tree.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace qm {
 
@@ -13,6 +14,19 @@ FolderTree::FolderTree(QWidget* parent, QList<FolderTreeModel::Root> roots)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    // Folders are read in the background: the levels around a selected folder fill in after it
+    // was shown and push it out of view, so the tree brings it back until the user scrolls.
+    const auto follow = [this] {
+        if (m_followSelection && currentIndex().isValid()) {
+            scrollTo(currentIndex());
+        }
+    };
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, follow);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this] { m_followSelection = false; });
+    }
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
@@ -28,6 +42,7 @@ bool FolderTree::selectPath(const QString& path) {
     }
     setCurrentIndex(index);
     scrollTo(index);
+    m_followSelection = true;
     return true;
 }
 
@@ -37,6 +52,11 @@ void FolderTree::resetToMyComputer() {
     expand(top);
     setCurrentIndex(top);
     scrollTo(top);
+}
+
+void FolderTree::wheelEvent(QWheelEvent* event) {
+    m_followSelection = false;
+    QTreeView::wheelEvent(event);
 }
 
 QString FolderTree::currentPath() const {

@@ -29,8 +29,12 @@ public:
 Q_SIGNALS:
     void folderSelected(const QString& path);
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     FolderTreeModel* m_model;
+    bool m_followSelection = false;  // a folder was selected by path and the user has not scrolled
 };
 
 }  // namespace qm

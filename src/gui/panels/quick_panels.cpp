@@ -90,8 +90,15 @@ void QuickPanels::loadFolders() {
     list->clear();
     const QStringList folders = storedValues(m_window.config(), config::kQuickFoldersSection);
     for (int i = 0; i < folders.size(); ++i) {
-        list->appendRow({QString::number(i + 1), folders[i]});
+        appendFolderRow(*list, folders[i]);
     }
+}
+
+// A row shows the folder's path, My Computer by its name; the path itself stays with the row.
+void QuickPanels::appendFolderRow(ReportList& list, const QString& folder) {
+    const QString shown = folder == ui::kMyComputer ? FolderTreeModel::myComputerLabel() : folder;
+    QTreeWidgetItem* row = list.appendRow({QString::number(list.rowCount() + 1), shown});
+    row->setData(1, kFolderRole, folder);
 }
 
 void QuickPanels::loadTags() {
@@ -106,7 +113,7 @@ QStringList QuickPanels::folders() const {
     QStringList result;
     const ReportList* list = m_window.quickFolders();
     for (int i = 0; i < list->rowCount(); ++i) {
-        result.append(list->row(i)->text(1));
+        result.append(list->row(i)->data(1, kFolderRole).toString());
     }
     return result;
 }
@@ -140,7 +147,7 @@ void QuickPanels::addFolder(const QString& folder) {
     }
     ReportList* list = m_window.quickFolders();
     const QSignalBlocker quiet(list);
-    list->appendRow({QString::number(list->rowCount() + 1), folder});
+    appendFolderRow(*list, folder);
     store(config::kQuickFoldersSection, folders());
 }
 
@@ -163,7 +170,7 @@ void QuickPanels::goToFolderRow(int row) {
     }
     m_browser.hideFloatingButtons();
     m_window.fileTabs()->setCurrentIndex(0);
-    m_browser.goTo(list->row(row)->text(1));
+    m_browser.goTo(list->row(row)->data(1, kFolderRole).toString());
 }
 
 void QuickPanels::addTags(const QStringList& included, const QString& currentTag) {

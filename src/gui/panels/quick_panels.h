@@ -11,6 +11,7 @@ namespace qm {
 
 class BrowserController;
 class MainWindow;
+class ReportList;
 
 class QuickPanels : public QObject {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     void setCompactTags(bool compact);
 
 private:
+    static constexpr int kFolderRole = Qt::UserRole + 10;  // the path behind the shown text
+
+    static void appendFolderRow(ReportList& list, const QString& folder);
     void connectControls();
     void bindMenus();
     void loadFolders();
