@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "gui/dialogs/list_message_box.h"
+
 namespace qm {
 
 namespace {
@@ -57,6 +59,11 @@ MessageAnswer fromQt(int button, MessageButtons buttons) {
 }  // namespace
 
 MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request) {
+    if (ListMessageBox::suits(request.text)) {
+        ListMessageBox box(parent, request);
+        box.exec();
+        return box.answer();
+    }
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
     box.setTextFormat(Qt::PlainText);
     return fromQt(box.exec(), request.buttons);
