@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -80,6 +81,7 @@ class SettingsWindowTest : public QObject {
 private Q_SLOTS:
     void cleanup() { applySkin(0); }
     void opensFromTheMenuWithItsPages();
+    void tabsShowOnePageAtATime();
     void everyControlIsStoredAndApplied();
     void openingFillsFromTheSettings();
     void keyEditorWritesWhatItShows();
@@ -114,6 +116,30 @@ void SettingsWindowTest::opensFromTheMenuWithItsPages() {
         }
     }
     QCOMPARE(f.open(), settings);  // a second open brings the same window forward
+}
+
+// Leaving a page that holds the focus must not let another page take over the one chosen.
+void SettingsWindowTest::tabsShowOnePageAtATime() {
+    SettingsFixture f;
+    SettingsWindow* settings = f.open();
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    auto* pages = f.control<QTabWidget>(settings_ui::kPages);
+    auto* tabs = pages->findChild<QTabBar*>();
+    const auto clickTab = [tabs](int index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    };
+    clickTab(1);
+    QCOMPARE(pages->currentIndex(), 1);
+    auto* enable = f.control<QCheckBox>(settings_ui::enableCheckName(QString::fromUtf8(
+        config::kKeyEnableNames[0].data(), qsizetype(config::kKeyEnableNames[0].size()))));
+    QTest::mouseClick(enable, Qt::LeftButton, {}, QPoint(5, enable->height() / 2));
+    QVERIFY(enable->isChecked());
+    clickTab(3);
+    QCOMPARE(pages->currentIndex(), 3);
+    QCOMPARE(tabs->currentIndex(), 3);
+    for (int page = 0; page < pages->count(); ++page) {
+        QCOMPARE(pages->widget(page)->isVisible(), page == 3);
+    }
 }
 
 void SettingsWindowTest::everyControlIsStoredAndApplied() {

@@ -65,13 +65,19 @@ QWidget* SettingsWindow::buildRollUpMenu() {
     m_rollUpItems->addItems(
         {QStringLiteral("数据库"), QStringLiteral("按键设置"), QStringLiteral("杂项设置")});
     menu->addItem(m_rollUpItems, QStringLiteral("设置选项"));
-    // No item leads to the page "按键".
-    connect(m_rollUpItems, &QListWidget::currentRowChanged, this, [this](int row) {
+    // No item leads to the page "按键". Only a choice of the user turns the page: the list also
+    // gets a current row when the focus merely passes into it (a page that held the focus was
+    // left), and that row would then pull "数据库" over the page just chosen.
+    const auto turnPage = [this] {
         const Page pages[] = {DatabasePage, CustomKeysPage, MiscPage};
+        const QList<QListWidgetItem*> chosen = m_rollUpItems->selectedItems();
+        const int row = chosen.isEmpty() ? -1 : m_rollUpItems->row(chosen.front());
         if (row >= 0 && row < 3) {
             m_pages->setCurrentIndex(pages[row]);
         }
-    });
+    };
+    connect(m_rollUpItems, &QListWidget::itemSelectionChanged, this, turnPage);
+    connect(m_rollUpItems, &QListWidget::itemClicked, this, turnPage);
     return menu;
 }
 
