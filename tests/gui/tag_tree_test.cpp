@@ -394,6 +394,21 @@ private Q_SLOTS:
                  (DropTarget{w.item(u"其他"_s), DropPosition::After}));
     }
 
+    void droppingOutsideTheTreeCancels() {
+        TagWindow w(kSample);
+        QTreeView* tree = w.tree();
+        const QRect from = tree->visualRect(w.item(u"合同"_s));
+        const QPoint start(from.left() + 30, from.center().y());
+        const QPoint outside(tree->viewport()->width() + 40, from.center().y());
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(tree->viewport(), start + QPoint(0, 12));
+        QVERIFY(w.tags().drag().isDragging());
+        QTest::mouseMove(tree->viewport(), outside);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, outside);
+        QVERIFY(!w.tags().drag().isDragging());
+        QCOMPARE(w.stored(), kSample);
+    }
+
     void escapeCancelsADrag() {
         TagWindow w(kSample);
         QTreeView* tree = w.tree();

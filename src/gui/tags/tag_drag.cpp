@@ -53,8 +53,10 @@ bool TagDrag::viewportEvent(QEvent* event) {
             if (!m_dragging) {
                 return false;
             }
-            retarget(mouse->position().toPoint());
-            finish(true);
+            // Let go outside the tree, the tag stays where it was.
+            const QPoint point = mouse->position().toPoint();
+            retarget(point);
+            finish(m_tree.viewport()->rect().contains(point));
             return true;
         }
         case QEvent::Wheel:
