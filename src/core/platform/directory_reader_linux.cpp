@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "core/walk/directory_reader.h"
-#include "core/walk/pseudo_filesystems.h"
 
 namespace qm {
 
@@ -105,9 +104,6 @@ public:
         if (struct stat st{}; ::fstat(fd, &st) == 0) {
             listing.setId(FolderId{static_cast<std::uint64_t>(st.st_dev),
                                    static_cast<std::uint64_t>(st.st_ino)});
-        }
-        if (onPseudoFilesystem(fd, listing.id())) {
-            return {};
         }
         thread_local std::unique_ptr<char[]> buffer(new char[kDentBufferSize]);
         for (;;) {

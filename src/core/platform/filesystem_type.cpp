@@ -29,21 +29,21 @@ std::string mountTypeOfDevice(std::string_view mountTable, std::string_view devi
     return {};
 }
 
-std::optional<std::uint64_t> filesystemMagicOf(int folderFd) {
+std::optional<std::uint64_t> filesystemMagicOf(const std::string& folder) {
     struct statfs volume {};
-    if (::fstatfs(folderFd, &volume) != 0) {
+    if (::statfs(folder.c_str(), &volume) != 0) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(volume.f_type);
 }
 
-std::string mountTypeOf(int folderFd) {
-    struct stat folder {};
-    if (::fstat(folderFd, &folder) != 0) {
+std::string mountTypeOf(const std::string& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
         return {};
     }
     return mountTypeOfDevice(mountTableText(),
-                             fmt::format("{}:{}", major(folder.st_dev), minor(folder.st_dev)));
+                             fmt::format("{}:{}", major(status.st_dev), minor(status.st_dev)));
 }
 
 }  // namespace qm

@@ -43,8 +43,8 @@ constexpr std::array<std::string_view, 23> kPseudoTypes = {
     "nsfs",    "selinuxfs",  "rpc_pipefs", "nfsd",   "smackfs"};
 
 // devtmpfs reports the number of tmpfs, so only the mount table tells them apart; what it said is
-// kept per device, as reading the table for every folder of a RAM disk would slow its walk.
-bool isDeviceFilesystem(int folderFd, FolderId folder) {
+// kept per device, as reading the table at every mount point of a RAM disk would slow its walk.
+bool isDeviceFilesystem(const std::string& path, FolderId folder) {
     static std::mutex mutex;
     static std::unordered_map<std::uint64_t, bool> byDevice;
     if (folder.known()) {
@@ -53,7 +53,7 @@ bool isDeviceFilesystem(int folderFd, FolderId folder) {
             return known->second;
         }
     }
-    const bool device = mountTypeOf(folderFd) == "devtmpfs";
+    const bool device = isPseudoFilesystemType(mountTypeOf(path));
     if (folder.known()) {
         std::lock_guard lock(mutex);
         byDevice[folder.device] = device;
@@ -71,13 +71,18 @@ bool isPseudoFilesystemMagic(std::uint64_t magic) {
     return std::ranges::find(kPseudoMagics, magic) != kPseudoMagics.end();
 }
 
-bool onPseudoFilesystem(int folderFd, FolderId folder) {
-    const std::optional<std::uint64_t> magic = filesystemMagicOf(folderFd);
+bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index,
+                              const std::string& path) {
+    const FolderId folder = listing.folderId(index);
+    if (folder.known() && listing.id().known() && folder.device == listing.id().device) {
+        return false;
+    }
+    const std::optional<std::uint64_t> magic = filesystemMagicOf(path);
     if (!magic) {
         return false;
     }
     if (*magic == kTmpfsMagic) {
-        return isDeviceFilesystem(folderFd, folder);
+        return isDeviceFilesystem(path, folder);
     }
     return isPseudoFilesystemMagic(*magic);
 }

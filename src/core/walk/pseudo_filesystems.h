@@ -1,10 +1,12 @@
 // Pseudo filesystems (proc, sysfs, cgroup, debugfs, devpts, …) show the running system's state,
-// not anyone's files: no walk enters them, so a search or whole-disk job started at "/" neither
-// lists /proc's thousands of entries nor reports its unreadable folders. A folder on one is
-// listed by its parent but read as empty.
+// not anyone's files: a recursive walk never enters one, so a search or whole-disk job started at
+// "/" neither lists /proc's thousands of entries nor reports its unreadable folders. Such a folder
+// is still listed as a folder, and a walk started inside one (or a plain listing, as the folder
+// tree shows) reads it as asked.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/walk/directory_reader.h"
@@ -16,7 +18,10 @@ bool isPseudoFilesystemType(std::string_view name);
 // By the statfs number, for the kinds that have a number of their own.
 bool isPseudoFilesystemMagic(std::uint64_t magic);
 
-// Whether the open folder `folderFd` (on the device `folder` names) lies on a pseudo filesystem.
-bool onPseudoFilesystem(int folderFd, FolderId folder);
+// Whether a recursive walk leaves out sub-folder entry `index` of `listing` (the entries of a
+// folder it reads), whose path is `path`: true when the entry is the mount point of a pseudo
+// filesystem. Only an entry on another device than its folder is looked at further.
+bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index,
+                              const std::string& path);
 
 }  // namespace qm
