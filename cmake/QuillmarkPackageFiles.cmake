@@ -1,8 +1,18 @@
 # Run by cpack on the staged files before it packs them: what Debian asks of every package and
-# `cmake --install` has no reason to do. The manual pages are compressed, and the documentation
-# folder gets the copyright file, a README for the package and a changelog entry for the version.
+# `cmake --install` has no reason to do. The programs lose the compiler's notes as well as their
+# symbols, the manual pages are compressed, and the documentation folder gets the copyright file,
+# a README for the package and a changelog entry for the version.
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
+
+file(GLOB programs "${root}/bin/*")
+foreach(program IN LISTS programs)
+    execute_process(COMMAND "${CPACK_QUILLMARK_STRIP}" --remove-section=.comment --remove-section=.note
+                            "${program}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "could not strip ${program}")
+    endif()
+endforeach()
 
 # gzip -9n: the best compression and no name or time stamp in the header, so the same sources
 # give the same package.
