@@ -13,6 +13,7 @@ packages=(
   # a real window manager and screenshots, to look at how the windows stack and open
   openbox imagemagick
   zip unzip samba samba-vfs-modules smbclient
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin openbox
 )
 
 missing=()

@@ -66,6 +66,10 @@ MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request)
     }
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
     box.setTextFormat(Qt::PlainText);
+    if (request.cancelByDefault && request.buttons != MessageButtons::Ok) {
+        box.setDefaultButton(request.buttons == MessageButtons::YesNo ? QMessageBox::No
+                                                                      : QMessageBox::Cancel);
+    }
     return fromQt(box.exec(), request.buttons);
 }
 

@@ -9,6 +9,7 @@
 
 #include "gui/widgets/owned_window.h"
 #include "gui/widgets/pictures.h"
+#include "gui/widgets/window_placement.h"
 
 namespace qm {
 
@@ -104,7 +105,7 @@ void WaitWindowHost::show(const QString& text) {
     if (!m_window) {
         m_window = new WaitWindow(m_owner);
         connect(m_window, &WaitWindow::stopClicked, this, &WaitWindowHost::stopRequested);
-        m_window->move(placeFor(*m_window));
+        placeOnPointerScreen(*m_window, placeFor(*m_window));
         showOverOwner(*m_window);
     }
     if (!text.isEmpty()) {
