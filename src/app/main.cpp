@@ -43,8 +43,11 @@ int main(int argc, char* argv[]) {
             }
         });
     }
-    window.startUp();
+    // Shown before it starts up: the windows start-up opens (the first-run guide, the wait
+    // window of a command-line search, a password prompt) then find their owner already on the
+    // screen, and the window manager keeps them above it instead of under it.
     window.show();
+    window.startUp();
     // A smoke run asks the program to start and leave at once.
     if (qEnvironmentVariableIsSet("QUILLMARK_QUIT_AFTER_START")) {
         QTimer::singleShot(0, &window, &QWidget::close);
