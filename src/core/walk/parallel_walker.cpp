@@ -34,7 +34,7 @@ void appendStored(std::string& out, std::string_view utf8) {
     if (isAscii(utf8)) {
         out.append(utf8);
     } else {
-        out.append(codepage::encode(utf8));
+        codepage::encodeAppend(out, utf8);
     }
 }
 
