@@ -48,22 +48,27 @@ struct FolderReads final : ReadTask {
 class TagScanVisitor final : public FolderVisitor {
 public:
     TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,
-                   std::string startFolder)
+                   std::string startFolder, int walkers)
         : m_files(files),
           m_request(request),
           m_control(control),
           m_start(std::move(startFolder)),
           m_forms(control.streamReadFault),
           m_reads(control.stop) {
-        m_workers.reserve(static_cast<std::size_t>(m_reads.readers()));
-        for (int i = 0; i < m_reads.readers(); ++i) {
+        // The pool's readers, then the walkers, which read a task themselves when the queue is
+        // full.
+        const int states = m_reads.readers() + walkers;
+        m_workers.reserve(static_cast<std::size_t>(states));
+        for (int i = 0; i < states; ++i) {
             m_workers.emplace_back(m_forms);
         }
     }
 
     // Hands the folder's reads to the pool: the walker goes on listing while they wait for the
     // disk.
-    void visitFolder(int, std::string_view folder, const DirectoryListing& listing) override {
+    void visitFolder(int walker, std::string_view folder,
+                     const DirectoryListing& listing) override {
+        const int caller = m_reads.readers() + walker;
         m_folders.fetch_add(1, std::memory_order_relaxed);
         auto open = std::make_shared<const OpenFolder>(listing);
         auto task = std::make_unique<FolderReads>(*this, open, folder);
@@ -74,7 +79,8 @@ public:
             task->addFile(name);
             if (task->files == kFilesPerTask) {
                 m_reads.submit(
-                    std::exchange(task, std::make_unique<FolderReads>(*this, open, folder)));
+                    std::exchange(task, std::make_unique<FolderReads>(*this, open, folder)),
+                    caller);
             }
         }
         if (m_request.folderMatcher != nullptr) {
@@ -87,7 +93,7 @@ public:
             }
         }
         if (task->files > 0 || task->folderRecord || !task->linkedFolders.empty()) {
-            m_reads.submit(std::move(task));
+            m_reads.submit(std::move(task), caller);
         }
     }
 
@@ -206,7 +212,7 @@ private:
     const SearchControl& m_control;
     std::string m_start;
     StreamFormCache m_forms;        // for this search only: a remounted volume is asked again
-    std::vector<Worker> m_workers;  // one per reader
+    std::vector<Worker> m_workers;  // one per reader, then one per walker
     std::atomic<std::uint64_t> m_folders{0};
     ReadPool m_reads;  // last: its readers end before the state they use goes
 };
@@ -220,7 +226,7 @@ std::size_t FolderReads::run(int reader) {
 Result<TagScanResult> scanTags(ParallelWalker& walker, FileIo& files, const std::string& folder,
                                const TagScanRequest& request, const SearchControl& control) {
     const std::string start = folder.empty() ? std::string() : withTrailingSeparator(folder);
-    TagScanVisitor visitor(files, request, control, start);
+    TagScanVisitor visitor(files, request, control, start, walker.workers());
     UnreadableFolders unreadable(control.reader);
     ParallelWalkControl walkControl{control.stop, control.progress, &unreadable};
     auto walked = walker.walk(folder, &visitor, walkControl);

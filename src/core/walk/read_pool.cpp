@@ -13,7 +13,6 @@ ReadPool::ReadPool(std::stop_token stop, int maxReaders)
                    m_stopped = true;
                    m_taskReady.notify_all();
                    m_paused.notify_all();
-                   m_roomFree.notify_all();
                })) {
     m_threads.reserve(static_cast<std::size_t>(m_maxReaders));
     for (int i = 0; i < m_maxReaders; ++i) {
@@ -25,14 +24,22 @@ ReadPool::~ReadPool() {
     finish();
 }
 
-void ReadPool::submit(std::unique_ptr<ReadTask> task) {
-    std::unique_lock lock(m_mutex);
-    m_roomFree.wait(lock, [&] { return m_stopped || m_queue.size() < kMaxQueued; });
-    if (m_stopped) {
-        return;
+void ReadPool::submit(std::unique_ptr<ReadTask> task, int caller) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped) {
+            return;
+        }
+        if (m_queue.size() < kMaxQueued) {
+            m_queue.push_back(std::move(task));
+            if (m_queue.size() > kMaxQueued / 2) {
+                deepen();  // the readers fall behind
+            }
+            m_taskReady.notify_one();
+            return;
+        }
     }
-    m_queue.push_back(std::move(task));
-    m_taskReady.notify_one();
+    task->run(caller);
 }
 
 void ReadPool::finish() {
@@ -78,7 +85,6 @@ std::unique_ptr<ReadTask> ReadPool::take(int reader) {
     }
     auto task = std::move(m_queue.front());
     m_queue.pop_front();
-    m_roomFree.notify_one();
     if (m_closing && m_queue.empty()) {
         m_paused.notify_all();
         m_taskReady.notify_all();
@@ -105,13 +111,21 @@ void ReadPool::pace(std::chrono::nanoseconds elapsed, std::size_t reads) {
     const int active = m_active.load(std::memory_order_relaxed);
     if (perRead > kWaitedForDisk && active < m_maxReaders) {
         std::lock_guard lock(m_mutex);
-        const int more = std::min(m_maxReaders, m_active.load() * 2);
+        deepen();
+    } else if (perRead < kFromCache && active > kMinReaders) {
+        std::lock_guard lock(m_mutex);
+        if (m_queue.size() <= kMaxQueued / 2) {
+            m_active.store(std::max(std::min(kMinReaders, m_maxReaders), m_active.load() - 1));
+        }
+    }
+}
+
+void ReadPool::deepen() {
+    const int more = std::min(m_maxReaders, m_active.load() * 2);
+    if (more != m_active.load()) {
         m_active.store(more);
         m_peakActive.store(std::max(m_peakActive.load(), more));
         m_paused.notify_all();
-    } else if (perRead < kFromCache && active > kMinReaders) {
-        std::lock_guard lock(m_mutex);
-        m_active.store(std::max(std::min(kMinReaders, m_maxReaders), m_active.load() - 1));
     }
 }
 

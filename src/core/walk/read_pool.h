@@ -5,7 +5,10 @@
 // reads in flight; on a warm cache a read is a few microseconds of processor time, and readers
 // beyond the cores only fight over them. So the depth adapts to the read latency it observes
 // (see ReadPool::pace): it starts at kMinReaders and doubles, up to kMaxReaders, while reads wait
-// for the disk, and falls back one reader at a time while the cache answers them.
+// for the disk or tasks pile up in the queue (a busy processor hides the disk's latency inside
+// each reader's time slice, but not the backlog), and falls back one reader at a time while the
+// cache answers them. When the queue is full the walker reads the task itself: listing never
+// waits for the readers, and the walkers' share of the processor keeps reading.
 #pragma once
 
 #include <atomic>
@@ -36,8 +39,7 @@ public:
     // About what the fastest walkers keep in flight on a cold cache of this kind of machine;
     // past it the disk queue is full and more readers only add threads.
     static constexpr int kMaxReaders = 32;
-    // Tasks waiting at most: a walk that lists faster than the disk reads then waits, so it holds
-    // a bounded number of open folders and names.
+    // Tasks waiting at most, so a walk holds a bounded number of open folders and names.
     static constexpr std::size_t kMaxQueued = 256;
     // A read slower than this, on average over a task, waited for the disk; one faster than
     // kFromCache came from the cache.
@@ -50,8 +52,10 @@ public:
     ReadPool& operator=(const ReadPool&) = delete;
 
     int readers() const { return m_maxReaders; }
-    // Queues a task, waiting while kMaxQueued wait. Once stopped, tasks are dropped unrun.
-    void submit(std::unique_ptr<ReadTask> task);
+    // Queues a task; when kMaxQueued already wait, runs it at once on the calling thread as
+    // reader `caller` (which the caller gives a number from readers() on). Once stopped, tasks
+    // are dropped unrun.
+    void submit(std::unique_ptr<ReadTask> task, int caller);
     // Waits until every task submitted has run (or, stopped, until the running ones end), then
     // ends the readers. Submitting afterwards is not allowed.
     void finish();
@@ -62,12 +66,12 @@ private:
     void work(int reader);
     std::unique_ptr<ReadTask> take(int reader);
     void pace(std::chrono::nanoseconds elapsed, std::size_t reads);
+    void deepen();  // with m_mutex held
 
     const int m_maxReaders;
     std::mutex m_mutex;
     std::condition_variable m_taskReady;  // active readers wait here for tasks
     std::condition_variable m_paused;     // readers beyond the depth wait here
-    std::condition_variable m_roomFree;   // submitters wait here while the queue is full
     std::deque<std::unique_ptr<ReadTask>> m_queue;
     std::atomic<int> m_active;  // readers that may take tasks; changed under m_mutex
     std::atomic<int> m_peakActive;

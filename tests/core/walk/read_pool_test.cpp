@@ -43,22 +43,23 @@ struct CountedTask final : ReadTask {
     std::chrono::microseconds disk;
 };
 
-// More tasks than the queue holds, so submitting waits for room too.
+// More tasks than the queue holds, so the submitter reads some itself.
 constexpr std::size_t kTasks = ReadPool::kMaxQueued * 8;
 
 TEST(ReadPoolTest, EveryTaskRunsOnceOnAReaderOfThePool) {
     Tally tally(kTasks);
     ReadPool pool(std::stop_token{}, 8);
     for (std::size_t i = 0; i < kTasks; ++i) {
-        pool.submit(
-            std::make_unique<CountedTask>(tally, i, pool.readers(), std::chrono::microseconds{0}));
+        pool.submit(std::make_unique<CountedTask>(tally, i, pool.readers() + 1,
+                                                  std::chrono::microseconds{0}),
+                    pool.readers());
     }
     pool.finish();
     for (std::size_t i = 0; i < kTasks; ++i) {
         ASSERT_EQ(tally.runs[i].load(), 1) << i;
     }
     EXPECT_TRUE(tally.readerInRange);
-    EXPECT_LE(tally.mostRunning.load(), pool.readers());
+    EXPECT_LE(tally.mostRunning.load(), pool.readers() + 1);
 }
 
 // Reads that wait for the disk let more readers in, up to the pool's size and never beyond.
@@ -68,19 +69,21 @@ TEST(ReadPoolTest, ReadsThatWaitForTheDiskDeepenThePool) {
     ReadPool pool(std::stop_token{}, 8);
     EXPECT_EQ(pool.peakActiveReaders(), ReadPool::kMinReaders);
     for (std::size_t i = 0; i < kSlowTasks; ++i) {
-        pool.submit(
-            std::make_unique<CountedTask>(tally, i, pool.readers(), ReadPool::kWaitedForDisk * 10));
+        pool.submit(std::make_unique<CountedTask>(tally, i, pool.readers() + 1,
+                                                  ReadPool::kWaitedForDisk * 10),
+                    pool.readers());
     }
     pool.finish();
     EXPECT_EQ(pool.peakActiveReaders(), 8);
-    EXPECT_LE(tally.mostRunning.load(), 8);
+    EXPECT_LE(tally.mostRunning.load(), 8 + 1);
     for (std::size_t i = 0; i < kSlowTasks; ++i) {
         ASSERT_EQ(tally.runs[i].load(), 1) << i;
     }
 }
 
-// A stop drops what waits and frees a submitter waiting for room; finish() then returns.
-TEST(ReadPoolTest, AStopEndsThePoolWithTasksStillQueued) {
+// With the readers busy and the queue full the submitter reads the task itself, as the reader
+// it names; a stop then drops what waits, and finish() returns.
+TEST(ReadPoolTest, AFullQueueIsReadByTheCallerAndAStopDropsWhatWaits) {
     std::stop_source stop;
     std::mutex mutex;
     std::condition_variable changed;
@@ -102,25 +105,33 @@ TEST(ReadPoolTest, AStopEndsThePoolWithTasksStillQueued) {
         }
     };
     ReadPool pool(stop.get_token(), 2);
-    std::jthread submitter([&] {
-        for (std::size_t i = 0; i < ReadPool::kMaxQueued + 10; ++i) {
-            pool.submit(std::make_unique<Held>(mutex, changed, released, started));
-        }
-    });
+    constexpr int kCaller = 2;
+    for (int i = 0; i < 2; ++i) {
+        pool.submit(std::make_unique<Held>(mutex, changed, released, started), kCaller);
+    }
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return started == 2; });  // both readers hold a task
     }
+    Tally tally(ReadPool::kMaxQueued + 1);
+    for (std::size_t i = 0; i <= ReadPool::kMaxQueued; ++i) {
+        pool.submit(
+            std::make_unique<CountedTask>(tally, i, kCaller + 1, std::chrono::microseconds{0}),
+            kCaller);
+    }
+    // The last one found the queue full and ran here, at once.
+    EXPECT_EQ(tally.runs[ReadPool::kMaxQueued].load(), 1);
     stop.request_stop();
-    submitter.join();  // freed by the stop, though the queue was full
     {
         std::lock_guard lock(mutex);
         released = true;
         changed.notify_all();
     }
     pool.finish();
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(started, 2);
+    for (std::size_t i = 0; i < ReadPool::kMaxQueued; ++i) {
+        ASSERT_EQ(tally.runs[i].load(), 0) << i;
+    }
+    EXPECT_TRUE(tally.readerInRange);
 }
 
 }  // namespace
