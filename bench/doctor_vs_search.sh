@@ -10,14 +10,14 @@
 # does not write (so it is a tree of its own: the search benchmark's tree and manifest stay as
 # they are). Trees live in scratch space, never in the repository. RUNS defaults to 7.
 # Environment: QM_CLI (default build/bin/quillmark-cli, built when missing), QM_BENCH_TOOLS
-# (default /work/shared/bench: gen_tree.py), QM_TREE_FILES and QM_TREE_DIRS (the size of a new
-# tree; 1,000,000 and 50,000 by default).
+# (gen_tree.py; default the shared bench folder beside the repository, $repo/../shared/bench),
+# QM_TREE_FILES and QM_TREE_DIRS (the size of a new tree; 1,000,000 and 50,000 by default).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-/tmp/qm-bench/tree1m-doctor}
 runs=${2:-7}
-tools=${QM_BENCH_TOOLS:-/work/shared/bench}
+tools=${QM_BENCH_TOOLS:-$repo/../shared/bench}
 cli=${QM_CLI:-$repo/build/bin/quillmark-cli}
 scratch=$(dirname "$tree")/qm-doctor-work
 mkdir -p "$scratch"

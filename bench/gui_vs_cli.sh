@@ -12,7 +12,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-/tmp/qm-bench/tree1m}
 runs=${2:-5}
-tools=${QM_BENCH_TOOLS:-/work/shared/bench}
+tools=${QM_BENCH_TOOLS:-$repo/../shared/bench}
 build=${QM_BUILD:-$repo/build}
 cli=$build/bin/quillmark-cli
 gui=$build/bench/gui_search_bench

@@ -16,7 +16,7 @@ Result<void> SameDeviceReader::list(const std::string& folder, DirectoryListing&
                 continue;
             }
         }
-        listing.add(all.name(i), all.kind(i), all.folderId(i));
+        listing.add(all.name(i), all.kind(i), all.folderId(i), all.inode(i));
     }
     all.reset();
     return readable;

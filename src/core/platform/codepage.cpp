@@ -306,6 +306,11 @@ std::string decode(std::string_view stored) {
 std::string encode(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
+    encodeAppend(out, utf8);
+    return out;
+}
+
+void encodeAppend(std::string& out, std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         auto c = static_cast<unsigned char>(utf8[i]);
@@ -322,7 +327,6 @@ std::string encode(std::string_view utf8) {
             ++i;
         }
     }
-    return out;
 }
 
 bool isUtf8(std::string_view bytes) {

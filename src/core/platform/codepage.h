@@ -15,6 +15,9 @@ std::string decode(std::string_view stored);
 // UTF-8 to stored bytes. Escapes become their original byte again; bytes that are not valid
 // UTF-8 are written unchanged (they can only have come from stored data).
 std::string encode(std::string_view utf8);
+// The same, appended to `out`: for writers of many short texts (the path file's million names),
+// which then allocate nothing per text.
+void encodeAppend(std::string& out, std::string_view utf8);
 
 // True when the bytes are UTF-8 of characters throughout (no stray bytes, no surrogates). A file
 // name that is not is written to stored texts as its own bytes (see the export).

@@ -31,6 +31,18 @@ void DirectoryListing::adoptFd(int fd) {
     m_fd = fd;
 }
 
+OpenFolder::OpenFolder(const DirectoryListing& listing) {
+    if (listing.fd() >= 0) {
+        m_fd = ::fcntl(listing.fd(), F_DUPFD_CLOEXEC, 0);
+    }
+}
+
+OpenFolder::~OpenFolder() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
 namespace {
 
 struct LinuxDirent64 {
@@ -120,7 +132,7 @@ public:
                 offset += entry->d_reclen;
                 if (!isDotOrDotDot(entry->d_name)) {
                     const Kind kind = kindOf(fd, entry->d_name, entry->d_type);
-                    listing.add(entry->d_name, kind.kind, kind.id);
+                    listing.add(entry->d_name, kind.kind, kind.id, entry->d_ino);
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "core/platform/stream_store.h"
 #include "core/walk/directory_reader.h"
 #include "core/walk/parallel_walker.h"
+#include "core/walk/read_order.h"
 
 namespace qm {
 
@@ -23,6 +24,9 @@ struct SearchControl {
     // Empty: the fast reads go to the volume; set, it may refuse each of them with an errno, so
     // tests can make the fast reader itself fail.
     StreamReadFault streamReadFault;
+    // From how many entries on a folder's files are read in inode order; tests move it to read
+    // small folders either way.
+    std::size_t inodeOrderFrom = kInodeOrderFrom;
 };
 
 }  // namespace qm

@@ -1,61 +1,129 @@
 #include "core/search/tag_scan.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/platform/codepage.h"
 #include "core/platform/file_status.h"
 #include "core/platform/folder_stream_reader.h"
 #include "core/search/record_reading.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/read_order.h"
+#include "core/walk/read_pool.h"
 
 namespace qm {
 
 namespace {
 
+// Tasks of at most this many files, so the readers share a large folder between them.
+constexpr std::size_t kFilesPerTask = 1024;
+
+class TagScanVisitor;
+
+// The reads of one folder's files, or of one stretch of a large folder's, made on a reader after
+// the walker has moved on.
+struct FolderReads final : ReadTask {
+    FolderReads(TagScanVisitor& scan, std::shared_ptr<const OpenFolder> open,
+                std::string_view folder)
+        : scan(scan), open(std::move(open)), folder(folder) {}
+    std::size_t run(int reader) override;
+
+    void addFile(std::string_view name) {
+        names.append(name);
+        names.push_back('\0');
+        ++files;
+    }
+
+    TagScanVisitor& scan;
+    std::shared_ptr<const OpenFolder> open;
+    std::string folder;  // with its trailing "/"
+    std::string names;   // the files to read, each NUL-terminated, in read order
+    std::size_t files = 0;
+    bool folderRecord = false;  // the folder's own desktop.ini
+    std::vector<std::string> linkedFolders;
+};
+
 class TagScanVisitor final : public FolderVisitor {
 public:
     TagScanVisitor(FileIo& files, const TagScanRequest& request, const SearchControl& control,
-                   std::string startFolder, int workers)
+                   std::string startFolder, int walkers)
         : m_files(files),
           m_request(request),
           m_control(control),
           m_start(std::move(startFolder)),
-          m_forms(control.streamReadFault) {
-        m_workers.reserve(static_cast<std::size_t>(workers));
-        for (int i = 0; i < workers; ++i) {
+          m_forms(control.streamReadFault),
+          m_reads(control.stop) {
+        // The pool's readers, then the walkers, which read a task themselves when the queue is
+        // full.
+        const int states = m_reads.readers() + walkers;
+        m_workers.reserve(static_cast<std::size_t>(states));
+        for (int i = 0; i < states; ++i) {
             m_workers.emplace_back(m_forms);
         }
     }
 
-    void visitFolder(int worker, std::string_view folder,
+    // Hands the folder's reads to the pool: the walker goes on listing while they wait for the
+    // disk.
+    void visitFolder(int walker, std::string_view folder,
                      const DirectoryListing& listing) override {
-        Worker& state = m_workers[static_cast<std::size_t>(worker)];
-        const std::string folderPath(folder);
-        state.counts.folders++;
-        state.streams.enterFolder(listing.fd(), folderPath);
-        const bool below = folderPath != m_start;
-        for (std::size_t i = 0; i < listing.size(); ++i) {
+        const int caller = m_reads.readers() + walker;
+        m_folders.fetch_add(1, std::memory_order_relaxed);
+        auto open = std::make_shared<const OpenFolder>(listing);
+        auto task = std::make_unique<FolderReads>(*this, open, folder);
+        bool hasDesktopIni = false;
+        for (std::uint32_t i : filesInReadOrder(listing, m_control.inodeOrderFrom)) {
             const std::string_view name = listing.name(i);
-            if (listing.kind(i) == EntryKind::File) {
-                state.counts.files++;
-                state.path.assign(folderPath).append(name);
-                testFile(state, listing.fd(), name.data());
-                if (below && m_request.folderMatcher != nullptr &&
-                    name == search_detail::kDesktopIni) {
-                    testFolder(state, withoutTrailingSeparator(folderPath), listing.fd());
-                }
-            } else if (listing.kind(i) == EntryKind::LinkedFolder &&
-                       m_request.folderMatcher != nullptr) {
-                // Listed as a folder but never walked into: its own record still counts.
-                testFolder(state, folderPath + std::string(name), -1);
+            hasDesktopIni = hasDesktopIni || name == search_detail::kDesktopIni;
+            task->addFile(name);
+            if (task->files == kFilesPerTask) {
+                m_reads.submit(
+                    std::exchange(task, std::make_unique<FolderReads>(*this, open, folder)),
+                    caller);
             }
+        }
+        if (m_request.folderMatcher != nullptr) {
+            task->folderRecord = hasDesktopIni && folder != m_start;
+            for (std::size_t i = 0; i < listing.size(); ++i) {
+                // Listed as a folder but never walked into: its own record still counts.
+                if (listing.kind(i) == EntryKind::LinkedFolder) {
+                    task->linkedFolders.emplace_back(listing.name(i));
+                }
+            }
+        }
+        if (task->files > 0 || task->folderRecord || !task->linkedFolders.empty()) {
+            m_reads.submit(std::move(task), caller);
         }
     }
 
+    std::size_t readFolder(int reader, const FolderReads& task) {
+        Worker& state = m_workers[static_cast<std::size_t>(reader)];
+        const int fd = task.open->fd();
+        state.streams.enterFolder(fd, task.folder);
+        const char* name = task.names.data();
+        for (std::size_t i = 0; i < task.files; ++i) {
+            state.counts.files++;
+            state.path.assign(task.folder).append(name);
+            testFile(state, fd, name);
+            name += std::char_traits<char>::length(name) + 1;
+        }
+        if (task.folderRecord) {
+            testFolder(state, withoutTrailingSeparator(task.folder), fd);
+        }
+        for (const auto& linked : task.linkedFolders) {
+            testFolder(state, task.folder + linked, -1);
+        }
+        return task.files + (task.folderRecord ? 1 : 0) + task.linkedFolders.size();
+    }
+
+    // Waits for the reads still queued; before collect().
+    void finishReads() { m_reads.finish(); }
+
     TagScanResult collect() {
         TagScanResult result;
+        result.counts.folders = m_folders.load();
         for (auto& state : m_workers) {
-            result.counts.folders += state.counts.folders;
             result.counts.files += state.counts.files;
             result.counts.taggedFiles += state.counts.taggedFiles;
             result.counts.folderRecords += state.counts.folderRecords;
@@ -143,9 +211,15 @@ private:
     const TagScanRequest& m_request;
     const SearchControl& m_control;
     std::string m_start;
-    StreamFormCache m_forms;  // for this search only: a remounted volume is asked again
-    std::vector<Worker> m_workers;
+    StreamFormCache m_forms;        // for this search only: a remounted volume is asked again
+    std::vector<Worker> m_workers;  // one per reader, then one per walker
+    std::atomic<std::uint64_t> m_folders{0};
+    ReadPool m_reads;  // last: its readers end before the state they use goes
 };
+
+std::size_t FolderReads::run(int reader) {
+    return scan.readFolder(reader, *this);
+}
 
 }  // namespace
 
@@ -156,6 +230,7 @@ Result<TagScanResult> scanTags(ParallelWalker& walker, FileIo& files, const std:
     UnreadableFolders unreadable(control.reader);
     ParallelWalkControl walkControl{control.stop, control.progress, &unreadable};
     auto walked = walker.walk(folder, &visitor, walkControl);
+    visitor.finishReads();
     if (!walked) {
         return std::unexpected(walked.error());
     }

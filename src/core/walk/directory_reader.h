@@ -37,7 +37,8 @@ public:
         std::uint32_t nameOffset;
         std::uint32_t nameSize;
         EntryKind kind;
-        FolderId id;  // of a Folder entry, when the reader knows it
+        FolderId id;              // of a Folder entry, when the reader knows it
+        std::uint64_t inode = 0;  // the entry's inode number as listed; 0 when not known
     };
 
     DirectoryListing() = default;
@@ -49,6 +50,7 @@ public:
     const Entry& entry(std::size_t i) const { return m_entries[i]; }
     EntryKind kind(std::size_t i) const { return m_entries[i].kind; }
     FolderId folderId(std::size_t i) const { return m_entries[i].id; }
+    std::uint64_t inode(std::size_t i) const { return m_entries[i].inode; }
     // The name; NUL-terminated in memory, so name(i).data() may be passed to system calls.
     std::string_view name(std::size_t i) const {
         return std::string_view(m_names.data() + m_entries[i].nameOffset, m_entries[i].nameSize);
@@ -61,7 +63,7 @@ public:
 
     // Closes the folder and forgets the entries (keeping the memory for the next folder).
     void reset();
-    void add(std::string_view name, EntryKind kind, FolderId id = {});
+    void add(std::string_view name, EntryKind kind, FolderId id = {}, std::uint64_t inode = 0);
     void adoptFd(int fd);
 
 private:
@@ -69,6 +71,22 @@ private:
     std::string m_names;
     int m_fd = -1;
     FolderId m_id;
+};
+
+// A folder kept open for the reads of its entries after its listing has moved on to the next
+// folder: a second handle of the listing's, closed when the last reader lets go of it.
+class OpenFolder {
+public:
+    // A handle of its own on `listing`'s open folder; fd() is -1 when the listing keeps none or
+    // no handle is left (the reads then go by path).
+    explicit OpenFolder(const DirectoryListing& listing);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
 };
 
 class DirectoryReader {

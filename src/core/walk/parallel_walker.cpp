@@ -1,5 +1,6 @@
 #include "core/walk/parallel_walker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,7 +34,7 @@ void appendStored(std::string& out, std::string_view utf8) {
     if (isAscii(utf8)) {
         out.append(utf8);
     } else {
-        out.append(codepage::encode(utf8));
+        codepage::encodeAppend(out, utf8);
     }
 }
 
@@ -145,7 +146,9 @@ private:
     // queued and no busy worker can queue more, or the walk was stopped.
     std::optional<std::string> take() {
         std::unique_lock lock(m_mutex);
+        ++m_waiting;
         m_wake.wait(lock, [&] { return m_stopped || m_queue.count() > 0 || m_busy == 0; });
+        --m_waiting;
         if (m_stopped) {
             return std::nullopt;
         }
@@ -165,17 +168,19 @@ private:
 
     void queueSubfolders(const std::string& folder, const DirectoryListing& listing) {
         std::lock_guard lock(m_mutex);
-        bool any = false;
+        int pushed = 0;
         for (std::size_t i = 0; i < listing.size(); ++i) {
             if (listing.kind(i) == EntryKind::Folder &&
                 !isPseudoFilesystemFolder(listing, i, folder + std::string(listing.name(i))) &&
                 m_visited.enter(listing.folderId(i))) {
                 // A push the queue cannot take loses that sub-tree, as the queue reports.
-                any |= m_queue.pushText(folder + std::string(listing.name(i)) + '/');
+                pushed += m_queue.pushText(folder + std::string(listing.name(i)) + '/') ? 1 : 0;
             }
         }
-        if (any) {
-            m_wake.notify_all();
+        // One waiting worker per new folder: waking them all for one folder lets all but one go
+        // back to sleep, which costs a walk of many small folders more than the listing itself.
+        for (int i = 0; i < std::min(pushed, m_waiting); ++i) {
+            m_wake.notify_one();
         }
     }
 
@@ -228,6 +233,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_finished;
     int m_busy = 0;
+    int m_waiting = 0;  // workers waiting in take()
     int m_exited = 0;
     bool m_stopped = false;
     std::atomic<std::uint64_t> m_folders{0};

@@ -1,0 +1,132 @@
+#include "core/walk/read_pool.h"
+
+#include <algorithm>
+
+namespace qm {
+
+ReadPool::ReadPool(std::stop_token stop, int maxReaders)
+    : m_maxReaders(std::max(1, maxReaders)),
+      m_active(std::min(kMinReaders, m_maxReaders)),
+      m_peakActive(m_active.load()),
+      m_onStop(stop, std::function<void()>([this] {
+                   std::lock_guard lock(m_mutex);
+                   m_stopped = true;
+                   m_taskReady.notify_all();
+                   m_paused.notify_all();
+               })) {
+    m_threads.reserve(static_cast<std::size_t>(m_maxReaders));
+    for (int i = 0; i < m_maxReaders; ++i) {
+        m_threads.emplace_back([this, i] { work(i); });
+    }
+}
+
+ReadPool::~ReadPool() {
+    finish();
+}
+
+void ReadPool::submit(std::unique_ptr<ReadTask> task, int caller) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped) {
+            return;
+        }
+        if (m_queue.size() < kMaxQueued) {
+            m_queue.push_back(std::move(task));
+            if (m_queue.size() > kMaxQueued / 2) {
+                deepen();  // the readers fall behind
+            }
+            m_taskReady.notify_one();
+            return;
+        }
+    }
+    task->run(caller);
+}
+
+void ReadPool::finish() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+        m_taskReady.notify_all();
+        m_paused.notify_all();
+    }
+    m_threads.clear();  // joins
+    std::lock_guard lock(m_mutex);
+    m_queue.clear();  // what a stop left unrun
+}
+
+// The next task for `reader`, or nothing when the reader is to end: stopped, or closing with
+// nothing left to run.
+std::unique_ptr<ReadTask> ReadPool::take(int reader) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_stopped) {
+            return nullptr;
+        }
+        if (reader >= m_active.load(std::memory_order_relaxed)) {
+            if (m_closing && m_queue.empty()) {
+                return nullptr;
+            }
+            // A task's wake-up that reached a reader the depth has just left out goes on to one
+            // that may take it.
+            if (!m_queue.empty()) {
+                m_taskReady.notify_one();
+            }
+            m_paused.wait(lock);
+            continue;
+        }
+        if (!m_queue.empty()) {
+            break;
+        }
+        if (m_closing) {
+            m_paused.notify_all();  // the readers left out end too
+            return nullptr;
+        }
+        m_taskReady.wait(lock);
+    }
+    auto task = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (m_closing && m_queue.empty()) {
+        m_paused.notify_all();
+        m_taskReady.notify_all();
+    }
+    return task;
+}
+
+void ReadPool::work(int reader) {
+    while (auto task = take(reader)) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t reads = task->run(reader);
+        task.reset();
+        pace(std::chrono::steady_clock::now() - start, reads);
+    }
+}
+
+// Doubling on slow reads reaches a full disk queue within a few folders of a cold walk; taking
+// readers back one at a time keeps a warm stretch between cold ones from emptying the queue.
+void ReadPool::pace(std::chrono::nanoseconds elapsed, std::size_t reads) {
+    if (reads == 0) {
+        return;
+    }
+    const auto perRead = elapsed / reads;
+    const int active = m_active.load(std::memory_order_relaxed);
+    if (perRead > kWaitedForDisk && active < m_maxReaders) {
+        std::lock_guard lock(m_mutex);
+        deepen();
+    } else if (perRead < kFromCache && active > kMinReaders) {
+        std::lock_guard lock(m_mutex);
+        if (m_queue.size() <= kMaxQueued / 2) {
+            m_active.store(std::max(std::min(kMinReaders, m_maxReaders), m_active.load() - 1));
+        }
+    }
+}
+
+void ReadPool::deepen() {
+    const int more = std::min(m_maxReaders, m_active.load() * 2);
+    if (more != m_active.load()) {
+        m_active.store(more);
+        m_peakActive.store(std::max(m_peakActive.load(), more));
+        m_paused.notify_all();
+    }
+}
+
+}  // namespace qm
