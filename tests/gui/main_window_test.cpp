@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -193,6 +194,8 @@ void MainWindowTest::everyControlHasItsKindCaptionAndTooltip() {
 void MainWindowTest::everyControlHasAnAccessibleName() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    // The tag tree area names its tree itself, without the hint its group box carries.
+    const QMap<QString, QString> namedByArea{{ui::kTagTree, u"标签管理器"_s}};
     int namedByGroup = 0;
     for (const ControlDef& def : mainWindowControls()) {
         auto* widget = window.findChild<QWidget*>(def.name);
@@ -200,6 +203,10 @@ void MainWindowTest::everyControlHasAnAccessibleName() {
             continue;  // timers and the file dialog are no widgets
         }
         QVERIFY2(!widget->accessibleName().trimmed().isEmpty(), qPrintable(def.name));
+        if (namedByArea.contains(def.name)) {
+            QCOMPARE(widget->accessibleName(), namedByArea.value(def.name));
+            continue;
+        }
         QString caption = def.caption;
         caption.remove(u'&');
         if (!caption.trimmed().isEmpty()) {
