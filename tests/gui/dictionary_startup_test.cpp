@@ -40,8 +40,7 @@ private Q_SLOTS:
     void firstRunCreatesAnEmptyDictionary() {
         WindowFixture fixture;
         MainWindow& window = fixture.build();
-        DictionaryStartup startup(window.state(), fixture.dialogs);
-        startup.install(window);
+        DictionaryStartup& startup = fixture.application().dictionary();
         window.startUp();
         QVERIFY(std::filesystem::exists(dictionary::databasePath(fixture.home())));
         QVERIFY(startup.dictionary().isStored());
@@ -52,8 +51,7 @@ private Q_SLOTS:
         WindowFixture fixture;
         makeDictionary(fixture.home(), "");
         MainWindow& window = fixture.build();
-        DictionaryStartup startup(window.state(), fixture.dialogs);
-        startup.install(window);
+        DictionaryStartup& startup = fixture.application().dictionary();
         window.startUp();
         QVERIFY(fixture.dialogs.asked().isEmpty());  // a plain dictionary asks for nothing
         QCOMPARE(statusPart1(window), QStringLiteral("当前共 3 个标签"));
@@ -82,8 +80,6 @@ private Q_SLOTS:
         makeDictionary(fixture.home(), "秘密");
         const std::string before = readAll(dictionary::databasePath(fixture.home()));
         MainWindow& window = fixture.build();
-        DictionaryStartup startup(window.state(), fixture.dialogs);
-        startup.install(window);
         fixture.dialogs.queueInput(answer);
         window.startUp();
         QCOMPARE(statusPart1(window), count);

@@ -45,8 +45,7 @@ struct Browsing {
 
     Browsing() {
         window = &fixture.build();
-        operations = new FileOperations(*window);
-        operations->install();
+        operations = &fixture.application().fileOperations();
         operations->openUrl = [this](const QUrl& url) {
             opened << url;
             return true;

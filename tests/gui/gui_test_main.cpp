@@ -39,10 +39,19 @@ void WindowFixture::createDatabaseFile() const {
 }
 
 MainWindow& WindowFixture::build() {
-    m_state = std::make_unique<AppState>(home(), m_arguments, makeSystemStreamStore(),
-                                         makeSystemFileIo());
-    m_window = std::make_unique<MainWindow>(*m_state, dialogs);
-    return *m_window;
+    m_application = std::make_unique<Application>(testInputs(home(), m_arguments), dialogs);
+    return m_application->window();
+}
+
+ApplicationInputs testInputs(std::filesystem::path home, std::vector<std::string> arguments,
+                             std::unique_ptr<StreamStore> streams, std::unique_ptr<FileIo> files) {
+    ApplicationInputs inputs{.programFolder = std::move(home),
+                             .arguments = std::move(arguments),
+                             .streams = streams ? std::move(streams) : makeSystemStreamStore(),
+                             .files = files ? std::move(files) : makeSystemFileIo(),
+                             .database = {}};
+    inputs.database.kdf = sealed::KdfLimits::minimum();
+    return inputs;
 }
 
 }  // namespace qm::test

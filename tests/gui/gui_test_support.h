@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/app/assembly.h"
 #include "gui/browser/browser_controller.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/shell/app_state.h"
@@ -33,7 +34,7 @@ bool registerGuiTest() {
     return true;
 }
 
-// A main window over its own empty program folder, with scripted dialogs.
+// The application users get, over its own empty program folder, with scripted dialogs.
 class WindowFixture {
 public:
     explicit WindowFixture(std::vector<std::string> arguments = {});
@@ -43,17 +44,23 @@ public:
     void writeConfig(const std::string& utf8Text) const;
     // Creates the tag database file so that the start is not a first run.
     void createDatabaseFile() const;
-    // Builds the window (not yet started) once the program folder is prepared.
+    // Builds the application (its window not yet started) once the program folder is prepared.
     MainWindow& build();
-    MainWindow& window() { return *m_window; }
+    MainWindow& window() { return m_application->window(); }
+    Application& application() { return *m_application; }
 
     ScriptedDialogs dialogs;
 
 private:
     QTemporaryDir m_home;
     std::vector<std::string> m_arguments;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Application> m_application;
 };
+
+// The inputs of an application for a test: the real platform services unless given, and a
+// tag database that is quick to seal.
+ApplicationInputs testInputs(std::filesystem::path home, std::vector<std::string> arguments = {},
+                             std::unique_ptr<StreamStore> streams = nullptr,
+                             std::unique_ptr<FileIo> files = nullptr);
 
 }  // namespace qm::test

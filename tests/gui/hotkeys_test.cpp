@@ -37,14 +37,13 @@ namespace {
 
 struct Started {
     WindowFixture fixture;
-    std::unique_ptr<SettingsSetup> setup;
+    SettingsSetup* setup = nullptr;
     MainWindow* window = nullptr;
 
     explicit Started(const std::string& config) {
         fixture.writeConfig(config);
         window = &fixture.build();
-        setup = std::make_unique<SettingsSetup>(*window, nullptr);
-        setup->install();
+        setup = &fixture.application().settings();
         window->startUp();
         window->show();
         window->activateWindow();

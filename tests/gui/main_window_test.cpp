@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -194,6 +195,8 @@ void MainWindowTest::everyControlHasItsKindCaptionAndTooltip() {
 void MainWindowTest::everyControlHasAnAccessibleName() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    // The tag tree area names its tree itself, without the hint its group box carries.
+    const QMap<QString, QString> namedByArea{{ui::kTagTree, u"标签管理器"_s}};
     for (const ControlDef& def : mainWindowControls()) {
         auto* widget = window.findChild<QWidget*>(def.name);
         if (!widget) {
@@ -204,6 +207,10 @@ void MainWindowTest::everyControlHasAnAccessibleName() {
             continue;
         }
         QVERIFY2(!widget->accessibleName().trimmed().isEmpty(), qPrintable(def.name));
+        if (namedByArea.contains(def.name)) {
+            QCOMPARE(widget->accessibleName(), namedByArea.value(def.name));
+            continue;
+        }
         QString caption = def.caption;
         caption.remove(u'&');
         if (caption.size() > 1 && def.name != ui::kTagTree) {

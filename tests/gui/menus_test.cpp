@@ -167,7 +167,21 @@ void MenusTest::onlyBuiltCommandsAreEnabled() {
                               u"file.restoreFromName"_s,
                               u"file.restoreFromMirror"_s,
                               u"folder.restoreLostBelow"_s,
-                              u"attachments.deleteOne"_s};
+                              u"attachments.deleteOne"_s,
+                              u"tagTree.newTop"_s,
+                              u"tagTree.newSibling"_s,
+                              u"tagTree.newChild"_s,
+                              u"tagTree.delete"_s,
+                              u"tagTree.edit"_s,
+                              u"tagTree.clearChecks"_s,
+                              u"tagTree.clearAll"_s,
+                              u"settings.open"_s,
+                              u"file.copyTo"_s,
+                              u"file.moveTo"_s,
+                              u"file.delete"_s,
+                              u"file.openFolder"_s,
+                              u"file.copyPath"_s,
+                              u"folder.openInFileManager"_s};
     for (const MenuDef& def : mainWindowMenus()) {
         for (const MenuEntryDef& entry : def.entries) {
             const QString id = QLatin1String(entry.id);

@@ -31,6 +31,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/widgets/tab_control.h"
+#include "gui_test_support.h"
 #include "support/failing_platform.h"
 
 namespace qm::test {
@@ -53,10 +54,11 @@ public:
         auto files = std::make_unique<FailingFileIo>(*m_realFiles);
         failingStreams = streams.get();
         failingFiles = files.get();
-        m_state = std::make_unique<AppState>(std::filesystem::path(m_home.path().toStdString()),
-                                             std::vector<std::string>{}, std::move(streams),
-                                             std::move(files));
-        m_window = std::make_unique<MainWindow>(*m_state, dialogs);
+        m_application = std::make_unique<Application>(
+            testInputs(std::filesystem::path(m_home.path().toStdString()), {}, std::move(streams),
+                       std::move(files)),
+            dialogs);
+        m_window = &m_application->window();
         m_window->show();
     }
 
@@ -172,9 +174,9 @@ private:
     std::filesystem::path m_root;
     std::unique_ptr<StreamStore> m_realStreams;
     std::unique_ptr<FileIo> m_realFiles;
-    std::unique_ptr<AppState> m_state;
     QStandardItemModel m_tags;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Application> m_application;
+    MainWindow* m_window = nullptr;
 };
 
 }  // namespace qm::test

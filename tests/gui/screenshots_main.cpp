@@ -10,6 +10,7 @@
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
 #include "core/store/tag_store.h"
+#include "gui/app/assembly.h"
 #include "gui/browser/browser_controller.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/dialogs/aux_windows.h"
@@ -78,10 +79,14 @@ int main(int argc, char* argv[]) {
     qm::setUpApplicationLook(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir home;
-    qm::AppState state(home.path().toStdString(), {}, qm::makeSystemStreamStore(),
-                       qm::makeSystemFileIo());
     qm::ScriptedDialogs dialogs;
-    qm::MainWindow window(state, dialogs);
+    qm::Application application({.programFolder = home.path().toStdString(),
+                                 .arguments = {},
+                                 .streams = qm::makeSystemStreamStore(),
+                                 .files = qm::makeSystemFileIo(),
+                                 .database = {}},
+                                dialogs);
+    qm::MainWindow& window = application.window();
     QStandardItemModel tags;
     window.startUp();
     fillSample(window, tags, home.path());

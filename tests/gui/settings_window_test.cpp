@@ -25,6 +25,7 @@
 #include "gui/settings/settings_window.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/tags/dictionary_startup.h"
 #include "gui/widgets/report_list.h"
 #include "gui_test_support.h"
 
@@ -38,21 +39,26 @@ namespace {
 struct SettingsFixture {
     WindowFixture fixture;
     std::unique_ptr<FileIo> io = makeSystemFileIo();
-    std::unique_ptr<TagDictionary> dictionary;
-    std::unique_ptr<SettingsSetup> setup;
+    TagDictionary* dictionary = nullptr;
+    SettingsSetup* setup = nullptr;
     MainWindow* window = nullptr;
     bool opened = false;
 
     SettingsFixture() {
+        createEmptyDictionary();
+        window = &fixture.build();
+        dictionary = &fixture.application().dictionary().dictionary();
+        setup = &fixture.application().settings();
+        window->startUp();
+        opened = dictionary->isStored();
+    }
+    void createEmptyDictionary() {
         TagDatabaseOptions options;
         options.kdf = sealed::KdfLimits::minimum();
-        dictionary =
-            std::make_unique<TagDictionary>(*io, dictionary::databasePath(fixture.home()), options);
-        opened = dictionary->open("").has_value();
-        window = &fixture.build();
-        setup = std::make_unique<SettingsSetup>(*window, dictionary.get());
-        setup->install();
-        window->startUp();
+        TagDictionary created(*io, dictionary::databasePath(fixture.home()), options);
+        if (!created.open("")) {
+            qFatal("cannot prepare the tag dictionary of the test");
+        }
     }
     SettingsWindow* open() {
         window->menus().entry(u"settings.open"_s)->trigger();

@@ -8,6 +8,7 @@
 #include "core/dictionary/tag_record.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "gui/app/assembly.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
@@ -39,12 +40,15 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    qm::AppState state(home.path().toStdString(), {}, qm::makeSystemStreamStore(),
-                       qm::makeSystemFileIo());
     qm::ScriptedDialogs dialogs;
-    qm::MainWindow window(state, dialogs);
-    qm::DictionaryStartup startup(state, dialogs);
-    startup.install(window);
+    qm::Application application({.programFolder = home.path().toStdString(),
+                                 .arguments = {},
+                                 .streams = qm::makeSystemStreamStore(),
+                                 .files = qm::makeSystemFileIo(),
+                                 .database = {}},
+                                dialogs);
+    qm::MainWindow& window = application.window();
+    qm::DictionaryStartup& startup = application.dictionary();
     window.startUp();
     window.show();
     window.tagTree()->expandAll();

@@ -76,8 +76,7 @@ public:
             makeDictionary(fixture.home(), outline, password.toStdString());
         }
         MainWindow& window = fixture.build();
-        startup = std::make_unique<DictionaryStartup>(window.state(), fixture.dialogs);
-        startup->install(window);
+        startup = &fixture.application().dictionary();
         if (!password.isEmpty()) {
             fixture.dialogs.queueInput(password);
         }
@@ -131,7 +130,7 @@ public:
     int state(const QString& text) { return item(text).data(TagTreeModel::kCheckRole).toInt(); }
 
     WindowFixture fixture;
-    std::unique_ptr<DictionaryStartup> startup;
+    DictionaryStartup* startup = nullptr;
 };
 
 const Outline kSample{{0, u"项目"_s}, {1, u"合同"_s}, {1, u"合同审批"_s}, {2, u"草稿"_s},
@@ -443,8 +442,7 @@ private Q_SLOTS:
         WindowFixture fixture;
         makeDictionary(fixture.home(), kSample, "秘密");
         MainWindow& window = fixture.build();
-        DictionaryStartup startup(window.state(), fixture.dialogs);
-        startup.install(window);
+        DictionaryStartup& startup = fixture.application().dictionary();
         fixture.dialogs.queueInput(u"错误的密码"_s);
         window.startUp();
         window.show();

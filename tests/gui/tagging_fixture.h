@@ -73,11 +73,11 @@ public:
         makeDictionary();
         auto streams = std::make_unique<FailingStreamStore>(*m_realStreams);
         failing = streams.get();
-        state = std::make_unique<AppState>(home(), std::vector<std::string>{}, std::move(streams),
-                                           makeSystemFileIo());
-        window = std::make_unique<MainWindow>(*state, dialogs);
-        startup = std::make_unique<DictionaryStartup>(*state, dialogs);
-        startup->install(*window);
+        application =
+            std::make_unique<Application>(testInputs(home(), {}, std::move(streams)), dialogs);
+        state = &application->state();
+        window = &application->window();
+        startup = &application->dictionary();
         window->startUp();
         window->show();
         window->tagTree()->expandAll();
@@ -223,9 +223,10 @@ public:
 
     ScriptedDialogs dialogs;
     FailingStreamStore* failing = nullptr;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<DictionaryStartup> startup;
+    std::unique_ptr<Application> application;
+    AppState* state = nullptr;
+    MainWindow* window = nullptr;
+    DictionaryStartup* startup = nullptr;
     fs::path root;
 
 private:

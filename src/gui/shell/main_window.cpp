@@ -10,17 +10,12 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include "gui/browser/browser_controller.h"
-#include "gui/browser/default_search_paths.h"
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/objectdata/object_data_area.h"
-#include "gui/panels/quick_panels.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/search/result_list_view.h"
-#include "gui/search/search_area.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
@@ -28,7 +23,6 @@
 #include "gui/shell/menu_table.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
-#include "gui/tagging/tagging_area.h"
 #include "gui/widgets/owned_window.h"
 #include "gui/widgets/pictures.h"
 #include "gui/widgets/report_list.h"
@@ -52,13 +46,6 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     m_wait = new WaitWindowHost(this);
     m_jobs = new JobRunner(*m_wait, this);
     buildMenus();
-    attachSearchAndMaintenance(*this);
-    m_browser = new BrowserController(*this);
-    m_quickPanels = new QuickPanels(*this, *m_browser);
-    attachTagging(*this);
-    attachObjectData(*this);
-    m_hooks.restoreQuickPanels = [this] { m_quickPanels->load(); };
-    m_hooks.restoreDefaultSearchPaths = [this] { restoreDefaultSearchPaths(m_config, m_state); };
     registerConflictingCommands();
     connectTagTreeRadios();
     m_client->installEventFilter(this);

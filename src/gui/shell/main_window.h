@@ -79,6 +79,9 @@ public:
     // The browser (current folder, current object, active list) and the quick panels.
     BrowserController& browser() { return *m_browser; }
     QuickPanels& quickPanels() { return *m_quickPanels; }
+    // Set once by the assembly, which builds them after the window.
+    void setBrowser(BrowserController& browser) { m_browser = &browser; }
+    void setQuickPanels(QuickPanels& panels) { m_quickPanels = &panels; }
 
     // Replaces the tag tree's model (the window does not take ownership) and refreshes the
     // tag count in the status bar.
@@ -141,8 +144,8 @@ private:
     std::unique_ptr<MenuRegistry> m_menus;
     WaitWindowHost* m_wait;
     JobRunner* m_jobs;
-    BrowserController* m_browser;
-    QuickPanels* m_quickPanels;
+    BrowserController* m_browser = nullptr;
+    QuickPanels* m_quickPanels = nullptr;
     QPointer<FirstRunGuide> m_guide;
     bool m_started = false;
 };

@@ -10,10 +10,10 @@
 
 namespace qm {
 
-DictionaryStartup::DictionaryStartup(AppState& state, Dialogs& dialogs)
+DictionaryStartup::DictionaryStartup(AppState& state, Dialogs& dialogs, TagDatabaseOptions options)
     : m_dialogs(dialogs),
       m_dictionary(std::make_unique<TagDictionary>(
-          state.files(), dictionary::databasePath(state.programFolder()))),
+          state.files(), dictionary::databasePath(state.programFolder()), options)),
       m_model(std::make_unique<TagTreeModel>(*m_dictionary)) {}
 
 // The window may outlive this object (tests): its tree lets go of the model first.

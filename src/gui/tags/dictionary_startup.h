@@ -18,7 +18,7 @@ class MainWindow;
 
 class DictionaryStartup {
 public:
-    DictionaryStartup(AppState& state, Dialogs& dialogs);
+    DictionaryStartup(AppState& state, Dialogs& dialogs, TagDatabaseOptions options = {});
     ~DictionaryStartup();
     DictionaryStartup(const DictionaryStartup&) = delete;
     DictionaryStartup& operator=(const DictionaryStartup&) = delete;

@@ -1,0 +1,58 @@
+#include "gui/app/assembly.h"
+
+#include "gui/browser/browser_controller.h"
+#include "gui/browser/default_search_paths.h"
+#include "gui/browser/file_operations.h"
+#include "gui/objectdata/object_data_area.h"
+#include "gui/panels/quick_panels.h"
+#include "gui/search/search_area.h"
+#include "gui/settings/settings_setup.h"
+#include "gui/shell/app_state.h"
+#include "gui/shell/main_window.h"
+#include "gui/tagging/tagging_area.h"
+#include "gui/tags/dictionary_startup.h"
+
+namespace qm {
+
+Application::Application(ApplicationInputs inputs, Dialogs& dialogs)
+    : m_state(std::make_unique<AppState>(std::move(inputs.programFolder),
+                                         std::move(inputs.arguments), std::move(inputs.streams),
+                                         std::move(inputs.files))),
+      m_window(std::make_unique<MainWindow>(*m_state, dialogs)) {
+    attachAreas(dialogs, inputs.database);
+    setStartupHooks();
+}
+
+// The tag tree area and the settings let go of the window's controls before it goes.
+Application::~Application() {
+    m_settings.reset();
+    m_dictionary.reset();
+    m_window.reset();
+}
+
+// The order is the order the areas connect to the window's signals, so it stays fixed.
+void Application::attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database) {
+    MainWindow& window = *m_window;
+    attachSearchAndMaintenance(window);
+    auto* browser = new BrowserController(window);
+    window.setBrowser(*browser);
+    window.setQuickPanels(*new QuickPanels(window, *browser));
+    attachTagging(window);
+    attachObjectData(window);
+    m_dictionary = std::make_unique<DictionaryStartup>(*m_state, dialogs, database);
+    m_dictionary->install(window);
+    m_settings = std::make_unique<SettingsSetup>(window, &m_dictionary->dictionary());
+    m_settings->install();
+    m_fileOperations = new FileOperations(window);
+    m_fileOperations->install();
+}
+
+void Application::setStartupHooks() {
+    MainWindow& window = *m_window;
+    window.hooks().restoreQuickPanels = [&window] { window.quickPanels().load(); };
+    window.hooks().restoreDefaultSearchPaths = [&window] {
+        restoreDefaultSearchPaths(window.config(), window.state());
+    };
+}
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+// The one place the program is put together: the process-wide state, the main window, every
+// area with its controllers and the start-up hooks that tie them to the window's start. The
+// program and the GUI tests build the same application through it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dictionary/tag_database.h"
+#include "core/platform/file_io.h"
+#include "core/platform/stream_store.h"
+
+namespace qm {
+
+class AppState;
+class Dialogs;
+class DictionaryStartup;
+class FileOperations;
+class MainWindow;
+class SettingsSetup;
+
+// What differs between the program and a test: where it lives, its arguments and the platform
+// services it writes through.
+struct ApplicationInputs {
+    std::filesystem::path programFolder;
+    std::vector<std::string> arguments;
+    std::unique_ptr<StreamStore> streams;
+    std::unique_ptr<FileIo> files;
+    // How the tag database seals itself; tests lower the cost of deriving its key.
+    TagDatabaseOptions database;
+};
+
+class Application {
+public:
+    Application(ApplicationInputs inputs, Dialogs& dialogs);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    AppState& state() { return *m_state; }
+    MainWindow& window() { return *m_window; }
+    DictionaryStartup& dictionary() { return *m_dictionary; }
+    SettingsSetup& settings() { return *m_settings; }
+    FileOperations& fileOperations() { return *m_fileOperations; }
+
+private:
+    void attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database);
+    void setStartupHooks();
+
+    // Declared in the order they are built; each outlives what is built after it.
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<DictionaryStartup> m_dictionary;
+    std::unique_ptr<SettingsSetup> m_settings;
+    FileOperations* m_fileOperations = nullptr;
+};
+
+}  // namespace qm
