@@ -157,8 +157,17 @@ Result<void> TagDictionary::clearDatabase() {
         return cleared;
     }
     // The table is empty and stored; compacting only gives space back.
-    (void)m_database.compact();
+    compactOwnFile();
     return {};
+}
+
+void TagDictionary::compactOwnFile() {
+    // Under the lock and noted as this dictionary's own write, so that the next edit does not
+    // take the rewritten file for another program's change.
+    (void)writeExclusive([this]() -> Result<void> {
+        (void)m_database.compact();
+        return {};
+    });
 }
 
 Result<void> TagDictionary::setPassword(std::string_view password) {
@@ -204,7 +213,7 @@ Result<std::size_t> TagDictionary::importTextFile(const std::filesystem::path& t
     }
     m_tree.replaceWith(std::move(*tree));
     // The records are stored; compacting only gives space back, so its failure changes nothing.
-    (void)m_database.compact();
+    compactOwnFile();
     return records->size();
 }
 
