@@ -13,11 +13,13 @@
 #include "gui/settings/settings_setup.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/qt_translation.h"
 #include "gui/tags/dictionary_startup.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qm::setUpApplicationLook(app);
+    qm::installQtTranslation(app);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::filesystem::path home = qm::programFolder();
     qm::AppState state(home, std::move(arguments),

@@ -54,17 +54,32 @@ MessageAnswer fromQt(int button, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
+// The box of `request`: its detail behind the details button, Cancel (or No) preselected when
+// the request asks for it.
+void prepare(QMessageBox& box, const MessageRequest& request) {
+    box.setTextFormat(Qt::PlainText);
+    if (!request.details.isEmpty()) {
+        box.setDetailedText(request.details);
+    }
+    if (request.cancelIsDefault) {
+        const auto safe =
+            request.buttons == MessageButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
+        box.setDefaultButton(safe);
+        box.setEscapeButton(safe);
+    }
+}
+
 }  // namespace
 
 MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
-    box.setTextFormat(Qt::PlainText);
+    prepare(box, request);
     return fromQt(box.exec(), request.buttons);
 }
 
 void QtDialogs::timedMessage(QWidget* parent, const MessageRequest& request, int milliseconds) {
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
-    box.setTextFormat(Qt::PlainText);
+    prepare(box, request);
     QTimer::singleShot(milliseconds, &box, &QMessageBox::accept);
     box.exec();
 }

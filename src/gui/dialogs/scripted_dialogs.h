@@ -22,6 +22,8 @@ public:
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
         int milliseconds = 0;
+        QString details = {};
+        bool cancelIsDefault = false;
     };
 
     void queueAnswer(MessageAnswer answer) { m_answers.enqueue(answer); }
