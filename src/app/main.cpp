@@ -11,10 +11,12 @@
 #include "gui/dialogs/qt_dialogs.h"
 #include "gui/settings/app_look.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/qt_translation.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qm::setUpApplicationLook(app);
+    qm::installQtTranslation(app);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::filesystem::path home = qm::programFolder();
     qm::QtDialogs dialogs;

@@ -10,6 +10,7 @@
 #include "core/platform/stream_store.h"
 #include "core/settings/samba_shares.h"
 #include "gui/dialogs/qt_dialogs.h"
+#include "gui/shell/qt_translation.h"
 #include "viewer/viewer_startup.h"
 #include "viewer/viewer_window.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
         object = std::filesystem::path(argv[1]);
     }
     QApplication app(argc, argv);
+    qm::installQtTranslation(app);
     std::filesystem::path program =
         QFile::encodeName(QApplication::applicationFilePath()).toStdString();
     qm::peek::endOtherInstances(program);

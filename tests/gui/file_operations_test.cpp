@@ -280,6 +280,17 @@ void FileOperationsTest::copyNamesAndOpenFolder() {
     b.window->fileTabs()->setCurrentIndex(1);
     b.run("file.openFolder");
     QCOMPARE(b.opened.back(), QUrl::fromLocalFile(u"/srv/docs/"_s));
+    QVERIFY(b.fixture.dialogs.asked().isEmpty());
+    // No file manager to open it: the user is told why no window came, with the folder.
+    b.operations->openUrl = [](const QUrl&) { return false; };
+    b.run("file.openFolder");
+    QCOMPARE(b.fixture.dialogs.asked().size(), 1);
+    QVERIFY(b.fixture.dialogs.asked().back().text.contains(u"文件管理器"_s));
+    QVERIFY(b.fixture.dialogs.asked().back().text.contains(u"/srv/docs/"_s));
+    // No result row chosen: nothing to open, and the box says so.
+    b.window->searchResults()->setCurrentIndex(QModelIndex());
+    b.run("file.openFolder");
+    QCOMPARE(b.fixture.dialogs.asked().back().text, u"请先在搜索结果中选定一个文件或文件夹。"_s);
 }
 
 void FileOperationsTest::previewShowsPicturesOnly() {

@@ -107,8 +107,11 @@ void FolderCommandsTest::clearTagsBelowKeepsMemosAndFolderTags() {
     s.tree.writeMemo("其他.txt", "备注");
     s.fixture.dialogs.queueAnswer(MessageAnswer::Ok);
     s.run(u"folder.clearTagsBelow"_s);
-    QCOMPARE(s.texts().front(), u"确定要删除文件夹<"_s + s.window->folderTree()->currentPath() +
-                                    u">下所有文件的流标签信息？"_s);
+    const auto& asked = s.fixture.dialogs.asked().front();
+    QVERIFY2(asked.text.startsWith(u"确定要删除文件夹<"_s + s.window->folderTree()->currentPath() +
+                                   u">下（包括子文件夹）全部 5 个文件的流标签信息？"_s),
+             qPrintable(asked.text));
+    QVERIFY(asked.cancelByDefault);
     for (const char* file : {"合同a.txt", "合同b.txt", "其他.txt", "子夹/草稿.doc"}) {
         QCOMPARE(s.tree.record(file), "");
     }
@@ -144,6 +147,15 @@ void FolderCommandsTest::clearMemosBelowKeepsFolderMemo() {
 
 void FolderCommandsTest::nameTagsBelow() {
     Session s({u"2023"_s});
+    s.run(u"folder.setNameTagsBelow"_s);  // unanswered: Cancel renames nothing
+    const auto& asked = s.fixture.dialogs.asked().front();
+    QVERIFY2(asked.text.startsWith(u"确定要将文件夹<"_s + s.window->folderTree()->currentPath() +
+                                   u">下（包括子文件夹）全部 5 个文件的文件名标签"_s),
+             qPrintable(asked.text));
+    QVERIFY(asked.cancelByDefault);
+    QVERIFY(fs::exists(s.tree.root() / "其他.txt"));
+    QCOMPARE(s.tree.record("其他.txt"), "<文件>+杂项");
+    s.fixture.dialogs.queueAnswer(MessageAnswer::Ok);
     s.run(u"folder.setNameTagsBelow"_s);
     const fs::path renamed = s.tree.root() / "其他-QM[#2023].txt";
     QVERIFY(fs::exists(renamed));
@@ -164,7 +176,10 @@ void FolderCommandsTest::refusalsAndGuard() {
                            "folder.clearFolderTagsBelow", "folder.clearMemosBelow"}) {
         s.run(QLatin1String(id));
     }
-    QVERIFY(s.texts().isEmpty());
+    // Without a current folder nothing runs, and each command says why.
+    QCOMPARE(
+        s.texts(),
+        QStringList(5, u"请先在文件夹树中选定一个文件夹：本命令作用于该文件夹及其下所有文件。"_s));
     QCOMPARE(s.tree.record("子夹"), "<目录>+合同");
 }
 
@@ -294,6 +309,9 @@ void FolderCommandsTest::reorganiseOnMountedImage() {
     QCOMPARE(store.readFileRecord(folder / "$c.txt").value_or(""), "A+A");
     QCOMPARE(store.readFolderRecord(folder / "子").value_or(""), "<目录>+X+");
     QCOMPARE(fixture.dialogs.asked().first().title, u"请确认："_s);
+    QVERIFY(fixture.dialogs.asked().first().text.startsWith(
+        u"将处理以下 1 个磁盘："_s + QString::fromStdString(volume->string())));
+    QVERIFY(fixture.dialogs.asked().first().cancelByDefault);
     QCOMPARE(fixture.dialogs.asked().last().text, u"标签数据全部整理完毕！"_s);
     fs::remove_all(folder);
 }

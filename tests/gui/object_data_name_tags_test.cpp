@@ -38,6 +38,7 @@ private Q_SLOTS:
     void stripAsksRefusesMixedAndRenames();
     void retriedRenameLetsTheWindowRun();
     void refusedRenameOrRecordKeepsTheRowAndSaysWhy();
+    void aTakenNameWritesNothingAndSaysSo();
     void refusedRestoreAndStripKeepTheRowAndSayWhy();
     void replaceBelowNeedsACheckedTag();
 };
@@ -197,10 +198,35 @@ void ObjectDataNameTagsTest::refusedRenameOrRecordKeepsTheRowAndSaysWhy() {
     QVERIFY(fs::exists(w.at("locked.docx")));
     QCOMPARE(w.store().readFileRecord(w.at("locked.docx")).value_or(""), "<文件>+旧");
     QCOMPARE(w.row("locked.docx").tags, "<文件>+旧");
+    // Each object is named under what really happened to it.
     const QString said = w.askedTexts().last();
-    QVERIFY2(said.contains(u"有 2 个对象未能写入"_s), qPrintable(said));
+    QVERIFY2(said.contains(u"有 1 个对象未能写入，它们保留原有数据："_s), qPrintable(said));
+    QVERIFY2(said.contains(u"有 1 个对象的标签已写入，但其后的改名或记录未能完成：\n"_s),
+             qPrintable(said));
     QVERIFY(said.contains(QString::fromStdString(w.at("held.docx").string())));
     QVERIFY(said.contains(QString::fromStdString(w.at("locked.docx").string())));
+}
+
+// A name that is taken is found before the record is written: the box says that nothing changed
+// and why, in words of its own rather than "invalid input".
+void ObjectDataNameTagsTest::aTakenNameWritesNothingAndSaysSo() {
+    ObjectDataWindow w;
+    w.makeFile("empty.txt");
+    w.makeFile("empty-QM[#T].txt");
+    w.checkTags({u"T"_s}, {u"T"_s});
+    w.list();
+    w.select({"empty.txt"});
+    w.run("file.renameByTags");
+    QVERIFY(fs::exists(w.at("empty.txt")));
+    QCOMPARE(w.store().readFileRecord(w.at("empty.txt")).value_or("x"), "");
+    QCOMPARE(w.row("empty.txt").tags, "");
+    QVERIFY(!fs::exists(w.root() / "descript.ion"));
+    const auto& shown = w.dialogs.asked().last();
+    QVERIFY2(shown.text.startsWith(u"有 1 个对象未能写入，它们保留原有数据：\n名称冲突"_s),
+             qPrintable(shown.text));
+    QVERIFY(!shown.text.contains(u"输入的内容无效"_s));
+    QVERIFY2(!shown.text.contains(u"already exists"_s), qPrintable(shown.text));
+    QVERIFY2(shown.details.contains(u"already exists"_s), qPrintable(shown.details));
 }
 
 void ObjectDataNameTagsTest::refusedRestoreAndStripKeepTheRowAndSayWhy() {
@@ -237,6 +263,7 @@ void ObjectDataNameTagsTest::replaceBelowNeedsACheckedTag() {
     QVERIFY(fs::exists(w.at("plan.docx")));
     auto* model = static_cast<QStandardItemModel*>(w.window().tagTree()->model());
     model->findItems(u"T"_s).front()->setCheckState(Qt::Checked);
+    w.dialogs.queueAnswer(MessageAnswer::Ok);
     w.run("folder.setNameTagsBelow");
     QTRY_VERIFY(fs::exists(w.at("plan-QM[#T].docx")));
     QCOMPARE(w.store().readFileRecord(w.at("plan-QM[#T].docx")).value_or(""), "<文件>+T");

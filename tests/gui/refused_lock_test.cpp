@@ -36,10 +36,10 @@ void RefusedLockTest::aRefusedJobLockIsOneErrorDialog() {
     const auto& shown = w.dialogs.asked().last();
     QCOMPARE(shown.icon, MessageIcon::Error);
     const auto lockFile = window.state().programFolder() / "data" / ".disk-job.lock";
-    QVERIFY2(shown.text.startsWith(u"没有权限访问该对象。\n"_s +
-                                   QString::fromStdString(lockFile.string()) + u"\n"_s),
-             qPrintable(shown.text));
-    QVERIFY2(shown.text.contains(u"cannot lock the whole-disk jobs"_s), qPrintable(shown.text));
+    // The sentence is Chinese alone; the system's English wording waits behind the details.
+    QCOMPARE(shown.text, u"没有权限访问该对象。\n"_s + QString::fromStdString(lockFile.string()));
+    QVERIFY2(shown.details.contains(u"cannot lock the whole-disk jobs"_s),
+             qPrintable(shown.details));
     QCOMPARE(w.store().readFileRecord(w.at("a.txt")).value_or(""), "<文件>+A+A+");
     QVERIFY(!window.state().jobSlot().diskJobRunning());
 

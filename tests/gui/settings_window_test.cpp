@@ -308,6 +308,12 @@ void SettingsWindowTest::exportClearAndImport() {
     QVERIFY(text.has_value());
     QCOMPARE(codepage::decode(*text), "父ID,本ID,标签内容\r\n-1,0,项目\r\n-1,1,合同\r\n");
 
+    f.control<QPushButton>(settings_ui::kClearButton)->click();  // unanswered: Cancel
+    const auto& question = f.fixture.dialogs.asked().back();
+    QVERIFY2(question.text.contains(u"中的全部 2 个标签"_s), qPrintable(question.text));
+    QVERIFY(question.cancelByDefault);
+    QCOMPARE(f.dictionary->tree().size(), 2);
+    f.fixture.dialogs.queueAnswer(MessageAnswer::Ok);
     f.control<QPushButton>(settings_ui::kClearButton)->click();
     QCOMPARE(f.lastMessage(), u"标签数据库已经全部清空！"_s);
     QCOMPARE(f.dictionary->tree().size(), 0);

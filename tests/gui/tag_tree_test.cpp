@@ -247,7 +247,8 @@ private Q_SLOTS:
         w.fixture.dialogs.queueAnswer(MessageAnswer::Cancel);
         w.trigger("tagTree.clearAll");
         QCOMPARE(w.fixture.dialogs.asked().back().text,
-                 u"确定要删除所有标签？这一操作无法撤销！"_s);
+                 u"确定要删除标签数据库中全部 7 个标签？这一操作无法撤销！"_s);
+        QVERIFY(w.fixture.dialogs.asked().back().cancelByDefault);
         QCOMPARE(w.stored(), kSample);
         w.fixture.dialogs.queueAnswer(MessageAnswer::Ok);
         w.trigger("tagTree.clearAll");

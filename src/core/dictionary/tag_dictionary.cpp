@@ -158,8 +158,18 @@ Result<void> TagDictionary::clearDatabase() {
         return cleared;
     }
     // The table is empty and stored; compacting only gives space back.
-    logIfFailed("compacting the cleared tag dictionary", m_database.compact());
+    compactOwnFile();
     return {};
+}
+
+void TagDictionary::compactOwnFile() {
+    // Under the lock and noted as this dictionary's own write, so that the next edit does not
+    // take the rewritten file for another program's change.
+    logIfFailed("locking the tag dictionary to compact it",
+                writeExclusive([this]() -> Result<void> {
+                    logIfFailed("compacting the tag dictionary", m_database.compact());
+                    return {};
+                }));
 }
 
 Result<void> TagDictionary::setPassword(std::string_view password) {
@@ -205,7 +215,7 @@ Result<std::size_t> TagDictionary::importTextFile(const std::filesystem::path& t
     }
     m_tree.replaceWith(std::move(*tree));
     // The records are stored; compacting only gives space back, so its failure changes nothing.
-    logIfFailed("compacting the tag dictionary after an import", m_database.compact());
+    compactOwnFile();
     return records->size();
 }
 

@@ -82,6 +82,8 @@ private:
     // the file since this dictionary last read or wrote it, else runs `write` and notes the file.
     Result<void> writeExclusive(const std::function<Result<void>()>& write);
     Result<void> fillTree();
+    // Gives the space of removed rows back; its failure changes no stored tag.
+    void compactOwnFile();
     Result<const TagNode*> addUnder(const TagNode* parent, std::string text);
 
     FileIo& m_io;

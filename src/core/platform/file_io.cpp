@@ -162,7 +162,7 @@ public:
                           ::lstat(to.c_str(), &target) == 0 && source.st_dev == target.st_dev &&
                           source.st_ino == target.st_ino;
         if (!sameObject && ::lstat(to.c_str(), &target) == 0) {
-            return fail(ErrorCode::InvalidArgument, "already exists", to.string());
+            return fail(ErrorCode::NameTaken, "already exists", to.string());
         }
         if (std::rename(from.c_str(), to.c_str()) != 0) {
             return std::unexpected(ioError(errno, from));

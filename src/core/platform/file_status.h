@@ -36,6 +36,9 @@ std::optional<std::time_t> folderModifiedTime(int folderFd, const std::string& f
 // Whether `path` names an object (a dangling symbolic link included).
 bool objectExists(const std::string& path);
 bool isSymbolicLink(const std::string& path);
+// Whether both paths name one object (links not followed): a change of case only, on a volume
+// that ignores case, names the object itself.
+bool sameObject(const std::string& first, const std::string& second);
 // Whether entry `name` of the open folder (or `path`) is a symbolic link.
 bool entryIsSymbolicLink(int folderFd, const char* name, const std::string& path);
 

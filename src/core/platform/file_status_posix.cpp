@@ -82,6 +82,12 @@ bool objectExists(const std::string& path) {
     return linkStatOf(path.c_str()).has_value();
 }
 
+bool sameObject(const std::string& first, const std::string& second) {
+    auto a = linkStatOf(first.c_str());
+    auto b = linkStatOf(second.c_str());
+    return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
 bool isSymbolicLink(const std::string& path) {
     auto st = linkStatOf(path.c_str());
     return st && S_ISLNK(st->st_mode);

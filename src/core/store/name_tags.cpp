@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "core/platform/file_status.h"
 #include "core/store/files_below.h"
 #include "core/store/path_routines.h"
 #include "core/store/record_update.h"
@@ -68,20 +69,41 @@ void renameCurrent(RecordUpdater& updater, ObjectResult& result, const std::stri
     result.changed = true;
 }
 
+// A rename that cannot happen is found before the record is written, so that the file keeps
+// its old record as well as its old name: another object already has the new name.
+Result<void> checkRenameTarget(const std::filesystem::path& file, const std::string& newName) {
+    if (newName == file.filename().string()) {
+        return {};
+    }
+    const std::filesystem::path target = file.parent_path() / newName;
+    if (objectExists(target.string()) && !sameObject(file.string(), target.string())) {
+        return fail(
+            ErrorCode::NameTaken,
+            fmt::format("cannot rename to {}: an object of that name already exists", newName),
+            file.string());
+    }
+    return {};
+}
+
 // Writes the tag record of a file and renames it by the tags (apply and set-below).
 void tagByName(RecordUpdater& updater, const std::filesystem::path& file,
                const std::vector<std::string>& tags, bool trailing, const RenameOptions& rename) {
     const std::string record = buildRecord(kFileMarker, tags, trailing);
-    ObjectResult& result = updater.apply(file,
-                                         [&](const std::filesystem::path& object, ObjectKind kind,
-                                             const std::string&) -> Result<RecordUpdate> {
-                                             if (auto ok = requireFile(object, kind); !ok) {
-                                                 return ok;
-                                             }
-                                             return RecordUpdate::write(record);
-                                         });
+    const std::string newName = nameWithTags(file.filename().string(), tags);
+    ObjectResult& result =
+        updater.apply(file,
+                      [&](const std::filesystem::path& object, ObjectKind kind,
+                          const std::string&) -> Result<RecordUpdate> {
+                          if (auto ok = requireFile(object, kind); !ok) {
+                              return ok;
+                          }
+                          if (auto ok = checkRenameTarget(object, newName); !ok) {
+                              return std::unexpected(ok.error());
+                          }
+                          return RecordUpdate::write(record);
+                      });
     if (result.changed) {  // a file whose record was refused keeps its old name too
-        renameCurrent(updater, result, nameWithTags(file.filename().string(), tags), rename);
+        renameCurrent(updater, result, newName, rename);
     }
 }
 
@@ -98,8 +120,8 @@ Result<void> renameWithRetry(FileIo& files, const std::filesystem::path& from,
         }
         last = renamed.error();
         // An existing target, a refused name or a vanished file will not change by waiting.
-        if (last.code == ErrorCode::InvalidArgument || last.code == ErrorCode::NotFound ||
-            attempt == attempts) {
+        if (last.code == ErrorCode::InvalidArgument || last.code == ErrorCode::NameTaken ||
+            last.code == ErrorCode::NotFound || attempt == attempts) {
             return fail(
                 last.code,
                 fmt::format("could not rename to {} ({} attempt{}): {}", to.filename().string(),

@@ -236,16 +236,35 @@ void FileOperations::openContainingFolder() {
         return;
     }
     const QModelIndex current = m_window.searchResults()->currentIndex();
-    if (current.isValid()) {
-        const ObjectRow& row = m_window.searchResults()->results()->rowAt(current.row());
-        openUrl(QUrl::fromLocalFile(QString::fromStdString(row.folder)));
+    if (!current.isValid()) {
+        m_window.dialogs().refuse(&m_window, QString(),
+                                  QStringLiteral("请先在搜索结果中选定一个文件或文件夹。"));
+        return;
     }
+    const ObjectRow& row = m_window.searchResults()->results()->rowAt(current.row());
+    openInFileManager(QString::fromStdString(row.folder));
 }
 
 void FileOperations::openCurrentFolder() {
     const QString folder = currentFolderOf(m_window);
-    if (!folder.isEmpty()) {
-        openUrl(QUrl::fromLocalFile(folder));
+    if (folder.isEmpty()) {
+        m_window.dialogs().refuse(&m_window, QString(),
+                                  QStringLiteral("请先在文件夹树中选定一个文件夹。"));
+        return;
+    }
+    openInFileManager(folder);
+}
+
+// The system hands the folder to the user's file manager; when there is none (or it refuses),
+// the user learns why no window opened.
+void FileOperations::openInFileManager(const QString& folder) {
+    if (!openUrl(QUrl::fromLocalFile(folder))) {
+        m_window.dialogs().message(
+            &m_window,
+            {QStringLiteral("错误"),
+             QStringLiteral("未能打开文件夹：系统中没有可用的文件管理器，或它拒绝打开。\n") +
+                 folder,
+             MessageIcon::Error, MessageButtons::Ok});
     }
 }
 

@@ -48,6 +48,7 @@ public:
     void moveTo();
     void deleteSelected();
     void openContainingFolder();
+    void openInFileManager(const QString& folder);
     void openCurrentFolder();
     void copyNames();
     // The row click: previews a picture, closes the preview for any other row.

@@ -19,6 +19,7 @@ struct MessageRequest {
     QString text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    QString details = {};  // the system's own wording, behind the box's details button
     // Enter answers Cancel (or No): for questions whose yes loses something.
     bool cancelByDefault = false;
 };
@@ -61,6 +62,13 @@ public:
     bool confirm(QWidget* parent, const QString& title, const QString& text) {
         return message(parent, {title, text, MessageIcon::Question, MessageButtons::OkCancel}) ==
                MessageAnswer::Ok;
+    }
+    // A question before a change that cannot be undone: Cancel is preselected, so a hasty
+    // Enter changes nothing.
+    bool confirmDestructive(QWidget* parent, const QString& title, const QString& text) {
+        MessageRequest request{title, text, MessageIcon::Warning, MessageButtons::OkCancel};
+        request.cancelByDefault = true;
+        return message(parent, request) == MessageAnswer::Ok;
     }
 };
 

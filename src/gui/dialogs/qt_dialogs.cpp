@@ -56,6 +56,21 @@ MessageAnswer fromQt(int button, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
+// The box of `request`: its detail behind the details button, Cancel (or No) preselected when
+// the request asks for it.
+void prepare(QMessageBox& box, const MessageRequest& request) {
+    box.setTextFormat(Qt::PlainText);
+    if (!request.details.isEmpty()) {
+        box.setDetailedText(request.details);
+    }
+    if (request.cancelByDefault && request.buttons != MessageButtons::Ok) {
+        const auto safe =
+            request.buttons == MessageButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
+        box.setDefaultButton(safe);
+        box.setEscapeButton(safe);
+    }
+}
+
 }  // namespace
 
 MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request) {
@@ -65,17 +80,13 @@ MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request)
         return box.answer();
     }
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
-    box.setTextFormat(Qt::PlainText);
-    if (request.cancelByDefault && request.buttons != MessageButtons::Ok) {
-        box.setDefaultButton(request.buttons == MessageButtons::YesNo ? QMessageBox::No
-                                                                      : QMessageBox::Cancel);
-    }
+    prepare(box, request);
     return fromQt(box.exec(), request.buttons);
 }
 
 void QtDialogs::timedMessage(QWidget* parent, const MessageRequest& request, int milliseconds) {
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
-    box.setTextFormat(Qt::PlainText);
+    prepare(box, request);
     QTimer::singleShot(milliseconds, &box, &QMessageBox::accept);
     box.exec();
 }

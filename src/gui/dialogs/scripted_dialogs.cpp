@@ -4,7 +4,7 @@ namespace qm {
 
 MessageAnswer ScriptedDialogs::message(QWidget*, const MessageRequest& request) {
     m_asked.append({Kind::Message, request.title, request.text, request.icon, request.buttons, 0,
-                    request.cancelByDefault});
+                    request.details, request.cancelByDefault});
     if (!m_answers.isEmpty()) {
         return m_answers.dequeue();
     }
@@ -21,7 +21,7 @@ MessageAnswer ScriptedDialogs::message(QWidget*, const MessageRequest& request) 
 
 void ScriptedDialogs::timedMessage(QWidget*, const MessageRequest& request, int milliseconds) {
     m_asked.append({Kind::TimedMessage, request.title, request.text, request.icon, request.buttons,
-                    milliseconds});
+                    milliseconds, request.details});
 }
 
 std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& title,

@@ -22,6 +22,7 @@ public:
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
         int milliseconds = 0;
+        QString details = {};
         bool cancelByDefault = false;
     };
 

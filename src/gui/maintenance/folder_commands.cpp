@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "core/maintenance/export_job.h"
+#include "core/store/file_count.h"
 #include "core/store/memo.h"
 #include "core/store/name_tags.h"
 #include "core/store/tag_store.h"
@@ -78,9 +79,19 @@ void FolderCommands::runBelow(const QString& waitText, Work work, std::function<
         });
 }
 
+bool FolderCommands::requireFolder(const QString& folder) {
+    if (isWalkableFolder(folder)) {
+        return true;
+    }
+    m_window.dialogs().refuse(
+        &m_window, QString(),
+        QStringLiteral("请先在文件夹树中选定一个文件夹：本命令作用于该文件夹及其下所有文件。"));
+    return false;
+}
+
 void FolderCommands::addTagsBelow() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
+    if (!requireFolder(folder)) {
         return;
     }
     if (!m_window.dialogs().confirm(&m_window, QString(),
@@ -105,16 +116,20 @@ void FolderCommands::addTagsBelow() {
 
 void FolderCommands::clearTagsBelow() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
+    if (!requireFolder(folder)) {
         return;
     }
-    if (!m_window.dialogs().confirm(&m_window, QString(),
-                                    QStringLiteral("确定要删除文件夹<") + folder +
-                                        QStringLiteral(">下所有文件的流标签信息？"))) {
+    const fs::path root = folder.toStdString();
+    const QString question =
+        QStringLiteral(
+            "确定要删除文件夹<%1>下（包括子文件夹）全部 %2 个文件的流标签信息？"
+            "\n这一操作无法撤销。")
+            .arg(folder)
+            .arg(countFilesBelow(root));
+    if (!m_window.dialogs().confirmDestructive(&m_window, QString(), question)) {
         return;
     }
     m_window.currentTags()->clear();
-    const fs::path root = folder.toStdString();
     runBelow(
         QStringLiteral("正在删除该文件夹下所有文件的流标签数据，请稍候..."),
         [root](TagStore& store, const BatchOptions& options) -> Result<BelowSummary> {
@@ -128,7 +143,7 @@ void FolderCommands::clearTagsBelow() {
 
 void FolderCommands::setFolderTagsBelow() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
+    if (!requireFolder(folder)) {
         return;
     }
     const std::vector<std::string> tags = checkedTagList(m_window);
@@ -148,7 +163,7 @@ void FolderCommands::setFolderTagsBelow() {
 
 void FolderCommands::clearFolderTagsBelow() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
+    if (!requireFolder(folder)) {
         return;
     }
     m_window.currentTags()->clear();
@@ -163,7 +178,7 @@ void FolderCommands::clearFolderTagsBelow() {
 
 void FolderCommands::clearMemosBelow() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
+    if (!requireFolder(folder)) {
         return;
     }
     m_window.searchResults()->results()->clear();
@@ -182,7 +197,7 @@ void FolderCommands::clearMemosBelow() {
 
 void FolderCommands::setNameTagsBelow() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
+    if (!requireFolder(folder)) {
         return;
     }
     const std::vector<std::string> tags = checkedTagList(m_window);
@@ -190,8 +205,17 @@ void FolderCommands::setNameTagsBelow() {
         m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请至少勾选一个标签"));
         return;
     }
-    fillCurrentTags(QStringLiteral("<文件>"), tags);
     const fs::path root = folder.toStdString();
+    const QString question =
+        QStringLiteral(
+            "确定要将文件夹<%1>下（包括子文件夹）全部 %2 个文件的文件名标签替换为已勾选标签吗？"
+            "\n文件将被改名，这一操作无法撤销。")
+            .arg(folder)
+            .arg(countFilesBelow(root));
+    if (!m_window.dialogs().confirmDestructive(&m_window, QString(), question)) {
+        return;
+    }
+    fillCurrentTags(QStringLiteral("<文件>"), tags);
     runBelow(
         QString(),
         [root, tags](TagStore& store, const BatchOptions& options) {
@@ -202,8 +226,8 @@ void FolderCommands::setNameTagsBelow() {
 
 void FolderCommands::exportFolder() {
     const QString folder = currentFolder(m_window);
-    if (!isWalkableFolder(folder)) {
-        return;  // nothing to export; the file would only hold nothing
+    if (!requireFolder(folder)) {
+        return;
     }
     startJobFor<Result<ExportResult>>(
         m_window.jobs(), JobKind::Walk,

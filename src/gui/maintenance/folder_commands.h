@@ -34,6 +34,9 @@ public:
     void exportFolder();
 
 private:
+    // False, after telling the user, when no folder is current ("我的电脑" or nothing): every
+    // command here works on one folder and everything below it.
+    bool requireFolder(const QString& folder);
     using Work = std::function<Result<BelowSummary>(TagStore&, const BatchOptions&)>;
     // Runs `work` on the current folder's tree; `after` runs on the user-interface thread when
     // the run was not refused as a whole.

@@ -1,5 +1,6 @@
 #include "gui/maintenance/maintenance_commands.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 
@@ -29,6 +30,18 @@ std::vector<RewriteRoot> rootsOf(const std::vector<Drive>& drives) {
         roots.push_back({drive.mountPoint, true});
     }
     return roots;
+}
+
+// The disks a whole-disk command is about to go through, named with their count, so that the
+// question says what will be touched.
+QString drivesText(const std::vector<Drive>& drives) {
+    QStringList names;
+    for (const Drive& drive : drives) {
+        names << QString::fromStdString(drive.mountPoint.string());
+    }
+    return QStringLiteral("将处理以下 %1 个磁盘：%2\r\n\r\n")
+        .arg(drives.size())
+        .arg(names.join(QStringLiteral("、")));
 }
 
 }  // namespace
@@ -74,19 +87,22 @@ void MaintenanceCommands::exportAllDrives() {
 }
 
 void MaintenanceCommands::reorganise() {
-    if (!m_window.dialogs().confirm(
+    const std::vector<Drive> drives = m_drives();
+    if (!m_window.dialogs().confirmDestructive(
             &m_window, kConfirmTitle,
-            QStringLiteral("本功能将自动扫描用户所有磁盘，并重新整理所有文档和文件夹的标签数据（不"
-                           "会改动备注数据）"
-                           "\r\n\r\n<"
-                           "可以略微提升标签数据的读写和查询速度，对于频繁更改文档标签的用户，每隔"
-                           "数月运行一次即可>"
-                           "\r\n\r\n警告：整理标签数据会使所有带有标签信息的文档的<修改日期>"
-                           "时间戳改为当前时间！"
-                           "\r\n\r\n并且这可能耗费较长时间，您确定要执行这一功能吗？"))) {
+            drivesText(drives) +
+                QStringLiteral(
+                    "本功能将自动扫描用户所有磁盘，并重新整理所有文档和文件夹的标签数据（不"
+                    "会改动备注数据）"
+                    "\r\n\r\n<"
+                    "可以略微提升标签数据的读写和查询速度，对于频繁更改文档标签的用户，每隔"
+                    "数月运行一次即可>"
+                    "\r\n\r\n警告：整理标签数据会使所有带有标签信息的文档的<修改日期>"
+                    "时间戳改为当前时间！"
+                    "\r\n\r\n并且这可能耗费较长时间，您确定要执行这一功能吗？"))) {
         return;
     }
-    const auto roots = rootsOf(m_drives());
+    const auto roots = rootsOf(drives);
     JobSlot& slot = m_window.state().jobSlot();
     startRewrite(
         m_window.controls().get<QTimer>(ui::kReorganiseTimer), QString(),
@@ -113,13 +129,16 @@ void MaintenanceCommands::renameTag() {
         return;
     }
     m_newTag = *newTag;
-    if (!dialogs.confirm(
+    const std::vector<Drive> drives = m_drives();
+    if (!dialogs.confirmDestructive(
             &m_window, kConfirmTitle,
-            QStringLiteral("本功能将自动扫描用户所有磁盘，并将所有用户指定的旧标签修改为新标签。"
-                           "\r\n\r\n并且这可能耗费较长时间，您确定要执行这一功能吗？"))) {
+            drivesText(drives) +
+                QStringLiteral(
+                    "本功能将自动扫描用户所有磁盘，并将所有用户指定的旧标签修改为新标签。"
+                    "\r\n\r\n并且这可能耗费较长时间，您确定要执行这一功能吗？"))) {
         return;
     }
-    const auto roots = rootsOf(m_drives());
+    const auto roots = rootsOf(drives);
     JobSlot& slot = m_window.state().jobSlot();
     startRewrite(
         m_window.controls().get<QTimer>(ui::kRenameTimer),

@@ -1,5 +1,7 @@
 #include "gui/maintenance/outcome_text.h"
 
+#include <QStringList>
+
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
@@ -17,8 +19,8 @@ QString pathText(const std::filesystem::path& path) {
 }
 
 template <typename Failure, typename Describe>
-QString listFailures(const std::vector<Failure>& failures, Describe describe) {
-    QString text = QStringLiteral("有 %1 个对象未能写入，它们保留原有数据：").arg(failures.size());
+QString listSome(const QString& lead, const std::vector<Failure>& failures, Describe describe) {
+    QString text = lead;
     for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i) {
         text += QStringLiteral("\n") + describe(failures[i]);
     }
@@ -28,9 +30,40 @@ QString listFailures(const std::vector<Failure>& failures, Describe describe) {
     return text;
 }
 
-void showError(MainWindow& window, const QString& text) {
-    window.dialogs().message(
-        &window, {QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok});
+template <typename Failure, typename Describe>
+QString listFailures(const std::vector<Failure>& failures, Describe describe) {
+    return listSome(QStringLiteral("有 %1 个对象未能写入，它们保留原有数据：").arg(failures.size()),
+                    failures, describe);
+}
+
+QString resultText(const ObjectResult& failure) {
+    return failure.error ? errorText(*failure.error) : pathText(failure.path);
+}
+
+// The English detail of every listed failure, for the box's details part.
+template <typename Failure, typename ErrorOf>
+QString detailsOf(const std::vector<Failure>& failures, ErrorOf errorOf) {
+    QStringList lines;
+    for (const Failure& failure : failures) {
+        if (const Error* error = errorOf(failure)) {
+            lines << errorDetails(*error);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+const Error* errorOfResult(const ObjectResult& result) {
+    return result.error ? &*result.error : nullptr;
+}
+
+const Error* errorOfFailure(const ObjectFailure& failure) {
+    return &failure.error;
+}
+
+void showError(MainWindow& window, const QString& text, const QString& details = {}) {
+    MessageRequest request{QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok};
+    request.details = details;
+    window.dialogs().message(&window, request);
 }
 
 }  // namespace
@@ -42,9 +75,23 @@ QString stoppedText(std::size_t visited, std::size_t changed) {
 }
 
 QString failuresText(const std::vector<ObjectResult>& failures) {
-    return listFailures(failures, [](const ObjectResult& failure) {
-        return failure.error ? errorText(*failure.error) : pathText(failure.path);
-    });
+    // An object whose record was written but whose rename (or mirror line) failed did change:
+    // it is named apart, so that no box says it kept its old data.
+    std::vector<ObjectResult> unchanged;
+    std::vector<ObjectResult> halfDone;
+    for (const ObjectResult& failure : failures) {
+        (failure.changed ? halfDone : unchanged).push_back(failure);
+    }
+    QStringList parts;
+    if (!unchanged.empty()) {
+        parts << listFailures(unchanged, resultText);
+    }
+    if (!halfDone.empty()) {
+        parts << listSome(QStringLiteral("有 %1 个对象的标签已写入，但其后的改名或记录未能完成：")
+                              .arg(halfDone.size()),
+                          halfDone, resultText);
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString failuresText(const std::vector<ObjectFailure>& failures) {
@@ -65,7 +112,7 @@ bool reportOutcome(MainWindow& window, const BelowSummary& summary) {
         return false;
     }
     summary.failures.empty() ? window.dialogs().inform(&window, QStringLiteral("信息："), text)
-                             : showError(window, text);
+                             : showError(window, text, detailsOf(summary.failures, errorOfResult));
     return true;
 }
 
@@ -82,7 +129,7 @@ bool reportOutcome(MainWindow& window, const JobReport& report) {
         return false;
     }
     report.failures.empty() ? window.dialogs().inform(&window, QStringLiteral("信息："), text)
-                            : showError(window, text);
+                            : showError(window, text, detailsOf(report.failures, errorOfFailure));
     return true;
 }
 
@@ -96,12 +143,13 @@ bool reportFailedObjects(MainWindow& window, const std::vector<ObjectResult>& re
     if (failures.empty()) {
         return false;
     }
-    showError(window, failuresText(failures));
+    showError(window, failuresText(failures), detailsOf(failures, errorOfResult));
     return true;
 }
 
 void reportFailure(MainWindow& window, const Error* error, const QString& failure) {
-    showError(window, error ? errorText(*error) : failure);
+    showError(window, error ? errorText(*error) : failure,
+              error ? errorDetails(*error) : QString());
 }
 
 void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& result,

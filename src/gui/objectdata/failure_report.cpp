@@ -10,9 +10,10 @@ namespace qm {
 
 namespace {
 
-void showError(MainWindow& window, const QString& text) {
-    window.dialogs().message(
-        &window, {QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok});
+void showError(MainWindow& window, const QString& text, const QString& details) {
+    MessageRequest request{QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok};
+    request.details = details;
+    window.dialogs().message(&window, request);
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ void reportError(MainWindow& window, const QString& what, const Error& error) {
     if (error.code == ErrorCode::TooLarge && !error.path.empty()) {
         text += QLatin1Char('\n') + limitText(error.path);
     }
-    showError(window, text);
+    showError(window, text, errorDetails(error));
 }
 
 }  // namespace qm

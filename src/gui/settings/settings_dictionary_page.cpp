@@ -157,6 +157,13 @@ void SettingsWindow::clearDictionary() {
     if (!dictionaryReady()) {
         return;
     }
+    const QString question =
+        QStringLiteral("确定要清空标签数据库<%1>中的全部 %2 个标签吗？这一操作无法撤销！")
+            .arg(QString::fromStdString(m_dictionary->database().file().string()))
+            .arg(m_dictionary->tree().size());
+    if (!m_window.dialogs().confirmDestructive(this, QStringLiteral("设置"), question)) {
+        return;
+    }
     if (auto cleared = m_dictionary->clearDatabase(); !cleared) {
         tell(errorText(cleared.error()));
         return;

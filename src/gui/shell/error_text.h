@@ -1,5 +1,6 @@
-// The one table from error code to the sentence the user reads: Chinese, then the object and the
-// system's detail, so that no bare English system text reaches a dialog on its own.
+// The one table from error code to the sentence the user reads: Chinese, then the object the
+// error concerns. The system's own English wording never stands in the sentence; it goes to the
+// details part of a box (errorDetails), for a user who wants to look it up.
 #pragma once
 
 #include <QString>
@@ -10,8 +11,14 @@ namespace qm {
 
 // The Chinese sentence for `code` alone.
 QString errorSentence(ErrorCode code);
+// The Chinese sentence for a system error number the user meets often, or an empty text for
+// one this table does not name (the code's sentence is then used).
+QString systemErrorSentence(int systemError);
 
-// The sentence, then the path the error concerns and the system's detail, one per line.
+// The sentence (the system error's own when the table knows it, found from the system's text at
+// the end of the message), then the path it concerns.
 QString errorText(const Error& error);
+// The system's detail as the CLI and the log print it ("PATH: message"), for a box's details.
+QString errorDetails(const Error& error);
 
 }  // namespace qm

@@ -242,10 +242,10 @@ void TagTreeController::clearBarAndChecks() {
 }
 
 void TagTreeController::clearAllTags() {
-    const MessageRequest question{kBoxTitle,
-                                  QStringLiteral("确定要删除所有标签？这一操作无法撤销！"),
-                                  MessageIcon::None, MessageButtons::OkCancel};
-    if (m_dialogs.message(&m_window, question) != MessageAnswer::Ok) {
+    const QString question =
+        QStringLiteral("确定要删除标签数据库中全部 %1 个标签？这一操作无法撤销！")
+            .arg(m_model.tree().size());
+    if (!m_dialogs.confirmDestructive(&m_window, kBoxTitle, question)) {
         return;
     }
     if (auto cleared = m_model.clearAllTags(); !cleared) {
@@ -277,7 +277,9 @@ void TagTreeController::dropped(const QModelIndex& dragged, const DropTarget& ta
 }
 
 void TagTreeController::report(const Error& error) {
-    m_dialogs.refuse(&m_window, kErrorTitle, errorText(error));
+    MessageRequest request{kErrorTitle, errorText(error)};
+    request.details = errorDetails(error);
+    m_dialogs.message(&m_window, request);
 }
 
 bool TagTreeController::eventFilter(QObject* watched, QEvent* event) {

@@ -243,6 +243,30 @@ TEST(TagDictionary, ClearingTheDatabaseEmptiesTreeAndTable) {
     EXPECT_EQ(f.restart(), "");
 }
 
+// Compacting rewrites the file after the import or the clear has stored it; that is this
+// dictionary's own change, so the next edit must go through rather than meet a Conflict.
+TEST(TagDictionary, ItsOwnImportOrClearIsNoOtherProgramsChange) {
+    for (const bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed" : "plain");
+        Fixture f;
+        TagDictionary dict = f.make();
+        ASSERT_TRUE(dict.open(""));
+        if (sealed) {
+            ASSERT_TRUE(dict.setPassword("pw"));
+        }
+        f.fill(dict, "A(A1) B");
+        ASSERT_TRUE(dict.exportTextFile(f.text));
+        auto imported = dict.importTextFile(f.text);
+        ASSERT_TRUE(imported) << imported.error().message;
+        auto renamed = dict.setTagText(tagNamed(dict.tree(), "B"), "C");
+        ASSERT_TRUE(renamed) << renamed.error().message;
+        ASSERT_TRUE(dict.clearDatabase());
+        auto added = dict.addTopLevelTag("D");
+        ASSERT_TRUE(added) << added.error().message;
+        EXPECT_EQ(f.restart(sealed ? "pw" : ""), "D");
+    }
+}
+
 // Two programs hold the same dictionary in memory (the main window and quillmark-cli): the one
 // whose copy is stale must not write it over the other's change, plain or encrypted.
 TEST(TagDictionary, AStaleCopyReloadsInsteadOfOverwritingAnotherProgramsChange) {

@@ -158,13 +158,24 @@ TEST_P(NameTagsTest, AFailingRenameIsRetriedABoundedNumberOfTimesAndReported) {
     EXPECT_EQ(readBytes(fresh() / "descript.ion"), "\r\n" + line("busy.txt", gbk::kFile + "+T"));
 }
 
-TEST_P(NameTagsTest, AnExistingTargetIsNeitherReplacedNorRetried) {
+// The taken name is found before anything is written, in both the selected-files and the
+// whole-folder command: the file keeps its old record and no mirror line is written.
+TEST_P(NameTagsTest, AnExistingTargetIsNeitherReplacedNorRetriedAndNothingIsWritten) {
     auto file = makeFile(fresh() / "a.txt", "mine");
     auto other = makeFile(fresh() / "a-QM[#T].txt", "other");
     auto results = applyNameTags(store, {file}, {"T"}, {}, {3, std::chrono::hours(1)}).value();
-    EXPECT_FALSE(results[0].ok());
+    ASSERT_FALSE(results[0].ok());
+    EXPECT_EQ(results[0].error->code, ErrorCode::NameTaken);
+    EXPECT_FALSE(results[0].changed);
     EXPECT_EQ(readBytes(other), "other");
     EXPECT_EQ(readBytes(file), "mine");
+    EXPECT_EQ(rawStream(file, "streamtag"), "<missing>");
+    EXPECT_FALSE(std::filesystem::exists(fresh() / "descript.ion"));
+
+    auto below = setNameTagsBelow(store, fresh(), {"T"}, {}, quick).value();
+    ASSERT_EQ(below.failures.size(), 1u);
+    EXPECT_EQ(below.failures[0].error->code, ErrorCode::NameTaken);
+    EXPECT_EQ(rawStream(file, "streamtag"), "<missing>");
 }
 
 TEST_P(NameTagsTest, ARefusedRecordLeavesTheNameAlone) {
