@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libfmt-dev
   ntfs-3g attr fuse3 dosfstools fusefat xvfb xauth fonts-wqy-microhei clang-format help2man
-  zip unzip samba samba-vfs-modules smbclient
+  zip unzip rsync samba samba-vfs-modules smbclient
 )
 
 missing=()

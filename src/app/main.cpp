@@ -12,7 +12,9 @@
 #include "gui/settings/app_look.h"
 #include "gui/settings/settings_setup.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/guard_status.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/status_bar.h"
 #include "gui/tags/dictionary_startup.h"
 
 int main(int argc, char* argv[]) {
@@ -30,6 +32,7 @@ int main(int argc, char* argv[]) {
     qm::SettingsSetup settings(window, &dictionary.dictionary());
     settings.install();
     (new qm::FileOperations(window))->install();
+    qm::installGuardStatus(*window.status(), *state.userServices);
     // Copies of attachments left by a copy of the program that was killed outright.
     qm::PrivateTempFolder::removeStale(qm::kAttachmentFolderPrefix);
     // Ended by SIGTERM, the program closes as if the window were closed, so nothing it keeps in
