@@ -1,7 +1,13 @@
 # cmake --install: the three programs, an application-menu entry for Quillmark, a hidden entry
-# for Quillpeek (file managers start it), the icon under both names, and a manual page for
-# quillmark-cli made from its own --help by help2man.
+# for Quillpeek (file managers start it), the icon under both names (scalable, and PNG in the
+# usual sizes drawn from it by rsvg-convert), the AppStream description, the manual pages of
+# quillmark and quillpeek, and one for quillmark-cli made from its own --help by help2man.
 include(GNUInstallDirs)
+
+set(QUILLMARK_APPSTREAM_ID org.quillmark.quillmark CACHE STRING
+    "AppStream id of Quillmark, the name of its metainfo file")
+set(QUILLMARK_WEBSITE https://quillmark.org CACHE STRING
+    "Home page named in the AppStream description, which also serves its screenshot")
 
 install(TARGETS quillmark quillpeek quillmark-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -15,6 +21,35 @@ foreach(entry quillmark quillpeek)
     install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/quillmark.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${entry}.svg)
 endforeach()
+
+set(metainfo ${CMAKE_BINARY_DIR}/dist/${QUILLMARK_APPSTREAM_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/dist/linux/quillmark.metainfo.xml.in ${metainfo} @ONLY)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/quillmark.1 ${PROJECT_SOURCE_DIR}/dist/linux/quillpeek.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+find_program(RSVG_CONVERT rsvg-convert)
+if(RSVG_CONVERT)
+    set(icons)
+    foreach(size 16 22 24 32 48 64 128 256)
+        set(icon ${CMAKE_BINARY_DIR}/dist/icons/${size}x${size}/quillmark.png)
+        add_custom_command(OUTPUT ${icon}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist/icons/${size}x${size}
+            COMMAND ${RSVG_CONVERT} --width ${size} --height ${size}
+                    --output ${icon} ${PROJECT_SOURCE_DIR}/dist/linux/quillmark.svg
+            DEPENDS ${PROJECT_SOURCE_DIR}/dist/linux/quillmark.svg
+            COMMENT "Drawing the ${size}x${size} icon" VERBATIM)
+        list(APPEND icons ${icon})
+        foreach(name quillmark quillpeek)
+            install(FILES ${icon} RENAME ${name}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+        endforeach()
+    endforeach()
+    add_custom_target(quillmark-icons ALL DEPENDS ${icons})
+else()
+    message(WARNING "rsvg-convert not found: only the scalable icon is installed (scripts/setup.sh installs it)")
+endif()
 
 find_program(HELP2MAN help2man)
 if(HELP2MAN)

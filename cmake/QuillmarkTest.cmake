@@ -1,6 +1,6 @@
 # quillmark_add_test(NAME SOURCES... [LIBS ...] [QT])
 # Builds one test executable and registers it in CTest with the environment every test runs in:
-# offscreen Qt, a UTF-8 locale and a fresh program folder of its own.
+# offscreen Qt (on one 1400 by 900 screen), a UTF-8 locale and a fresh program folder of its own.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -13,6 +13,10 @@ function(quillmark_add_test name)
             QUILLMARK_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}
             QUILLMARK_BIN_DIR=${CMAKE_BINARY_DIR}/bin)
     if(ARG_QT)
+        # A desktop-sized screen (the offscreen default is 800 by 800, smaller than the main
+        # window), so windows kept on the screen stand where they ask to be.
+        list(TRANSFORM env REPLACE "^QT_QPA_PLATFORM=offscreen$"
+             "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_screens.json")
         target_link_libraries(${name} PRIVATE Qt6::Test quillmark_qt_options)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)

@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libfmt-dev
   ntfs-3g attr fuse3 dosfstools fusefat xvfb xauth fonts-wqy-microhei clang-format help2man
   zip unzip rsync samba samba-vfs-modules smbclient
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin openbox
 )
 
 missing=()

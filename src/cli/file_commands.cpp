@@ -21,7 +21,18 @@ namespace fs = std::filesystem;
 
 struct Arguments {
     std::vector<std::string> paths;
+    bool keepTagsInNames = false;
 };
+
+// A target without streams refuses tagged objects unless the user lets the tags travel in names.
+Error withNameTagHint(Error error) {
+    if (error.code == ErrorCode::NoStreams) {
+        error.message +=
+            " (--keep-tags-in-names copies anyway, the tags kept only in the name "
+            "block and the target folder's descript.ion)";
+    }
+    return error;
+}
 
 // A check that refused the whole command: the object it concerns, and the status of its code.
 void reportRefusal(Context& context, const Error& error) {
@@ -45,11 +56,11 @@ std::vector<fs::path> leftBelow(const fs::path& source, const std::vector<fs::pa
     return below;
 }
 
-void printTransfer(Context& context, const fileops::TransferOutcome& outcome,
-                   const fs::path& target) {
+void printTransfer(Context& context, const fileops::TransferOutcome& outcome) {
     nlohmann::json array = nlohmann::json::array();
-    for (const fs::path& source : outcome.done) {
-        const fs::path placed = target / source.filename();
+    for (size_t n = 0; n < outcome.done.size(); ++n) {
+        const fs::path& source = outcome.done[n];
+        const fs::path& placed = outcome.placed[n];
         nlohmann::json left = nlohmann::json::array();
         for (const fs::path& path : leftBelow(source, outcome.leftBehind)) {
             left.push_back(path.string());
@@ -85,17 +96,23 @@ void registerTransfer(CLI::App& app, Context& context, fileops::TransferMode mod
                                         : "copy objects into a folder, streams and mirror lines "
                                           "carried");
     command->add_option("paths", args->paths, "SOURCE... TARGET_DIR")->required()->expected(2, -1);
+    command->add_flag("--keep-tags-in-names", args->keepTagsInNames,
+                      "on a target that keeps no streams (FAT), keep each tagged file's tags in a "
+                      "-QM[...] name block and the target folder's descript.ion");
     command->callback([&context, args, mode] {
         std::vector<fs::path> sources = absolutePaths(args->paths);
         const fs::path target = sources.back();
         sources.pop_back();
-        auto outcome =
-            fileops::transferObjects(*context.streams, *context.files, sources, target, mode);
+        const auto entries = makeSystemTransferIo();
+        fileops::TransferOptions options;
+        options.keepTagsInNames = args->keepTagsInNames;
+        auto outcome = fileops::transferObjects({*context.streams, *context.files, *entries},
+                                                sources, target, mode, options);
         if (!outcome) {
-            reportRefusal(context, outcome.error());
+            reportRefusal(context, withNameTagHint(outcome.error()));
             return;
         }
-        printTransfer(context, *outcome, target);
+        printTransfer(context, *outcome);
     });
 }
 

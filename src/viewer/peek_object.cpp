@@ -48,7 +48,7 @@ Result<std::vector<std::string>> PeekObject::elements() {
 }
 
 Result<std::string> PeekObject::memo() {
-    return MemoStore(m_streams, m_files).readStoredMemo(m_path, m_kind);
+    return MemoStore(m_streams, m_files).readMemo(m_path, m_kind);
 }
 
 // Through the main program's record update: the record is read and written under the lock of the

@@ -35,7 +35,8 @@ public:
 
     // The elements to list: the tidy elements of the stored record, kind marker first.
     Result<std::vector<std::string>> elements();
-    // A file's memo stream; a folder's memo key as stored.
+    // The memo as its writer typed it: a file's memo stream; a folder's memo key with its
+    // line-break escapes turned back into line breaks.
     Result<std::string> memo();
 
     Result<RecordChange> addQuickTag(const std::string& tag);

@@ -8,6 +8,7 @@
 
 #include "core/platform/processes.h"
 #include "gui/shell/error_text.h"
+#include "gui/widgets/window_placement.h"
 
 namespace qm::peek {
 
@@ -16,8 +17,7 @@ void endOtherInstances(const std::filesystem::path& program) {
 }
 
 void placeNearPointer(QWidget& window) {
-    QPoint pointer = QCursor::pos();
-    window.move(pointer.x() + 100, pointer.y());
+    placeOnPointerScreen(window, QCursor::pos() + QPoint(100, 0));
 }
 
 IntegrationOutcome registerEntries(const std::filesystem::path& program) {

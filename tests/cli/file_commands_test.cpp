@@ -4,6 +4,7 @@
 
 #include "cli/cli_fixture.h"
 #include "support/test_volume.h"
+#include "support/vfat_image.h"
 
 namespace qm::test {
 namespace {
@@ -91,6 +92,43 @@ TEST_F(FileCommandsTest, MoveCarriesStreamsAndMirrorLinesAndReportsTakenNames) {
     auto copied = run({"copy", "src/b.txt", "U"});
     EXPECT_EQ(copied.status, 3) << "a missing target folder";
     EXPECT_EQ(run({"copy", "src/b.txt"}).status, 2);
+}
+
+// A FAT stick: untagged objects go; a tagged file goes only with --keep-tags-in-names, its tags
+// then in its name block and the stick's descript.ion, from which a copy back and the doctor
+// restore its record.
+TEST_F(FileCommandsTest, CopyToAVolumeWithoutStreamsKeepsTheTagsInNamesWhenAsked) {
+    std::string whyNot;
+    auto root = vfatRoot(&whyNot);
+    ASSERT_TRUE(root) << whyNot;
+    TempDir stick(*root);
+    touch(work / "plain.txt", "no tags");
+    EXPECT_EQ(run({"copy", "plain.txt", stick.path()}).status, 0);
+    EXPECT_EQ(readBytes(stick / "plain.txt"), "no tags");
+
+    touch(work / "src/report.txt", "the report");
+    setAttribute(work / "src/report.txt", "user.streamtag", gbk("<文件>+alpha+beta"));
+    auto refused = run({"copy", "src/report.txt", stick.path()});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.err.find("--keep-tags-in-names"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(stick / "report.txt"));
+
+    const std::string named = (stick / "report-QM[#alpha#beta].txt").string();
+    auto copied = run({"copy", "--keep-tags-in-names", "src/report.txt", stick.path()});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(copied.out, p("src/report.txt") + "\t" + named + "\n");
+    EXPECT_EQ(readBytes(named), "the report");
+    EXPECT_EQ(codepage::decode(readBytes(stick / "descript.ion")),
+              "\r\n\"report-QM[#alpha#beta].txt\" [QMK标签]:<文件>+alpha+beta");
+
+    fs::create_directories(work / "back");
+    auto back = run({"copy", named, "back"});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(attribute(work / "back/report-QM[#alpha#beta].txt", "user.streamtag"), std::nullopt);
+    auto repaired = run({"doctor", "--repair", "back"});
+    EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    EXPECT_EQ(attribute(work / "back/report-QM[#alpha#beta].txt", "user.streamtag"),
+              gbk("<文件>+alpha+beta"));
 }
 
 TEST_F(FileCommandsTest, TrashUsesTheHomeTrashAndRemovesTheMirrorLine) {

@@ -145,4 +145,40 @@ Result<LockedFile> FailingFileIo::openLocked(const std::filesystem::path& file) 
     return m_real.openLocked(file);
 }
 
+Result<void> FailingTransferIo::checked(Op op, const std::filesystem::path& path,
+                                        const std::function<Result<void>()>& real) const {
+    if (auto e = m_rule.check(op, path, {})) {
+        return std::unexpected(*e);
+    }
+    return real();
+}
+
+Result<void> FailingTransferIo::copyFile(const std::filesystem::path& source,
+                                         const std::filesystem::path& target) {
+    return checked(Op::Create, target, [&] { return m_real.copyFile(source, target); });
+}
+
+Result<void> FailingTransferIo::createFolder(const std::filesystem::path& target,
+                                             const std::filesystem::path& model) {
+    return checked(Op::Create, target, [&] { return m_real.createFolder(target, model); });
+}
+
+Result<void> FailingTransferIo::copyLink(const std::filesystem::path& source,
+                                         const std::filesystem::path& target) {
+    return checked(Op::Create, target, [&] { return m_real.copyLink(source, target); });
+}
+
+Result<void> FailingTransferIo::createEmptyFile(const std::filesystem::path& target) {
+    return checked(Op::Create, target, [&] { return m_real.createEmptyFile(target); });
+}
+
+Result<void> FailingTransferIo::copyTimes(const std::filesystem::path& source,
+                                          const std::filesystem::path& target) {
+    return checked(Op::Times, target, [&] { return m_real.copyTimes(source, target); });
+}
+
+Result<void> FailingTransferIo::removeEntry(const std::filesystem::path& entry) {
+    return checked(Op::Remove, entry, [&] { return m_real.removeEntry(entry); });
+}
+
 }  // namespace qm::test

@@ -11,11 +11,14 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/platform/transfer_io.h"
 
 namespace qm::test {
 
 // Append: one piece added to a file opened by openAtomic (the rule sees the final file's path).
-enum class Op { Read, Write, Remove, List, Size, Rename, Append, Lock };
+// Create: a new file, folder or link of a transfer (the rule sees the new entry's path); Times:
+// its time set.
+enum class Op { Read, Write, Remove, List, Size, Rename, Append, Lock, Create, Times };
 
 // Decides per call: an error to return instead of doing it, or nullopt to pass it through.
 using FaultRule = std::function<std::optional<Error>(Op op, const std::filesystem::path& path,
@@ -82,6 +85,31 @@ private:
         return m_rule.check(op, p, {});
     }
     FileIo& m_real;
+    GuardedRule m_rule;
+};
+
+// Op::Create refuses a new entry, Op::Times its time, Op::Remove a removal.
+class FailingTransferIo final : public TransferIo {
+public:
+    explicit FailingTransferIo(TransferIo& real, FaultRule rule = {})
+        : m_real(real), m_rule(std::move(rule)) {}
+    void setRule(FaultRule rule) { m_rule.set(std::move(rule)); }
+
+    Result<void> copyFile(const std::filesystem::path& source,
+                          const std::filesystem::path& target) override;
+    Result<void> createFolder(const std::filesystem::path& target,
+                              const std::filesystem::path& model) override;
+    Result<void> copyLink(const std::filesystem::path& source,
+                          const std::filesystem::path& target) override;
+    Result<void> createEmptyFile(const std::filesystem::path& target) override;
+    Result<void> copyTimes(const std::filesystem::path& source,
+                           const std::filesystem::path& target) override;
+    Result<void> removeEntry(const std::filesystem::path& entry) override;
+
+private:
+    Result<void> checked(Op op, const std::filesystem::path& path,
+                         const std::function<Result<void>()>& real) const;
+    TransferIo& m_real;
     GuardedRule m_rule;
 };
 

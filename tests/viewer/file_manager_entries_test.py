@@ -79,7 +79,7 @@ def main():
 
 def run_all(quillpeek, root):
     data, config = os.path.join(root, "data"), os.path.join(root, "config")
-    program_dir = os.path.join(root, "bin dir 'q' \"d\" $HOME")
+    program_dir = os.path.join(root, "bin dir 'q' \"d\" $HOME 100%")
     os.makedirs(program_dir)
     # A name of its own, so that its single-instance rule ends no other test's Quillpeek.
     program = os.path.join(program_dir, "qp-entries-test")
@@ -92,8 +92,8 @@ def run_all(quillpeek, root):
     entries = {
         "dolphin file": f"{data}/kio/servicemenus/quillpeek-file.desktop",
         "dolphin folder": f"{data}/kio/servicemenus/quillpeek-folder.desktop",
-        "nautilus file": f"{data}/nautilus/scripts/查看或编辑该文件标签(&Z)",
-        "nautilus folder": f"{data}/nautilus/scripts/查看或编辑该目录标签(&Z)",
+        "nautilus file": f"{data}/nautilus/scripts/查看或编辑该文件标签",
+        "nautilus folder": f"{data}/nautilus/scripts/查看或编辑该目录标签",
         "nemo file": f"{data}/nemo/actions/quillpeek-file.nemo_action",
         "nemo folder": f"{data}/nemo/actions/quillpeek-folder.nemo_action",
         "application": f"{data}/applications/quillpeek.desktop",

@@ -1,6 +1,7 @@
 // Quillpeek's window on a real file and a real folder of each volume: every command, then the
 // exact bytes on disk (the tag stream or desktop.ini, descript.ion, the memo), and what the
 // main program's doctor says of them.
+#include <QCursor>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -14,11 +15,13 @@
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/widgets/window_placement.h"
 #include "support/cli_runner.h"
 #include "support/failing_platform.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
 #include "viewer/viewer_controls.h"
+#include "viewer/viewer_startup.h"
 #include "viewer/viewer_window.h"
 
 namespace fs = std::filesystem;
@@ -131,10 +134,14 @@ class ViewerTest : public QObject {
 
 private Q_SLOTS:
     void windowHasItsControls();
+    void framesAreKeptWithinTheScreen_data();
+    void framesAreKeptWithinTheScreen();
+    void windowNearThePointerStaysOnItsScreen();
     void fileCommandsStoreExactBytes_data() { volumes(); }
     void fileCommandsStoreExactBytes();
     void folderCommandsStoreExactBytes_data() { volumes(); }
     void folderCommandsStoreExactBytes();
+    void twoLineFolderMemoReopensAsTwoLines();
     void recordWithoutMarkerStartsAnew();
     void failedWritesKeepDataAndRows();
     void renameRefusesTagsThatLeaveTheFolder();
@@ -168,6 +175,43 @@ void ViewerTest::windowHasItsControls() {
     QCOMPARE(p.tags()->count(), 0);
     p.click("按钮_保存备注");  // no object: nothing to save, nothing said
     QVERIFY(p.dialogs.asked().isEmpty());
+}
+
+void ViewerTest::framesAreKeptWithinTheScreen_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("kept");
+    const QSize size(500, 400);
+    QTest::newRow("fits") << QRect(QPoint(100, 50), size) << QRect(QPoint(100, 50), size);
+    QTest::newRow("beyond right and bottom")
+        << QRect(QPoint(1076, 658), size) << QRect(QPoint(900, 500), size);
+    QTest::newRow("beyond left and top")
+        << QRect(QPoint(-30, -5), size) << QRect(QPoint(0, 0), size);
+    QTest::newRow("larger than the screen")
+        << QRect(QPoint(300, 300), QSize(1600, 1000)) << QRect(QPoint(0, 0), QSize(1600, 1000));
+}
+
+void ViewerTest::framesAreKeptWithinTheScreen() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, kept);
+    QCOMPARE(keptWithin(frame, QRect(0, 0, 1400, 900)), kept);
+    // A second screen to the right keeps the window on that screen.
+    QCOMPARE(keptWithin(frame.translated(1400, 0), QRect(1400, 0, 1400, 900)),
+             kept.translated(1400, 0));
+}
+
+void ViewerTest::windowNearThePointerStaysOnItsScreen() {
+    TempDir dir;
+    Peek p(dir.path(), false);
+    const QRect screen = workAreaAt(QPoint(0, 0));
+    QCursor::setPos(screen.bottomRight() - QPoint(20, 20));
+    QTRY_COMPARE(QCursor::pos(), screen.bottomRight() - QPoint(20, 20));
+    peek::placeNearPointer(*p.window);
+    const QRect placed(p.window->pos(), p.window->size());
+    QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(placed.x())
+                                                     .arg(placed.y())
+                                                     .arg(placed.width())
+                                                     .arg(placed.height())));
 }
 
 void ViewerTest::fileCommandsStoreExactBytes() {
@@ -255,6 +299,26 @@ void ViewerTest::folderCommandsStoreExactBytes() {
     // No tag is left: the line goes, as the main program removes it.
     QCOMPARE(readBytes(dir / "descript.ion"), std::string());
     QCOMPARE(doctorSays(dir.path()), QString());
+}
+
+void ViewerTest::twoLineFolderMemoReopensAsTwoLines() {
+    TempDir dir;
+    fs::path folder = dir / "资料";
+    fs::create_directory(folder);
+    {
+        Peek p(folder);
+        p.control<QPlainTextEdit>("编辑框_当前备注")->setPlainText(QStringLiteral("一行\n二行"));
+        p.click("按钮_保存备注");
+        QCOMPARE(p.lastMessage(), QStringLiteral("保存备注信息完毕。"));
+    }
+    const std::string stored = readBytes(folder / "desktop.ini");
+    QCOMPARE(stored, gbk("[文件夹备注]\r\n备注内容=一行[\\r\\n]二行\r\n"));
+
+    Peek again(folder);
+    QCOMPARE(again.control<QPlainTextEdit>("编辑框_当前备注")->toPlainText(),
+             QStringLiteral("一行\n二行"));
+    again.click("按钮_保存备注");  // saved unchanged, it stays as it was
+    QCOMPARE(readBytes(folder / "desktop.ini"), stored);
 }
 
 void ViewerTest::recordWithoutMarkerStartsAnew() {

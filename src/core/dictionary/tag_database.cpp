@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/dictionary/sqlite_connection.h"
+#include "core/platform/log.h"
 
 namespace qm {
 
@@ -276,7 +277,9 @@ Result<void> TagDatabase::change(const std::function<Result<void>()>& edit) {
         done = db.exec("COMMIT");
     }
     if (!done) {
-        (void)db.exec("ROLLBACK");
+        // The failed change is what is reported; a refused rollback leaves SQLite to discard the
+        // transaction when the connection goes.
+        logIfFailed("rolling back a failed change of the tag dictionary", db.exec("ROLLBACK"));
         return done;
     }
     return m_state->key ? persistSealed() : Result<void>{};
@@ -322,7 +325,8 @@ Result<void> TagDatabase::replaceAll(std::span<const TagRecord> records) {
             if (!stepped) {
                 return std::unexpected(stepped.error());
             }
-            (void)insert->reset();
+            // The next bind reports a statement that could not be reset.
+            logIfFailed("resetting the tag insert statement", insert->reset());
             if (m_options.afterRecordWritten) {
                 if (auto hook = m_options.afterRecordWritten(n + 1); !hook) {
                     return hook;

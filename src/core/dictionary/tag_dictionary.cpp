@@ -2,6 +2,7 @@
 
 #include "core/dictionary/taglist_text.h"
 #include "core/platform/folder_lock.h"
+#include "core/platform/log.h"
 
 namespace qm {
 
@@ -157,7 +158,7 @@ Result<void> TagDictionary::clearDatabase() {
         return cleared;
     }
     // The table is empty and stored; compacting only gives space back.
-    (void)m_database.compact();
+    logIfFailed("compacting the cleared tag dictionary", m_database.compact());
     return {};
 }
 
@@ -204,7 +205,7 @@ Result<std::size_t> TagDictionary::importTextFile(const std::filesystem::path& t
     }
     m_tree.replaceWith(std::move(*tree));
     // The records are stored; compacting only gives space back, so its failure changes nothing.
-    (void)m_database.compact();
+    logIfFailed("compacting the tag dictionary after an import", m_database.compact());
     return records->size();
 }
 

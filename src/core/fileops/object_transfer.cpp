@@ -1,6 +1,7 @@
 #include "core/fileops/object_transfer.h"
 
 #include "core/fileops/mirror_carry.h"
+#include "core/fileops/name_tag_carry.h"
 #include "core/fileops/source_removal.h"
 #include "core/fileops/transfer_check.h"
 #include "core/fileops/tree_copy.h"
@@ -21,12 +22,12 @@ bool sameVolume(const fs::path& a, const fs::path& b) {
 
 class Transfer {
 public:
-    Transfer(StreamStore& streams, FileIo& files, const fs::path& targetFolder,
+    Transfer(const TransferServices& services, const fs::path& targetFolder,
              const TransferOptions& options)
-        : m_streams(streams), m_files(files), m_target(targetFolder), m_options(options) {}
+        : m_services(services), m_target(targetFolder), m_options(options) {}
 
     Result<void> copy(const std::vector<TreeEntry>& tree) {
-        return TreeCopy(m_streams).run(tree, m_target);
+        return TreeCopy(m_services.streams, m_services.entries).run(tree, m_target);
     }
 
     Result<void> move(const std::vector<TreeEntry>& tree, std::vector<fs::path>& leftBehind) {
@@ -34,30 +35,54 @@ public:
         if (sameVolume(source, m_target)) {
             // One volume: the object keeps its own streams through the rename, which never
             // replaces an object that appeared in the target meanwhile.
-            return m_files.rename(source, m_target / tree.front().relative);
+            return m_services.files.rename(source, m_target / tree.front().relative);
         }
-        TreeCopy copy(m_streams);
+        TreeCopy copy(m_services.streams, m_services.entries);
         if (auto copied = copy.run(tree, m_target); !copied) {
             return copied;
         }
         if (m_options.beforeSourceRemoved) {
             m_options.beforeSourceRemoved(source);
         }
-        const auto left = removeCopiedSource(copy.created());
+        const auto left = removeCopiedSource(m_services.entries, copy.created());
         leftBehind.insert(leftBehind.end(), left.begin(), left.end());
         return {};
     }
 
 private:
-    StreamStore& m_streams;
-    FileIo& m_files;
+    const TransferServices& m_services;
     const fs::path& m_target;
     const TransferOptions& m_options;
 };
 
+// What the target cannot keep: refused, unless the user let the tags travel in names.
+Result<NameTagCarries> checkStreams(const TransferServices& services, SourceTrees& trees,
+                                    const fs::path& targetFolder, const TransferOptions& options) {
+    auto kept = checkTargetKeepsStreams(services.streams, services.entries, trees, targetFolder);
+    if (kept) {
+        return NameTagCarries(trees.size());
+    }
+    if (!options.keepTagsInNames || kept.error().code != ErrorCode::NoStreams) {
+        return std::unexpected(kept.error());
+    }
+    return putTagsInNames(trees);
+}
+
+Result<void> carryLines(const TransferServices& services, const fs::path& source,
+                        const fs::path& targetFolder, const std::vector<NameTagCarry>& carries,
+                        TransferMode mode) {
+    const bool topRenamed = !carries.empty() && carries.front().relativeFolder.empty();
+    if (!topRenamed) {
+        if (auto carried = carryMirrorLine(services.files, source, targetFolder, mode); !carried) {
+            return carried;
+        }
+    }
+    return writeNameTagLines(services.files, targetFolder, source.parent_path(), carries, mode);
+}
+
 }  // namespace
 
-Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
+Result<TransferOutcome> transferObjects(const TransferServices& services,
                                         const std::vector<fs::path>& sources,
                                         const fs::path& targetFolder, TransferMode mode,
                                         const TransferOptions& options) {
@@ -69,16 +94,18 @@ Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
     if (auto placed = checkPlacement(objects, targetFolder); !placed) {
         return std::unexpected(placed.error());
     }
-    auto trees = readSources(streams, objects);
+    auto trees = readSources(services.streams, objects);
     if (!trees) {
         return std::unexpected(trees.error());
     }
-    if (auto kept = checkTargetKeepsStreams(streams, *trees, targetFolder); !kept) {
-        return std::unexpected(kept.error());
+    auto carries = checkStreams(services, *trees, targetFolder, options);
+    if (!carries) {
+        return std::unexpected(carries.error());
     }
     TransferOutcome outcome;
-    Transfer transfer(streams, files, targetFolder, options);
-    for (const auto& tree : *trees) {
+    Transfer transfer(services, targetFolder, options);
+    for (size_t n = 0; n < trees->size(); ++n) {
+        const auto& tree = (*trees)[n];
         auto moved = mode == TransferMode::Move ? transfer.move(tree, outcome.leftBehind)
                                                 : transfer.copy(tree);
         if (!moved) {
@@ -86,7 +113,9 @@ Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
             continue;
         }
         outcome.done.push_back(tree.front().source);
-        if (auto carried = carryMirrorLine(files, tree.front().source, targetFolder, mode);
+        outcome.placed.push_back(targetFolder / tree.front().relative);
+        if (auto carried =
+                carryLines(services, tree.front().source, targetFolder, (*carries)[n], mode);
             !carried) {
             outcome.failures.push_back(carried.error());
         }

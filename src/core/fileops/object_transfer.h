@@ -14,6 +14,7 @@
 #include "core/platform/error.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/platform/transfer_io.h"
 
 namespace qm::fileops {
 
@@ -21,7 +22,9 @@ enum class TransferMode { Copy, Move };
 
 struct TransferOutcome {
     std::vector<std::filesystem::path> done;  // sources that reached the target, in order
-    std::vector<Error> failures;              // one per source that did not
+    // Where each of `done` landed: its name, or the name with its tag block (keepTagsInNames).
+    std::vector<std::filesystem::path> placed;
+    std::vector<Error> failures;  // one per source that did not
     // Moves between volumes: what stayed in a source because it was written or changed after
     // the source was read (the source folder stays with it).
     std::vector<std::filesystem::path> leftBehind;
@@ -30,10 +33,21 @@ struct TransferOutcome {
 struct TransferOptions {
     // Called in a move between volumes once an object is copied, before its source is deleted.
     std::function<void(const std::filesystem::path& source)> beforeSourceRemoved;
+    // The target volume keeps no streams (FAT): the user agreed to let each tagged file go with
+    // its tags only in a name block and in the target folder's descript.ion (see
+    // name_tag_carry.h). Without it such a transfer is refused with ErrorCode::NoStreams.
+    bool keepTagsInNames = false;
+};
+
+// The services a transfer writes through.
+struct TransferServices {
+    StreamStore& streams;
+    FileIo& files;
+    TransferIo& entries;
 };
 
 // A refused check is the error and nothing is written; otherwise every object is tried.
-Result<TransferOutcome> transferObjects(StreamStore& streams, FileIo& files,
+Result<TransferOutcome> transferObjects(const TransferServices& services,
                                         const std::vector<std::filesystem::path>& sources,
                                         const std::filesystem::path& targetFolder,
                                         TransferMode mode, const TransferOptions& options = {});

@@ -1,5 +1,7 @@
 #include "core/fileops/source_removal.h"
 
+#include "core/platform/log.h"
+
 namespace qm::fileops {
 
 namespace {
@@ -43,14 +45,16 @@ std::vector<fs::path> whatIsLeft(const fs::path& root) {
 
 }  // namespace
 
-std::vector<fs::path> removeCopiedSource(const std::vector<CreatedEntry>& created) {
+std::vector<fs::path> removeCopiedSource(TransferIo& entries,
+                                         const std::vector<CreatedEntry>& created) {
     if (created.empty()) {
         return {};
     }
     for (auto it = created.rbegin(); it != created.rend(); ++it) {
+        // An entry that does not go is reported with what is left below; the reason is logged.
         if (copyVerified(*it)) {
-            std::error_code ignored;
-            fs::remove(it->source->source, ignored);
+            logIfFailed("removing the source of a moved object",
+                        entries.removeEntry(it->source->source));
         }
     }
     return whatIsLeft(created.front().source->source);

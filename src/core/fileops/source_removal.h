@@ -12,6 +12,7 @@ namespace qm::fileops {
 
 // Deletes each entry of the copied tree whose copy is in place and which has not changed since
 // it was read, children first. Returns what is left of the source (empty when all went).
-std::vector<std::filesystem::path> removeCopiedSource(const std::vector<CreatedEntry>& created);
+std::vector<std::filesystem::path> removeCopiedSource(TransferIo& entries,
+                                                      const std::vector<CreatedEntry>& created);
 
 }  // namespace qm::fileops

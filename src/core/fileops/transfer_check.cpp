@@ -1,12 +1,12 @@
 #include "core/fileops/transfer_check.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <set>
+
+#include "core/platform/log.h"
 
 namespace qm::fileops {
 
@@ -24,21 +24,24 @@ bool isInside(const fs::path& inner, const fs::path& outer) {
 // A probe file in the target folder that is removed again whatever happens.
 class ProbeFile {
 public:
-    explicit ProbeFile(const fs::path& folder)
-        : m_path(folder / (".quillmark-probe-" + std::to_string(::getpid()))) {
-        std::ofstream create(m_path);
-        m_created = create.good();
+    ProbeFile(TransferIo& entries, const fs::path& folder)
+        : m_entries(entries), m_path(folder / processUniqueName(".quillmark-probe-")) {
+        m_created = m_entries.createEmptyFile(m_path);
     }
+    ProbeFile(const ProbeFile&) = delete;
+    ProbeFile& operator=(const ProbeFile&) = delete;
     ~ProbeFile() {
-        std::error_code ignored;
-        fs::remove(m_path, ignored);
+        if (m_created) {
+            logIfFailed("removing the probe file of a copy", m_entries.removeEntry(m_path));
+        }
     }
-    bool created() const { return m_created; }
+    const Result<void>& created() const { return m_created; }
     const fs::path& path() const { return m_path; }
 
 private:
+    TransferIo& m_entries;
     fs::path m_path;
-    bool m_created = false;
+    Result<void> m_created;
 };
 
 Error cannotKeep(const TreeEntry& entry, const fs::path& target, const Error& why) {
@@ -51,14 +54,18 @@ Error cannotKeep(const TreeEntry& entry, const fs::path& target, const Error& wh
 // Writes all streams of `entry` to the probe, then removes them again.
 Result<void> tryStreams(StreamStore& streams, const ProbeFile& probe, const TreeEntry& entry) {
     Result<void> outcome;
-    for (const auto& [name, value] : entry.streams) {
-        outcome = streams.write(probe.path(), name, value);
+    size_t written = 0;
+    for (; written < entry.streams.size(); ++written) {
+        outcome = streams.write(probe.path(), entry.streams[written].first,
+                                entry.streams[written].second);
         if (!outcome) {
             break;
         }
     }
-    for (const auto& [name, value] : entry.streams) {
-        (void)streams.remove(probe.path(), name);
+    // The probe goes as a whole; a stream left on it goes with it.
+    for (size_t n = 0; n < written; ++n) {
+        logIfFailed("removing a stream from the probe file of a copy",
+                    streams.remove(probe.path(), entry.streams[n].first));
     }
     return outcome;
 }
@@ -104,8 +111,8 @@ Result<void> checkPlacement(const std::vector<fs::path>& sources, const fs::path
     return {};
 }
 
-Result<void> checkTargetKeepsStreams(StreamStore& streams, const SourceTrees& trees,
-                                     const fs::path& targetFolder) {
+Result<void> checkTargetKeepsStreams(StreamStore& streams, TransferIo& entries,
+                                     const SourceTrees& trees, const fs::path& targetFolder) {
     std::unique_ptr<ProbeFile> probe;
     for (const auto& tree : trees) {
         for (const TreeEntry& entry : tree) {
@@ -113,10 +120,12 @@ Result<void> checkTargetKeepsStreams(StreamStore& streams, const SourceTrees& tr
                 continue;
             }
             if (!probe) {
-                probe = std::make_unique<ProbeFile>(targetFolder);
+                probe = std::make_unique<ProbeFile>(entries, targetFolder);
                 if (!probe->created()) {
-                    return fail(ErrorCode::AccessDenied, "cannot write in the target folder",
-                                targetFolder.string());
+                    return fail(
+                        probe->created().error().code,
+                        "cannot write in the target folder: " + probe->created().error().message,
+                        targetFolder.string());
                 }
             }
             if (auto kept = tryStreams(streams, *probe, entry); !kept) {

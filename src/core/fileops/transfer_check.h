@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/fileops/stream_tree.h"
+#include "core/platform/transfer_io.h"
 
 namespace qm::fileops {
 
@@ -25,7 +26,8 @@ Result<void> checkPlacement(const std::vector<std::filesystem::path>& sources,
 
 // The target volume keeps every stream of every entry; the error names the object whose streams
 // it cannot keep and why.
-Result<void> checkTargetKeepsStreams(StreamStore& streams, const SourceTrees& trees,
+Result<void> checkTargetKeepsStreams(StreamStore& streams, TransferIo& entries,
+                                     const SourceTrees& trees,
                                      const std::filesystem::path& targetFolder);
 
 }  // namespace qm::fileops

@@ -1,33 +1,12 @@
 #include "core/fileops/tree_copy.h"
 
+#include "core/platform/log.h"
+
 namespace qm::fileops {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-Error fsError(const std::error_code& error, const fs::path& path) {
-    return errorFromErrno(error.value(), path.string());
-}
-
-// create_directory reports an existing folder as success; a copy must not write into a folder it
-// did not make.
-void createFolder(const fs::path& target, const fs::path& model, std::error_code& error) {
-    if (!fs::create_directory(target, model, error) && !error) {
-        error = std::make_error_code(std::errc::file_exists);
-    }
-}
-
-// Times go last, after every child is in place, so a folder keeps its own last-write time.
-void copyTimes(const std::vector<CreatedEntry>& created) {
-    for (auto it = created.rbegin(); it != created.rend(); ++it) {
-        if (it->source->kind == TreeEntry::Kind::Link) {
-            continue;
-        }
-        std::error_code ignored;
-        fs::last_write_time(it->target, fs::last_write_time(it->source->source, ignored), ignored);
-    }
-}
 
 bool sameInode(const FileStamp& a, const FileStamp& b) {
     return a.size >= 0 && b.size >= 0 && a.device == b.device && a.inode == b.inode;
@@ -39,21 +18,21 @@ bool stillOurs(const CreatedEntry& created) {
     return sameInode(entryStamp(created.target), created.stamp);
 }
 
-Result<void> TreeCopy::copyEntry(const TreeEntry& entry, const fs::path& target) {
-    std::error_code error;
+Result<void> TreeCopy::createEntry(const TreeEntry& entry, const fs::path& target) {
     switch (entry.kind) {
         case TreeEntry::Kind::Link:
-            fs::copy_symlink(entry.source, target, error);
-            break;
+            return m_entries.copyLink(entry.source, target);
         case TreeEntry::Kind::Folder:
-            createFolder(target, entry.source, error);
-            break;
+            return m_entries.createFolder(target, entry.source);
         case TreeEntry::Kind::File:
-            fs::copy_file(entry.source, target, fs::copy_options::none, error);
             break;
     }
-    if (error) {
-        return std::unexpected(fsError(error, target));
+    return m_entries.copyFile(entry.source, target);
+}
+
+Result<void> TreeCopy::copyEntry(const TreeEntry& entry, const fs::path& target) {
+    if (auto created = createEntry(entry, target); !created) {
+        return created;
     }
     m_created.push_back({&entry, target, entryStamp(target)});
     for (const auto& [name, value] : entry.streams) {
@@ -71,18 +50,30 @@ Result<void> TreeCopy::run(const std::vector<TreeEntry>& tree, const fs::path& t
             return copied;
         }
     }
-    copyTimes(m_created);
+    copyTimes();
     return {};
 }
 
-// Children first; a folder that someone else filled meanwhile stays, with their entries.
+// Times go last, after every child is in place, so a folder keeps its own last-write time. A
+// time the target cannot take leaves the copy whole, only newer.
+void TreeCopy::copyTimes() {
+    for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
+        if (it->source->kind == TreeEntry::Kind::Link) {
+            continue;
+        }
+        logIfFailed("giving a copy the time of its source",
+                    m_entries.copyTimes(it->source->source, it->target));
+    }
+}
+
+// Children first; a folder that someone else filled meanwhile stays, with their entries. The
+// failure that started the take-back is the one reported; what stays is logged.
 void TreeCopy::takeBack() {
     for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
         if (!stillOurs(*it)) {
             continue;
         }
-        std::error_code ignored;
-        fs::remove(it->target, ignored);
+        logIfFailed("taking back part of a failed copy", m_entries.removeEntry(it->target));
     }
     m_created.clear();
 }

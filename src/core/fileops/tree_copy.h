@@ -8,6 +8,7 @@
 
 #include "core/fileops/stream_tree.h"
 #include "core/platform/file_stamp.h"
+#include "core/platform/transfer_io.h"
 
 namespace qm::fileops {
 
@@ -20,7 +21,7 @@ struct CreatedEntry {
 
 class TreeCopy {
 public:
-    explicit TreeCopy(StreamStore& streams) : m_streams(streams) {}
+    TreeCopy(StreamStore& streams, TransferIo& entries) : m_streams(streams), m_entries(entries) {}
 
     // Copies `tree` (parents first) into `targetFolder`; on failure removes what it created and
     // returns the error. An existing target entry is a failure, never overwritten.
@@ -30,9 +31,12 @@ public:
 
 private:
     Result<void> copyEntry(const TreeEntry& entry, const std::filesystem::path& target);
+    Result<void> createEntry(const TreeEntry& entry, const std::filesystem::path& target);
+    void copyTimes();
     void takeBack();
 
     StreamStore& m_streams;
+    TransferIo& m_entries;
     std::vector<CreatedEntry> m_created;
 };
 

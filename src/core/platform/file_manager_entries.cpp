@@ -9,14 +9,15 @@ namespace {
 namespace fs = std::filesystem;
 
 struct EntryKind {
-    std::string_view id;     // file names and action ids
-    std::string_view label;  // the menu text
+    std::string_view id;          // file names and action ids
+    std::string_view label;       // the menu text with its accelerator mark
+    std::string_view plainLabel;  // the menu text without it
     bool folders;
 };
 
 constexpr EntryKind kKinds[] = {
-    {"quillpeek-file", kFileEntryLabel, false},
-    {"quillpeek-folder", kFolderEntryLabel, true},
+    {"quillpeek-file", kFileEntryLabel, kPlainFileEntryLabel, false},
+    {"quillpeek-folder", kFolderEntryLabel, kPlainFolderEntryLabel, true},
 };
 
 std::string headerLine() {
@@ -25,8 +26,13 @@ std::string headerLine() {
 
 constexpr std::string_view kShebang = "#!/bin/sh\n";
 
+// GLib refuses to load an entry whose program, taken from the Exec line before its "%%" become
+// "%" again, is not found; a program path holding "%" is therefore started through env, which
+// GLib finds and which gets the path with its "%" restored.
 std::string execLine(const fs::path& program, std::string_view fieldCode) {
-    return keyFileEscape(desktopExecArgument(program.string()) + " " + std::string(fieldCode));
+    const std::string starter = program.string().find('%') != std::string::npos ? "env " : "";
+    return keyFileEscape(starter + desktopExecArgument(program.string()) + " " +
+                         std::string(fieldCode));
 }
 
 IntegrationFile dolphinMenu(const fs::path& program, const IntegrationFolders& f,
@@ -55,13 +61,13 @@ IntegrationFile nautilusScript(const fs::path& program, const IntegrationFolders
     text += "/*) exec " + q + " \"$1\" ;;\n";
     text += "*) exec " + q + " \"$PWD/$1\" ;;\n";
     text += "esac\n";
-    return {f.dataHome / "nautilus/scripts" / std::string(k.label), text, true};
+    return {f.dataHome / "nautilus/scripts" / std::string(k.plainLabel), text, true};
 }
 
 IntegrationFile nemoAction(const fs::path& program, const IntegrationFolders& f,
                            const EntryKind& k) {
     std::string text = headerLine() + "[Nemo Action]\n";
-    text += "Name=" + keyFileEscape(k.label) + "\n";
+    text += "Name=" + keyFileEscape(k.plainLabel) + "\n";
     text += "Exec=" + keyFileEscape(shellQuote(program.string()) + " %F") + "\n";
     text += "Icon-Name=" + std::string(kEntryIcon) + "\n";
     text += "Selection=s\n";

@@ -11,9 +11,12 @@
 
 namespace qm {
 
-// The two menu texts; "&" marks the accelerator key.
+// The two menu texts where the file manager takes "&" as the mark of the accelerator key (Dolphin).
 inline constexpr std::string_view kFileEntryLabel = "查看或编辑该文件标签(&Z)";
 inline constexpr std::string_view kFolderEntryLabel = "查看或编辑该目录标签(&Z)";
+// The same texts for the GTK file managers (Nautilus, Nemo, Thunar), which show "&" as it is.
+inline constexpr std::string_view kPlainFileEntryLabel = "查看或编辑该文件标签";
+inline constexpr std::string_view kPlainFolderEntryLabel = "查看或编辑该目录标签";
 // Every file written here opens with this comment line (a script after its "#!" line), so that
 // only our own files are ever replaced or removed: a user's file that merely mentions it
 // elsewhere is not ours.

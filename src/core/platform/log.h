@@ -19,4 +19,13 @@ LogSink setLogSink(LogSink sink);
 // Logs "context: PATH: message" as one line; callable from any thread.
 void logError(std::string_view context, const Error& error);
 
+// For a step whose failure is dropped on purpose (it only tidies up or gives space back): the
+// failure still leaves its line, so that a pattern of them can be seen.
+template <typename T>
+void logIfFailed(std::string_view context, const Result<T>& result) {
+    if (!result) {
+        logError(context, result.error());
+    }
+}
+
 }  // namespace qm

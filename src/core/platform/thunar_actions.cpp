@@ -39,8 +39,8 @@ std::string action(const std::filesystem::path& program, std::string_view id,
 }
 
 std::string ourActions(const std::filesystem::path& program) {
-    return action(program, kFileId, kFileEntryLabel, false) +
-           action(program, kFolderId, kFolderEntryLabel, true);
+    return action(program, kFileId, kPlainFileEntryLabel, false) +
+           action(program, kFolderId, kPlainFolderEntryLabel, true);
 }
 
 // Only our own two ids, whole: a user's action named "quillpeek-mine" is the user's.

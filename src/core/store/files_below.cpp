@@ -4,6 +4,7 @@
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
 #include "core/walk/directory_reader.h"
+#include "core/walk/pseudo_filesystems.h"
 
 namespace qm {
 
@@ -15,7 +16,7 @@ struct Listing {
 };
 
 // Through the walkers' directory reader, so this walk reads the disk as every other walk does.
-// Links to folders are neither listed nor entered.
+// Links to folders are neither listed nor entered, nor are pseudo filesystems.
 Result<Listing> listFolder(const std::filesystem::path& folder) {
     thread_local DirectoryListing entries;
     if (auto listed = systemDirectoryReader().list(folder.string(), entries); !listed) {
@@ -25,7 +26,9 @@ Result<Listing> listFolder(const std::filesystem::path& folder) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto path = folder / std::string(entries.name(i));
         if (entries.kind(i) == EntryKind::Folder) {
-            listing.folders.push_back(std::move(path));
+            if (!isPseudoFilesystemFolder(entries, i, path.string())) {
+                listing.folders.push_back(std::move(path));
+            }
         } else if (entries.kind(i) == EntryKind::File) {
             listing.files.push_back(std::move(path));
         }

@@ -1,6 +1,7 @@
 #include "core/store/mirror_file.h"
 
 #include "core/platform/codepage.h"
+#include "core/platform/log.h"
 #include "core/store/path_routines.h"
 #include "core/store/store_names.h"
 #include "core/store/text_routines.h"
@@ -249,7 +250,11 @@ Result<void> MirrorFile::save() {
     }
     // Best effort: the write replaces the file anyway, and a volume without the attributes has
     // nothing to clear.
-    (void)clearAttributes(file(), kReadOnlyAttribute | kHiddenAttribute);
+    if (auto cleared = clearAttributes(file(), kReadOnlyAttribute | kHiddenAttribute);
+        !cleared && cleared.error().code != ErrorCode::NotFound) {
+        logError("clearing the read-only and hidden attributes of the mirror file",
+                 cleared.error());
+    }
     if (auto written = m_files.writeFile(file(), codepage::encode(m_text)); !written) {
         return std::unexpected(mirrorError(file(), written.error()));
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/walk/item_queue.h"
+#include "core/walk/pseudo_filesystems.h"
 #include "core/walk/visited_folders.h"
 #include "core/walk/wildcard.h"
 
@@ -37,13 +38,22 @@ std::vector<std::string_view> splitPatterns(std::string_view patterns) {
     }
 }
 
-// The names of the sub-folders a recursive walk enters: links to folders are not entered, nor
-// folders the walk has entered by another path.
-std::vector<std::string> enterableFolders(const DirectoryListing& listing,
+// Whether a recursive walk goes into sub-folder entry `i` of the folder `base` (with its "/"):
+// links to folders are not entered, nor pseudo filesystems, nor folders the walk has entered by
+// another path.
+bool entersFolder(const DirectoryListing& listing, std::size_t i, const std::string& base,
+                  VisitedFolders& visited) {
+    return listing.kind(i) == EntryKind::Folder &&
+           !isPseudoFilesystemFolder(listing, i, base + std::string(listing.name(i))) &&
+           visited.enter(listing.folderId(i));
+}
+
+// The names of the sub-folders of `base` a recursive walk enters.
+std::vector<std::string> enterableFolders(const DirectoryListing& listing, const std::string& base,
                                           VisitedFolders& visited) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < listing.size(); ++i) {
-        if (listing.kind(i) == EntryKind::Folder && visited.enter(listing.folderId(i))) {
+        if (entersFolder(listing, i, base, visited)) {
             names.emplace_back(listing.name(i));
         }
     }
@@ -97,12 +107,18 @@ int findSubfoldersIn(const std::string& folder, TextList& list, bool fullPaths, 
             visited->enter(listing);  // names the start folder; for the others, changes nothing
         }
         for (std::size_t i = 0; i < listing.size(); ++i) {
-            const bool entered = listing.kind(i) == EntryKind::Folder;
-            if (isFolder(listing.kind(i)) &&
-                (!entered || visited == nullptr || visited->enter(listing.folderId(i)))) {
-                std::string name(listing.name(i));
+            if (!isFolder(listing.kind(i))) {
+                pump(context);
+                continue;
+            }
+            std::string name(listing.name(i));
+            const bool real =
+                listing.kind(i) == EntryKind::Folder &&
+                !(visited != nullptr && isPseudoFilesystemFolder(listing, i, base + name));
+            // A folder reached again by another path is listed once, by the path found first.
+            if (!real || visited == nullptr || visited->enter(listing.folderId(i))) {
                 list.push_back(fullPaths ? base + name : name);
-                found.push_back(entered ? std::move(name) : std::string());
+                found.push_back(real ? std::move(name) : std::string());
             }
             pump(context);
         }
@@ -158,7 +174,7 @@ void findFilesIn(const std::string& folder, std::span<const std::string_view> pa
         }
         if (visited != nullptr) {
             visited->enter(listing);
-            children = enterableFolders(listing, *visited);  // closed before going down
+            children = enterableFolders(listing, base, *visited);  // closed before going down
         }
     }
     if (sorted) {
@@ -191,7 +207,7 @@ void forEachFileIn(const std::string& folder,
             }
         }
         visited.enter(listing);
-        children = enterableFolders(listing, visited);
+        children = enterableFolders(listing, base, visited);
     }
     for (const auto& child : children) {
         if (context.stop.stop_requested()) {
@@ -270,7 +286,7 @@ void WalkFiles(const std::string& folder, std::string_view pattern, bool recursi
         if (recursive) {
             visited.enter(listing);
             for (std::size_t i = 0; i < listing.size(); ++i) {
-                if (listing.kind(i) == EntryKind::Folder && visited.enter(listing.folderId(i))) {
+                if (entersFolder(listing, i, current, visited)) {
                     queue.pushText(current + std::string(listing.name(i)) + '/');
                 }
             }

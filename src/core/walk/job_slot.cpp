@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/platform/log.h"
+
 namespace qm {
 
 namespace {
@@ -22,7 +24,8 @@ JobSlot::Ticket::Ticket(Ticket&& other) noexcept
 
 JobSlot::Ticket::~Ticket() {
     if (m_lock) {
-        (void)m_lock->truncate({});  // the name is only for refusals; the close frees the lock
+        // The name is only for refusals; the close frees the lock whatever the truncate did.
+        logIfFailed("emptying the whole-disk jobs' lock file", m_lock->truncate({}));
     }
     if (m_running != nullptr) {
         m_running->store(false);
@@ -59,7 +62,8 @@ Result<JobSlot::Ticket> JobSlot::enterDiskJob(std::string_view jobName) {
         return fail(ErrorCode::Busy, "a whole-disk job is already running (" + name +
                                          "); start this one when it has finished");
     }
-    (void)lock->rewrite(jobName);  // the name is only for the message of a refused job
+    // The name is only for the message of a refused job; the lock itself is held.
+    logIfFailed("naming the job in the whole-disk jobs' lock file", lock->rewrite(jobName));
     m_diskJobRunning.store(true);
     return Ticket(m_diskJobRunning, std::move(*lock));
 }

@@ -9,6 +9,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/locked_file.h"
 #include "core/walk/folder_walkers.h"
+#include "core/walk/pseudo_filesystems.h"
 #include "core/walk/visited_folders.h"
 
 namespace qm {
@@ -166,7 +167,9 @@ private:
         std::lock_guard lock(m_mutex);
         bool any = false;
         for (std::size_t i = 0; i < listing.size(); ++i) {
-            if (listing.kind(i) == EntryKind::Folder && m_visited.enter(listing.folderId(i))) {
+            if (listing.kind(i) == EntryKind::Folder &&
+                !isPseudoFilesystemFolder(listing, i, folder + std::string(listing.name(i))) &&
+                m_visited.enter(listing.folderId(i))) {
                 // A push the queue cannot take loses that sub-tree, as the queue reports.
                 any |= m_queue.pushText(folder + std::string(listing.name(i)) + '/');
             }

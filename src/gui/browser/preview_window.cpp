@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <QTabWidget>
 
+#include "gui/widgets/window_placement.h"
+
 namespace qm {
 
 PreviewWindow::PreviewWindow(QWidget* mainWindow)
@@ -29,7 +31,7 @@ PreviewWindow::PreviewWindow(QWidget* mainWindow)
     resize(kSize);
     // Beside the main window: from three quarters of its client width on.
     const QRect owner = mainWindow->geometry();
-    move(owner.left() + owner.width() * 3 / 4, owner.top());
+    placeOnPointerScreen(*this, QPoint(owner.left() + owner.width() * 3 / 4, owner.top()));
 }
 
 void PreviewWindow::showPicture(const QString& file) {

@@ -32,6 +32,7 @@
 #include "gui/widgets/pictures.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
+#include "gui/widgets/window_placement.h"
 
 namespace qm {
 
@@ -61,7 +62,7 @@ MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     connectTagTreeRadios();
     m_client->installEventFilter(this);
     resize(kStartSize);
-    move(kStartPosition);
+    placeOnPointerScreen(*this, kStartPosition);
     applyLayout();
 }
 
@@ -235,7 +236,7 @@ FirstRunGuide* MainWindow::showFirstRunGuide() {
     if (!m_guide) {
         m_guide = new FirstRunGuide(this);
     }
-    m_guide->move(frameGeometry().topLeft() + FirstRunGuide::kOffset);
+    placeOnPointerScreen(*m_guide, frameGeometry().topLeft() + FirstRunGuide::kOffset);
     m_guide->show();
     return m_guide;
 }

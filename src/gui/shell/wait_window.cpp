@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "gui/widgets/pictures.h"
+#include "gui/widgets/window_placement.h"
 
 namespace qm {
 
@@ -103,7 +104,7 @@ void WaitWindowHost::show(const QString& text) {
     if (!m_window) {
         m_window = new WaitWindow(m_owner);
         connect(m_window, &WaitWindow::stopClicked, this, &WaitWindowHost::stopRequested);
-        m_window->move(placeFor(*m_window));
+        placeOnPointerScreen(*m_window, placeFor(*m_window));
         m_window->show();
     }
     if (!text.isEmpty()) {

@@ -2,7 +2,6 @@
 // folder files and the mirror lines; a volume that cannot keep them is refused before anything
 // is written.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <cstdlib>
 #include <map>
@@ -13,45 +12,13 @@
 #include "core/platform/stream_store.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
+#include "support/vfat_image.h"
 
 namespace qm::test {
 namespace {
 
 namespace fs = std::filesystem;
 using fileops::TransferMode;
-
-// A small FAT image mounted through FUSE: a volume without named streams.
-class VfatImage {
-public:
-    VfatImage() {
-        m_base = fs::temp_directory_path() / ("qm-vfat-" + std::to_string(::getpid()));
-        fs::create_directories(m_base / "m");
-        const std::string cmd =
-            "truncate -s 8M '" + (m_base / "img").string() + "' && mkfs.vfat '" +
-            (m_base / "img").string() + "' >/dev/null 2>&1 && fusefat -o rw+ '" +
-            (m_base / "img").string() + "' '" + (m_base / "m").string() + "' >/dev/null 2>&1";
-        m_mounted = std::system(cmd.c_str()) == 0;
-    }
-    ~VfatImage() {
-        if (m_mounted) {
-            ::umount2((m_base / "m").c_str(), MNT_DETACH);
-        }
-        std::error_code ignored;
-        fs::remove_all(m_base, ignored);
-    }
-    std::optional<fs::path> root() const {
-        return m_mounted ? std::optional(m_base / "m") : std::nullopt;
-    }
-
-private:
-    fs::path m_base;
-    bool m_mounted = false;
-};
-
-std::optional<fs::path> vfatRoot() {
-    static VfatImage image;
-    return image.root();
-}
 
 using StreamMap = std::map<std::string, std::string>;
 
@@ -65,6 +32,7 @@ class Transfer : public ::testing::Test {
 protected:
     std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
     std::unique_ptr<FileIo> files = makeSystemFileIo();
+    std::unique_ptr<TransferIo> entries = makeSystemTransferIo();
 
     std::unique_ptr<TempDir> folderOn(VolumeKind kind) {
         std::string whyNot;
@@ -126,8 +94,8 @@ TEST_P(TransferBetweenVolumes, CarriesEveryStreamFolderFileAndMirrorLine) {
     buildSource(from->path());
     const std::string folderIni = readBytes(from->path() / "项目" / "desktop.ini");
 
-    auto outcome =
-        fileops::transferObjects(*streams, *files, sourcesIn(from->path()), to->path(), pair.mode);
+    auto outcome = fileops::transferObjects({*streams, *files, *entries}, sourcesIn(from->path()),
+                                            to->path(), pair.mode);
     ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
     EXPECT_TRUE(outcome->failures.empty());
     EXPECT_EQ(outcome->done, sourcesIn(from->path()));
@@ -217,7 +185,7 @@ TEST_P(RefusedTransfer, LeavesBothSidesUntouchedAndNamesTheFile) {
     const auto targetBefore = snapshot(*streams, to->path());
 
     for (auto mode : {TransferMode::Copy, TransferMode::Move}) {
-        auto outcome = fileops::transferObjects(*streams, *files,
+        auto outcome = fileops::transferObjects({*streams, *files, *entries},
                                                 {from->path() / "plain.txt", from->path() / "项目"},
                                                 to->path(), mode);
         ASSERT_FALSE(outcome.has_value());
@@ -250,8 +218,8 @@ TEST_F(Transfer, RefusesNameClashesAndAFolderIntoItself) {
         {{dir->path() / "x.txt"}, dir->path() / "missing"},
     };
     for (const auto& [sources, target] : cases) {
-        auto outcome =
-            fileops::transferObjects(*streams, *files, sources, target, TransferMode::Move);
+        auto outcome = fileops::transferObjects({*streams, *files, *entries}, sources, target,
+                                                TransferMode::Move);
         EXPECT_FALSE(outcome.has_value()) << target;
     }
     EXPECT_EQ(readBytes(dir->path() / "a" / "x.txt"), "other");

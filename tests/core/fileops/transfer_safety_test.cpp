@@ -48,6 +48,7 @@ class TransferSafety : public ::testing::TestWithParam<Target> {
 protected:
     std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
     std::unique_ptr<FileIo> files = makeSystemFileIo();
+    std::unique_ptr<TransferIo> entries = makeSystemTransferIo();
     TempDir source;
     std::unique_ptr<TempDir> target;
 
@@ -73,7 +74,7 @@ TEST_P(TransferSafety, TwoObjectsOfOneNameAreRefusedBeforeAnythingIsWritten) {
     tagFile(source / "B" / "report.txt", "content of B", "<文件>+乙");
     const Snapshot sourceBefore = snapshotOf(*streams, source.path());
 
-    auto outcome = fileops::transferObjects(*streams, *files,
+    auto outcome = fileops::transferObjects({*streams, *files, *entries},
                                             {source / "A/report.txt", source / "B/report.txt"},
                                             target->path(), GetParam().mode);
     ASSERT_FALSE(outcome.has_value());
@@ -100,8 +101,8 @@ TEST_P(TransferSafety, FailedCopyTakesBackOnlyWhatItCreated) {
         return std::optional<Error>{Error{ErrorCode::VolumeFull, "no space left", path.string()}};
     });
 
-    auto outcome = fileops::transferObjects(failing, *files, {source / "项目"}, target->path(),
-                                            GetParam().mode);
+    auto outcome = fileops::transferObjects({failing, *files, *entries}, {source / "项目"},
+                                            target->path(), GetParam().mode);
     ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
     ASSERT_EQ(outcome->failures.size(), 1u);
     EXPECT_TRUE(outcome->done.empty());
@@ -134,7 +135,7 @@ TEST_P(MoveBetweenVolumes, LeavesWhatWasWrittenIntoTheSourceMeanwhile) {
         writeBytes(folder / "changed.txt", "changed during the move");
     };
 
-    auto outcome = fileops::transferObjects(*streams, *files, {folder}, target->path(),
+    auto outcome = fileops::transferObjects({*streams, *files, *entries}, {folder}, target->path(),
                                             TransferMode::Move, options);
     ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
     EXPECT_TRUE(outcome->failures.empty());

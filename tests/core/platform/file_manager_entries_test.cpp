@@ -1,8 +1,10 @@
 #include "core/platform/file_manager_entries.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "core/platform/earlier_entries.h"
 #include "core/platform/file_manager_install.h"
@@ -42,24 +44,43 @@ TEST(FileManagerEntries, EachFileManagerGetsBothEntriesForTheProgram) {
     }
     std::vector<fs::path> expected = {
         "/d/kio/servicemenus/quillpeek-file.desktop",
-        "/d/nautilus/scripts/查看或编辑该文件标签(&Z)",
+        "/d/nautilus/scripts/查看或编辑该文件标签",
         "/d/nemo/actions/quillpeek-file.nemo_action",
         "/d/kio/servicemenus/quillpeek-folder.desktop",
-        "/d/nautilus/scripts/查看或编辑该目录标签(&Z)",
+        "/d/nautilus/scripts/查看或编辑该目录标签",
         "/d/nemo/actions/quillpeek-folder.nemo_action",
         "/d/applications/quillpeek.desktop",
     };
     EXPECT_EQ(paths, expected);
+    // Dolphin takes "&" as the accelerator mark; Nemo would show it.
     EXPECT_NE(files[0].bytes.find("Name=查看或编辑该文件标签(&Z)\n"), std::string::npos);
+    EXPECT_NE(files[2].bytes.find("Name=查看或编辑该文件标签\n"), std::string::npos);
+    EXPECT_EQ(files[2].bytes.find('&'), std::string::npos);
     EXPECT_NE(files[3].bytes.find("MimeType=inode/directory;\n"), std::string::npos);
     EXPECT_NE(files[5].bytes.find("Extensions=dir;\n"), std::string::npos);
+}
+
+// GLib looks for the Exec line's program before turning its "%%" back into "%", so a program path
+// holding "%" is started through env, whose arguments get the "%" back.
+TEST(FileManagerEntries, ProgramPathWithPercentStartsThroughEnv) {
+    IntegrationFolders folders{"/d", "/c"};
+    for (const auto& f : integrationFiles("/opt/100%/quillpeek", folders)) {
+        if (f.path.extension() == ".desktop") {
+            EXPECT_NE(f.bytes.find("\nExec=env \"/opt/100%%/quillpeek\" %f\n"), std::string::npos)
+                << f.path;
+        }
+    }
+    for (const auto& f : integrationFiles("/opt/q/quillpeek", folders)) {
+        EXPECT_EQ(f.bytes.find("env "), std::string::npos) << f.path;
+    }
 }
 
 TEST(ThunarActions, NewFileHoldsBothActions) {
     auto text = withQuillpeekActions(std::nullopt, "/opt/q b/quillpeek");
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->starts_with("<?xml"));
-    EXPECT_NE(text->find("<name>查看或编辑该文件标签(&amp;Z)</name>"), std::string::npos);
+    EXPECT_NE(text->find("<name>查看或编辑该文件标签</name>"), std::string::npos);
+    EXPECT_EQ(text->find("&amp;"), std::string::npos);
     EXPECT_NE(text->find("<command>&apos;/opt/q b/quillpeek&apos; %f</command>"),
               std::string::npos);
     EXPECT_NE(text->find("<directories/>"), std::string::npos);
@@ -121,12 +142,16 @@ TEST(FileManagerInstall, WritesOnceRemovesEarlierEntriesAndSparesUserFiles) {
                      header + "[Desktop Entry]\n");
     test::writeBytes(home / "data/nautilus/scripts/<查看或编辑该文件夹标签>",
                      "#!/bin/sh\n" + header);
+    // Named with the accelerator mark, as this release wrote it before.
+    test::writeBytes(home / "data/nautilus/scripts/查看或编辑该文件标签(&Z)",
+                     "#!/bin/sh\n" + header);
     test::writeBytes(home / "data/nautilus/scripts/my own script", "#!/bin/sh\necho hi\n");
     test::writeBytes(home / "data/nemo/actions/quillpeek-file.nemo_action", "[Nemo Action]\n");
 
     auto first = installFileManagerEntries("/opt/q/quillpeek", folders);
     EXPECT_TRUE(first.errors.empty());
-    EXPECT_EQ(first.removed.size(), 2u);
+    EXPECT_EQ(first.removed.size(), 3u);
+    EXPECT_FALSE(fs::exists(home / "data/nautilus/scripts/查看或编辑该文件标签(&Z)"));
     EXPECT_FALSE(fs::exists(home / "data/kservices5/ServiceMenus/quillpeek.desktop"));
     EXPECT_TRUE(fs::exists(home / "data/nautilus/scripts/my own script"));
     // A user's file under one of our names is not ours to replace.
@@ -136,7 +161,7 @@ TEST(FileManagerInstall, WritesOnceRemovesEarlierEntriesAndSparesUserFiles) {
               "[Nemo Action]\n");
     EXPECT_TRUE(fs::exists(home / "config/Thunar/uca.xml"));
     struct stat st {};
-    ASSERT_EQ(::stat((home / "data/nautilus/scripts/查看或编辑该文件标签(&Z)").c_str(), &st), 0);
+    ASSERT_EQ(::stat((home / "data/nautilus/scripts/查看或编辑该文件标签").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
 
     auto before = snapshot(home.path());
@@ -280,9 +305,16 @@ TEST(FileManagerInstall, EntriesOfThePreviousReleaseAreReplacedEditedCopiesStay)
         test::writeBytes(f.path, f.bytes);
     }
     test::writeBytes(edited, test::readBytes(edited) + "Comment=mine\n");
+    // The current release's files under names of their own (the Nautilus scripts, whose names
+    // no longer carry the accelerator mark) are still there beside the earlier ones.
+    std::size_t ownNames = 0;
+    for (const auto& f : integrationFiles(program, folders)) {
+        ownNames += std::ranges::none_of(earlier, [&](const auto& e) { return e.path == f.path; });
+    }
+    EXPECT_EQ(ownNames, 2u);
     auto removed = uninstallFileManagerEntries(program, folders);
     EXPECT_TRUE(removed.errors.empty());
-    EXPECT_EQ(removed.removed.size(), earlier.size() - 1);
+    EXPECT_EQ(removed.removed.size(), earlier.size() - 1 + ownNames);
     EXPECT_TRUE(fs::exists(edited));
 }
 
