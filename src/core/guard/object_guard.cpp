@@ -104,9 +104,15 @@ std::optional<GuardOutcome> ObjectGuard::check(const std::filesystem::path& obje
     if (finding.state != repair::FindingState::Repaired) {
         return std::nullopt;
     }
+    // Looked at again under the lock, the object may have been found as it should be: the
+    // program that wrote it (a tag clear removing record and line one after the other) was not
+    // done yet. Nothing was written then, and nothing is reported.
+    auto after = readCopies(m_store, object, *kind);
+    if (!after || (after->stored == copies->stored && after->mirror == copies->mirror)) {
+        return std::nullopt;
+    }
     m_known.insert(object);
-    auto now = m_store.readRecord(object, *kind);
-    return GuardOutcome{object, tidyRecord(now.value_or(std::string())), *source, std::nullopt};
+    return GuardOutcome{object, tidyRecord(after->stored), *source, std::nullopt};
 }
 
 }  // namespace qm::guard
