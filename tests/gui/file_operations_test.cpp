@@ -20,6 +20,8 @@
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 #include "gui_test_support.h"
+#include "support/temp_dir.h"
+#include "support/vfat_image.h"
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void copyCarriesStreamsAndKeepsTheList();
     void moveUpdatesTheFolderColumn();
     void refusedCopyChangesNothing();
+    void copyToAVolumeWithoutStreamsAsksFirst();
     void twoResultsOfOneNameAreRefused();
     void deleteTrashesAndKeepsStreams();
     void copyNamesAndOpenFolder();
@@ -159,6 +162,38 @@ void FileOperationsTest::refusedCopyChangesNothing() {
 
 // Two search results named alike would have one replace the other in the target folder: the
 // window refuses, in Chinese, and neither object, its streams, its mirror line nor a row changes.
+// A FAT stick keeps no streams: the window asks, Cancel preselected, before a tagged file goes
+// with its tags only in its name block and the stick's descript.ion.
+void FileOperationsTest::copyToAVolumeWithoutStreamsAsksFirst() {
+    std::string whyNot;
+    const auto root = vfatRoot(&whyNot);
+    if (!root) {
+        QFAIL(whyNot.c_str());
+    }
+    TempDir stick(*root);
+    const QString stickPath = QString::fromStdString(stick.path().string());
+    Browsing b;
+    b.makeFile("a.txt", "<文件>+alpha");
+    b.select({0});
+
+    b.fixture.dialogs.queuePath(stickPath);
+    b.run("file.copyTo");
+    const auto question = b.fixture.dialogs.asked().back();
+    QCOMPARE(question.kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(question.buttons, MessageButtons::OkCancel);
+    QVERIFY(question.cancelByDefault);
+    QVERIFY(question.text.contains(u"descript.ion"_s));
+    QVERIFY(fs::is_empty(stick.path()));
+
+    b.fixture.dialogs.queuePath(stickPath);
+    b.fixture.dialogs.queueAnswer(MessageAnswer::Ok);
+    b.run("file.copyTo");
+    QCOMPARE(readBytes(stick / "a-QM[#alpha].txt"), std::string("body of a.txt"));
+    QCOMPARE(codepage::decode(readBytes(stick / "descript.ion")),
+             std::string("\r\n\"a-QM[#alpha].txt\" [QMK标签]:<文件>+alpha"));
+    QCOMPARE(b.tagOf(b.src("a.txt")), "<文件>+alpha");
+}
+
 void FileOperationsTest::twoResultsOfOneNameAreRefused() {
     Browsing b;
     auto io = makeSystemFileIo();

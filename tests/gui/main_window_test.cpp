@@ -189,28 +189,27 @@ void MainWindowTest::everyControlHasItsKindCaptionAndTooltip() {
     QVERIFY(window.findChild<QWidget*>(ui::kFloatTagButton)->isHidden());
 }
 
-// Screen readers find each control by its caption, else by the title of its group box.
+// Screen readers find each control by a name: its caption where the caption is words, else a
+// name of its own or its tooltip. A label is read by its text, so it gets no name over it.
 void MainWindowTest::everyControlHasAnAccessibleName() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    int namedByGroup = 0;
     for (const ControlDef& def : mainWindowControls()) {
         auto* widget = window.findChild<QWidget*>(def.name);
         if (!widget) {
             continue;  // timers and the file dialog are no widgets
         }
+        if (def.kind == ControlKind::Label) {
+            QVERIFY2(widget->accessibleName().isEmpty(), qPrintable(def.name));
+            continue;
+        }
         QVERIFY2(!widget->accessibleName().trimmed().isEmpty(), qPrintable(def.name));
         QString caption = def.caption;
         caption.remove(u'&');
-        if (!caption.trimmed().isEmpty()) {
+        if (caption.size() > 1 && def.name != ui::kTagTree) {
             QCOMPARE(widget->accessibleName(), caption.simplified());
-        } else if (const ControlDef* group = findControlDef(def.parent);
-                   group && group->kind == ControlKind::GroupBox && !group->caption.isEmpty()) {
-            QCOMPARE(widget->accessibleName(), group->caption);
-            ++namedByGroup;
         }
     }
-    QVERIFY(namedByGroup > 0);
 }
 
 void MainWindowTest::titleStartSizeAndPosition() {

@@ -107,6 +107,35 @@ void FileOperations::moveTo() {
     transfer(true);
 }
 
+// A target that keeps no streams (FAT) refuses tagged files; the user may let their tags travel
+// in the name block and the target's descript.ion instead, and is asked with Cancel preselected.
+Result<fileops::TransferOutcome> FileOperations::transferTo(
+    const std::vector<std::filesystem::path>& paths, const std::filesystem::path& target,
+    bool move) {
+    AppState& state = m_window.state();
+    const auto entries = makeSystemTransferIo();
+    const fileops::TransferServices services{state.streams(), state.files(), *entries};
+    const auto mode = move ? fileops::TransferMode::Move : fileops::TransferMode::Copy;
+    auto outcome = fileops::transferObjects(services, paths, target, mode);
+    if (outcome || outcome.error().code != ErrorCode::NoStreams) {
+        return outcome;
+    }
+    const QString verb = move ? QStringLiteral("移动") : QStringLiteral("复制");
+    MessageRequest question{
+        QStringLiteral("目标不能保存标签流"),
+        QStringLiteral("目标文件夹所在的磁盘不能保存文件的标签流（如 FAT 格式的U盘）。\n\n"
+                       "仍要%1吗？标签将只保存在目标文件夹的 descript.ion 和文件名中的 -QM[…] "
+                       "标签块里；以后复制回能保存标签流的磁盘，或用修复命令，即可恢复。")
+            .arg(verb),
+        MessageIcon::Question, MessageButtons::OkCancel, true};
+    if (m_window.dialogs().message(&m_window, question) != MessageAnswer::Ok) {
+        return fail(ErrorCode::Cancelled, "the user kept the tagged objects where they are");
+    }
+    fileops::TransferOptions options;
+    options.keepTagsInNames = true;
+    return fileops::transferObjects(services, paths, target, mode, options);
+}
+
 void FileOperations::transfer(bool move) {
     const ShownSelection selection = shownSelection(m_window);
     if (selection.rows.isEmpty()) {
@@ -118,10 +147,10 @@ void FileOperations::transfer(bool move) {
     if (target.isEmpty()) {
         return;
     }
-    AppState& state = m_window.state();
-    auto outcome =
-        fileops::transferObjects(state.streams(), state.files(), selection.paths, toPath(target),
-                                 move ? fileops::TransferMode::Move : fileops::TransferMode::Copy);
+    auto outcome = transferTo(selection.paths, toPath(target), move);
+    if (!outcome && outcome.error().code == ErrorCode::Cancelled) {
+        return;
+    }
     if (!outcome) {
         showFailures(move ? QStringLiteral("未移动任何对象：") : QStringLiteral("未复制任何对象："),
                      {errorText(outcome.error())});

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/fileops/object_transfer.h"
+
 namespace qm {
 
 class MainWindow;
@@ -57,6 +59,8 @@ public:
 
 private:
     void transfer(bool move);
+    Result<fileops::TransferOutcome> transferTo(const std::vector<std::filesystem::path>& paths,
+                                                const std::filesystem::path& target, bool move);
     void showFailures(const QString& heading, const QStringList& lines);
 
     MainWindow& m_window;

@@ -19,6 +19,8 @@ struct MessageRequest {
     QString text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // Enter answers Cancel (or No): for questions whose yes loses something.
+    bool cancelByDefault = false;
 };
 
 struct FileRequest {

@@ -59,6 +59,10 @@ MessageAnswer fromQt(int button, MessageButtons buttons) {
 MessageAnswer QtDialogs::message(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), parent);
     box.setTextFormat(Qt::PlainText);
+    if (request.cancelByDefault && request.buttons != MessageButtons::Ok) {
+        box.setDefaultButton(request.buttons == MessageButtons::YesNo ? QMessageBox::No
+                                                                      : QMessageBox::Cancel);
+    }
     return fromQt(box.exec(), request.buttons);
 }
 

@@ -3,7 +3,8 @@
 namespace qm {
 
 MessageAnswer ScriptedDialogs::message(QWidget*, const MessageRequest& request) {
-    m_asked.append({Kind::Message, request.title, request.text, request.icon, request.buttons});
+    m_asked.append({Kind::Message, request.title, request.text, request.icon, request.buttons, 0,
+                    request.cancelByDefault});
     if (!m_answers.isEmpty()) {
         return m_answers.dequeue();
     }

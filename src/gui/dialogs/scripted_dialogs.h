@@ -22,6 +22,7 @@ public:
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
         int milliseconds = 0;
+        bool cancelByDefault = false;
     };
 
     void queueAnswer(MessageAnswer answer) { m_answers.enqueue(answer); }

@@ -47,7 +47,6 @@ QWidget* SettingsWindow::buildKeysPage() {
     for (const FixedKeyRow& fixed : kFixedKeys) {
         auto* text = new QLabel(QString::fromUtf8(fixed.label), page);
         text->setWordWrap(true);
-        text->setAccessibleName(text->text());
         auto* keys = new QLineEdit(QString::fromUtf8(fixed.keyText), page);
         keys->setReadOnly(true);
         keys->setAccessibleName(text->text());
@@ -58,7 +57,7 @@ QWidget* SettingsWindow::buildKeysPage() {
             auto* enable = new QCheckBox(QStringLiteral("启用"), page);
             enable->setObjectName(
                 settings_ui::enableCheckName(QString::fromUtf8(key.data(), qsizetype(key.size()))));
-            enable->setAccessibleName(QStringLiteral("启用"));
+            enable->setAccessibleName(QStringLiteral("启用：") + text->text());
             grid->addWidget(enable, row, 2);
             connect(enable, &QCheckBox::clicked, this, [this, enable, key](bool checked) {
                 if (!store(config::kKeyEnableSection, key, checked ? "1" : "0")) {
@@ -86,7 +85,7 @@ QWidget* SettingsWindow::buildCustomKeysPage() {
     m_keyBox->setAccessibleName(QStringLiteral("在热键框中键入自定义热键："));
     auto* save = new QPushButton(QStringLiteral("保存"), page);
     save->setObjectName(settings_ui::kSaveKeysButton);
-    save->setAccessibleName(QStringLiteral("保存"));
+    save->setAccessibleName(QStringLiteral("保存自定义热键"));
     auto* layout = new QGridLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("自定义功能按键："), page), 0, 0, 1, 3);
     layout->addWidget(m_keyList, 1, 0, 1, 3);

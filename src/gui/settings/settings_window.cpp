@@ -140,7 +140,7 @@ QWidget* SettingsWindow::buildMiscPage() {
         "注意：填写的路径层级越高（根目录为最高），搜索速度越慢。建议填写多个低层级目录，"
         "软件将采用多线程同步搜索，速度较快"));
     auto* save = named(new QPushButton(QStringLiteral("保存"), page),
-                       settings_ui::kSaveSearchPathsButton, QStringLiteral("保存"));
+                       settings_ui::kSaveSearchPathsButton, QStringLiteral("保存默认搜索路径"));
     grid->addWidget(label(QStringLiteral("默认搜索路径："), page), 2, 0);
     grid->addWidget(m_searchPaths, 2, 1);
     grid->addWidget(save, 2, 2);

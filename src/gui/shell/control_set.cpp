@@ -1,6 +1,7 @@
 #include "gui/shell/control_set.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
@@ -153,13 +155,44 @@ void place(QWidget* widget, const ControlDef& def) {
     }
 }
 
-// What a screen reader calls the control: its caption, else the title of the group box it sits
-// in, else its tooltip, else its name.
+// Names for the controls whose caption does not say what they are: each control a screen reader
+// moves to must be told apart from the others, which a shared group title cannot do.
+const QHash<QString, QString>& spokenNames() {
+    static const QHash<QString, QString> names = {
+        {ui::kFolderTree, QStringLiteral("目录树")},
+        {ui::kQuickFolders, QStringLiteral("快速文件夹")},
+        {ui::kPathEdit, QStringLiteral("路径")},
+        {ui::kGoButton, QStringLiteral("转到路径")},
+        {ui::kFileList, QStringLiteral("文件与文件夹列表")},
+        {ui::kSearchResults, QStringLiteral("搜索结果列表")},
+        {ui::kCurrentTags, QStringLiteral("当前对象标签")},
+        {ui::kMemoEdit, QStringLiteral("当前对象备注")},
+        {ui::kMemoSearchEdit, QStringLiteral("备注搜索关键字")},
+        {ui::kAttachments, QStringLiteral("当前文件附件")},
+        {ui::kTagTree, QStringLiteral("标签管理器")},
+        {ui::kTagSearchEdit, QStringLiteral("标签搜索关键字")},
+    };
+    return names;
+}
+
+// A caption made of signs only ("+", "×", "√") names nothing.
+bool captionNames(const QString& caption) {
+    return std::ranges::any_of(caption, [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// What a screen reader calls the control: its own spoken name, else its caption, else its
+// tooltip, else the title of the group box it sits in, else its name.
 QString accessibleNameOf(const ControlDef& def) {
+    if (auto spoken = spokenNames().constFind(def.name); spoken != spokenNames().cend()) {
+        return *spoken;
+    }
     QString caption = def.caption;
     caption.remove(QLatin1Char('&'));
-    if (!caption.trimmed().isEmpty()) {
+    if (captionNames(caption)) {
         return caption.simplified();
+    }
+    if (!def.tooltip.isEmpty()) {
+        return def.tooltip.simplified();
     }
     for (const ControlDef* parent = findControlDef(def.parent); parent;
          parent = findControlDef(parent->parent)) {
@@ -167,7 +200,19 @@ QString accessibleNameOf(const ControlDef& def) {
             return parent->caption;
         }
     }
-    return def.tooltip.isEmpty() ? def.name : def.tooltip;
+    return def.name;
+}
+
+// A label is read by its text, which for a label showing a value (the checked-tags bar) is the
+// value: an accessible name would hide it. Such a label is described by its caption instead.
+void nameForScreenReaders(QWidget* widget, const ControlDef& def) {
+    if (def.kind == ControlKind::Label) {
+        if (def.name == ui::kCheckedBar) {
+            widget->setAccessibleDescription(QStringLiteral("当前勾选标签"));
+        }
+        return;
+    }
+    widget->setAccessibleName(accessibleNameOf(def));
 }
 
 QObject* makeObject(const ControlDef& def, const ControlSet& built, QWidget* client, QWidget* owner,
@@ -182,7 +227,7 @@ QObject* makeObject(const ControlDef& def, const ControlSet& built, QWidget* cli
     Q_ASSERT(parent);
     QWidget* widget = makeWidget(def, parent);
     place(widget, def);
-    widget->setAccessibleName(accessibleNameOf(def));
+    nameForScreenReaders(widget, def);
     if (def.page >= 0) {
         if (auto* tabs = qobject_cast<TabControl*>(parent)) {
             tabs->setPage(widget, def.page);

@@ -1,0 +1,98 @@
+// What a screen reader gets from the real main window and its settings window: every control it
+// can move to has a name no other control of the window shares, and a label that shows a value
+// (the checked-tags bar and its kind) is read with its value, its caption told apart.
+#include <QAccessible>
+#include <QLabel>
+#include <QMap>
+#include <QTest>
+#include <QWidget>
+
+#include "core/dictionary/tag_dictionary.h"
+#include "core/platform/file_io.h"
+#include "gui/settings/settings_setup.h"
+#include "gui/settings/settings_window.h"
+#include "gui/shell/control_names.h"
+#include "gui/shell/menu_registry.h"
+#include "gui_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace qm::test {
+
+namespace {
+
+// The focusable controls of `window` that share one non-empty accessible name, as
+// "name: objectName, objectName".
+QStringList sharedNames(QWidget& window) {
+    QMap<QString, QStringList> byName;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window || widget->focusPolicy() == Qt::NoFocus) {
+            continue;
+        }
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+        const QString name = node != nullptr ? node->text(QAccessible::Name) : QString();
+        if (!name.isEmpty()) {
+            byName[name].append(widget->objectName());
+        }
+    }
+    QStringList shared;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        if (it.value().size() > 1) {
+            shared.append(it.key() + u": "_s + it.value().join(u", "_s));
+        }
+    }
+    return shared;
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mainWindowControlsHaveNamesOfTheirOwn();
+    void settingsWindowControlsHaveNamesOfTheirOwn();
+    void checkedTagsBarIsReadWithItsValue();
+};
+
+void AccessibilityTest::mainWindowControlsHaveNamesOfTheirOwn() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    window.startUp();
+    window.show();
+    const QStringList shared = sharedNames(window);
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u"\n"_s)));
+}
+
+void AccessibilityTest::settingsWindowControlsHaveNamesOfTheirOwn() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    SettingsSetup setup(window, nullptr);
+    setup.install();
+    window.startUp();
+    window.menus().entry(u"settings.open"_s)->trigger();
+    SettingsWindow* settings = setup.settingsWindow();
+    QVERIFY(settings != nullptr);
+    const QStringList shared = sharedNames(*settings);
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u"\n"_s)));
+}
+
+void AccessibilityTest::checkedTagsBarIsReadWithItsValue() {
+    WindowFixture fixture;
+    MainWindow& window = fixture.build();
+    window.startUp();
+    window.show();
+    auto* bar = window.findChild<QLabel*>(ui::kCheckedBar);
+    QVERIFY(bar != nullptr);
+    bar->setText(u"合同+2023"_s);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(node != nullptr);
+    QCOMPARE(node->text(QAccessible::Name), u"合同+2023"_s);
+    QVERIFY(!node->text(QAccessible::Description).isEmpty());
+}
+
+static const bool registered = registerGuiTest<AccessibilityTest>();
+
+}  // namespace qm::test
+
+#include "accessibility_test.moc"
