@@ -66,3 +66,10 @@ if(HELP2MAN)
 else()
     message(WARNING "help2man not found: quillmark-cli's manual page is not made (scripts/setup.sh installs it)")
 endif()
+
+# The guard's systemd user unit, which the settings window enables and disables.
+install(CODE "set(QUILLMARK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/dist/linux/quillmark-guard.service.in\"
+        \"${CMAKE_BINARY_DIR}/dist/quillmark-guard.service\" @ONLY)")
+install(FILES ${CMAKE_BINARY_DIR}/dist/quillmark-guard.service
+    DESTINATION lib/systemd/user)

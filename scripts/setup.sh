@@ -12,7 +12,7 @@ packages=(
   ntfs-3g attr fuse3 dosfstools fusefat xvfb xauth fonts-wqy-microhei clang-format help2man
   # a real window manager and screenshots, to look at how the windows stack and open
   openbox imagemagick
-  zip unzip samba samba-vfs-modules smbclient
+  zip unzip rsync samba samba-vfs-modules smbclient
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin openbox
 )
 

@@ -10,8 +10,10 @@
 #include "gui/app/assembly.h"
 #include "gui/dialogs/qt_dialogs.h"
 #include "gui/settings/app_look.h"
+#include "gui/shell/guard_status.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/qt_translation.h"
+#include "gui/shell/status_bar.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -28,6 +30,8 @@ int main(int argc, char* argv[]) {
          .database = {}},
         dialogs);
     qm::MainWindow& window = application.window();
+    // The status bar asks the desktop's service manager; tests give the window their own.
+    qm::installGuardStatus(*window.status(), *application.state().userServices);
     // Copies of attachments left by a copy of the program that was killed outright.
     qm::PrivateTempFolder::removeStale(qm::kAttachmentFolderPrefix);
     // Ended by SIGTERM, the program closes as if the window were closed, so nothing it keeps in

@@ -28,5 +28,6 @@ void registerMaintenanceCommands(CLI::App& app,
 void registerDictionaryCommands(CLI::App& app, Context& context);  // dict
 void registerDoctorCommands(CLI::App& app, Context& context);      // doctor, interop xdg
 void registerFileCommands(CLI::App& app, Context& context);        // copy, move, trash
+void registerGuardCommands(CLI::App& app, Context& context);       // guard
 
 }  // namespace qm::cli

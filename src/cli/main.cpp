@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     app.set_version_flag("--version", std::string("quillmark-cli ") + QUILLMARK_VERSION);
     app.add_option("--home", context.home, "program folder (overrides QUILLMARK_HOME)");
     app.add_flag("--json", context.json, "print one JSON document instead of text");
-    app.add_flag("--quiet", context.quiet, "print no progress");
+    app.add_flag("--quiet", context.quiet, "print no progress (guard: no line per restore)");
 
     qm::cli::registerStoreCommands(app, context);
     qm::cli::registerTaggingCommands(app, context);
@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
     qm::cli::registerDictionaryCommands(app, context);
     qm::cli::registerDoctorCommands(app, context);
     qm::cli::registerFileCommands(app, context);
+    qm::cli::registerGuardCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -1,13 +1,10 @@
-// The text form prints one object per line with tab-separated fields. A file name may hold any
-// byte but "/" and NUL, so every field escapes backslash, tab, CR and LF; a script reading the
-// output line by line then gets exactly one line per object, whatever the names hold.
+// The command line's fields use the store's one escaping of tab-separated text.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "core/store/text_field.h"
 
 namespace qm::cli {
 
-std::string textField(std::string_view text);
+using qm::textField;
 
 }  // namespace qm::cli

@@ -24,7 +24,9 @@
 #include "gui/settings/settings_setup.h"
 #include "gui/settings/settings_window.h"
 #include "gui/settings/skins.h"
+#include "gui/shell/guard_status.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/status_bar.h"
 #include "gui/tags/dictionary_startup.h"
 #include "gui/widgets/report_list.h"
 #include "gui_test_support.h"
@@ -34,6 +36,22 @@ using namespace Qt::StringLiterals;
 namespace qm::test {
 
 namespace {
+
+// Answers for systemctl --user: the unit runs once enabled; a refusal when asked to.
+struct AnsweringServices final : UserServices {
+    bool active = false;
+    bool refuse = false;
+    QStringList calls;
+    Result<void> setEnabled(std::string_view unit, bool enabled) override {
+        calls << QString::fromStdString((enabled ? "enable " : "disable ") + std::string(unit));
+        if (refuse) {
+            return fail(ErrorCode::Io, "systemctl: Failed to connect to bus");
+        }
+        active = enabled;
+        return {};
+    }
+    bool isActive(std::string_view) override { return active; }
+};
 
 // A window with its settings area and a real tag dictionary in the program folder.
 struct SettingsFixture {
@@ -93,6 +111,7 @@ private Q_SLOTS:
     void keyEditorWritesWhatItShows();
     void encryptAndDecryptAskForThePassword();
     void exportClearAndImport();
+    void guardSwitchRunsTheUnitAndTheStatusBarSaysSo();
 };
 
 void SettingsWindowTest::opensFromTheMenuWithItsPages() {
@@ -333,6 +352,33 @@ void SettingsWindowTest::exportClearAndImport() {
 }
 
 static const bool registered = registerGuiTest<SettingsWindowTest>();
+
+void SettingsWindowTest::guardSwitchRunsTheUnitAndTheStatusBarSaysSo() {
+    SettingsFixture f;
+    auto services = std::make_unique<AnsweringServices>();
+    AnsweringServices& answers = *services;
+    f.window->state().userServices = std::move(services);
+    GuardStatus* status = installGuardStatus(*f.window->status(), answers);
+    QCOMPARE(status->text(), u"自动修复：未运行"_s);
+    f.open();
+    auto* guard = f.control<QCheckBox>(settings_ui::kGuardCheck);
+    QVERIFY(!guard->isChecked());
+    guard->click();
+    QCOMPARE(answers.calls, QStringList{u"enable quillmark-guard.service"_s});
+    QVERIFY(guard->isChecked());
+    QCOMPARE(status->text(), u"自动修复：运行中"_s);
+
+    answers.refuse = true;
+    guard->click();
+    QVERIFY(guard->isChecked());  // the unit still runs: the switch says so
+    QVERIFY2(f.lastMessage().startsWith(u"无法停用自动修复："_s), qPrintable(f.lastMessage()));
+    QCOMPARE(status->text(), u"自动修复：运行中"_s);
+
+    f.control<QLineEdit>(settings_ui::kGuardFoldersEdit)->setText(u"/srv/文档:/home/a"_s);
+    f.control<QPushButton>(settings_ui::kSaveGuardFoldersButton)->click();
+    QVERIFY2(f.configText().contains(u"守护文件夹=/srv/文档:/home/a"_s),
+             qPrintable(f.configText()));
+}
 
 }  // namespace qm::test
 

@@ -21,7 +21,7 @@ extern "C" void onTerminationSignal(int) {
 
 }  // namespace
 
-int watchTerminationSignal() {
+int watchTerminationSignal(bool alsoInterrupt) {
     if (g_writeEnd >= 0) {
         return -1;  // one watcher per process
     }
@@ -34,7 +34,8 @@ int watchTerminationSignal() {
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, nullptr) != 0) {
+    if (::sigaction(SIGTERM, &action, nullptr) != 0 ||
+        (alsoInterrupt && ::sigaction(SIGINT, &action, nullptr) != 0)) {
         ::close(fds[0]);
         ::close(fds[1]);
         g_writeEnd = -1;

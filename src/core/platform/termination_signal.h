@@ -6,9 +6,10 @@
 
 namespace qm {
 
-// Installs the handler; returns the pipe's non-blocking read end, or -1 when it cannot be set up
-// (the default action, ending at once, stays then).
-int watchTerminationSignal();
+// Installs the handler (for SIGINT as well with `alsoInterrupt`: a program run in the foreground
+// of a terminal ends by Ctrl+C); returns the pipe's non-blocking read end, or -1 when it cannot
+// be set up (the default action, ending at once, stays then).
+int watchTerminationSignal(bool alsoInterrupt = false);
 
 // Empties the pipe; true when a signal had arrived.
 bool takeTerminationSignal(int readEnd);

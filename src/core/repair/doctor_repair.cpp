@@ -17,18 +17,6 @@ namespace qm::repair {
 
 namespace {
 
-// Another object than `own` exists in `folder` under `spelling`.
-OtherObjectTest otherObject(const std::filesystem::path& folder, const std::string& own) {
-    return [folder, own](std::string_view spelling) {
-        std::error_code error;
-        const auto other = folder / fileNameOfLine(spelling);
-        if (!std::filesystem::exists(std::filesystem::symlink_status(other, error))) {
-            return false;
-        }
-        return !std::filesystem::equivalent(other, folder / own, error);
-    };
-}
-
 Result<std::optional<std::string>> mirrorNow(MirrorBatch& mirrors,
                                              const std::filesystem::path& object) {
     auto [holder, name] = holderAndName(object);
@@ -36,7 +24,7 @@ Result<std::optional<std::string>> mirrorNow(MirrorBatch& mirrors,
     if (!file) {
         return std::unexpected(file.error());
     }
-    return mirrorRecordIn((*file)->text(), nameAsText(name), otherObject(holder, name));
+    return mirrorRecordIn((*file)->text(), nameAsText(name), otherObjectIn(holder, name));
 }
 
 // An object the repair never writes: a symbolic link (it leads out of the folder), a path longer
@@ -156,6 +144,17 @@ void pruneFolder(FileIo& files, const std::filesystem::path& folder,
 }
 
 }  // namespace
+
+OtherObjectTest otherObjectIn(const std::filesystem::path& folder, const std::string& own) {
+    return [folder, own](std::string_view spelling) {
+        std::error_code error;
+        const auto other = folder / fileNameOfLine(spelling);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(other, error))) {
+            return false;
+        }
+        return !std::filesystem::equivalent(other, folder / own, error);
+    };
+}
 
 void repairFindings(TagStore& store, std::vector<Finding>& findings, const DoctorOptions& options,
                     std::stop_token stop) {

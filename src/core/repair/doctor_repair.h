@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "core/repair/doctor_types.h"
+#include "core/store/mirror_file.h"
 #include "core/store/tag_store.h"
 
 namespace qm::repair {
+
+// Another object than `own` exists in `folder` under a line's spelling of a name.
+OtherObjectTest otherObjectIn(const std::filesystem::path& folder, const std::string& own);
 
 // Sets each finding's state (Repaired, Left or Failed with its error).
 void repairFindings(TagStore& store, std::vector<Finding>& findings, const DoctorOptions& options,

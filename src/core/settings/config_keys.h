@@ -20,6 +20,9 @@ inline constexpr Key kSkin{"皮肤", "皮肤", "0"};
 inline constexpr Key kFontSize{"字体", "字体大小", "9"};
 // Folders shared by Samba whose new streams take Samba's form: folders separated by ":".
 inline constexpr Key kSambaSharedFolders{"杂项", "Samba共享文件夹", ""};
+// The folders the guard watches, separated by ":" as the search paths are; empty: the default
+// search paths.
+inline constexpr Key kGuardFolders{"杂项", "守护文件夹", ""};
 
 // The "启用…键" flags of the key page: written only, never read.
 inline constexpr std::string_view kKeyEnableSection = "杂项";

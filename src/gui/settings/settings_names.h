@@ -25,6 +25,10 @@ inline const QString kSearchPathsEdit = QStringLiteral("编辑框_默认搜索�
 inline const QString kSaveSearchPathsButton = QStringLiteral("按钮_保存默认搜索路径");
 inline const QString kParentTagsCheck = QStringLiteral("选择框_添加上级标签开关");
 inline const QString kPreviewCheck = QStringLiteral("选择框_预览图片");
+inline const QString kGuardGroup = QStringLiteral("分组框_自动修复");
+inline const QString kGuardCheck = QStringLiteral("选择框_自动修复丢失的标签");
+inline const QString kGuardFoldersEdit = QStringLiteral("编辑框_守护文件夹");
+inline const QString kSaveGuardFoldersButton = QStringLiteral("按钮_保存守护文件夹");
 
 // Page "自定义按键".
 inline const QString kKeyList = QStringLiteral("超级列表框_自定义快捷键");

@@ -15,11 +15,13 @@
 
 #include "core/dictionary/tag_dictionary.h"
 #include "core/settings/config.h"
+#include "gui/settings/guard_switch.h"
 #include "gui/settings/key_box.h"
 #include "gui/settings/settings_names.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
+#include "gui/shell/guard_status.h"
 #include "gui/shell/main_window.h"
 #include "gui/widgets/report_list.h"
 
@@ -96,6 +98,7 @@ void SettingsWindow::fillOnOpen() {
     }
     showSummary();
     m_searchPaths->setText(QString::fromStdString(m_config.read(config::kDefaultSearchPaths)));
+    m_guard->fill();
 }
 
 QWidget* SettingsWindow::buildDatabasePage() {
@@ -156,7 +159,16 @@ QWidget* SettingsWindow::buildMiscPage() {
                       QStringLiteral("预览图片"));
     grid->addWidget(m_parentTags, 4, 0, 1, 3);
     grid->addWidget(m_preview, 5, 0, 1, 3);
-    grid->setRowStretch(6, 1);
+    m_guard = new GuardSwitch(
+        m_config, *m_window.state().userServices, m_window.dialogs(),
+        [this] {
+            if (auto* status = m_window.findChild<GuardStatus*>()) {
+                status->refresh();
+            }
+        },
+        page);
+    grid->addWidget(m_guard, 6, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     connect(m_skins, &QComboBox::activated, this, &SettingsWindow::skinChosen);
     connect(m_fontSlider, &QSlider::valueChanged, this, &SettingsWindow::fontSliderMoved);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::saveSearchPaths);

@@ -18,6 +18,7 @@ class QTabWidget;
 namespace qm {
 
 class Config;
+class GuardSwitch;
 class KeyBox;
 class MainWindow;
 class ReportList;
@@ -78,6 +79,7 @@ private:
     QCheckBox* m_encrypt = nullptr;
     QLabel* m_summary = nullptr;
     QComboBox* m_skins = nullptr;
+    GuardSwitch* m_guard = nullptr;
     QLabel* m_fontLabel = nullptr;
     QSlider* m_fontSlider = nullptr;
     QLineEdit* m_searchPaths = nullptr;

@@ -9,6 +9,7 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "core/platform/user_services.h"
 #include "core/walk/job_slot.h"
 #include "core/walk/parallel_walker.h"
 
@@ -42,6 +43,8 @@ public:
     // Where the searches list folders: nullptr for the disk; tests put a reader here that
     // refuses some folders.
     DirectoryReader* folderReader = nullptr;
+    // The user's systemd services (the guard's unit); tests put answering ones here.
+    std::unique_ptr<UserServices> userServices = makeSystemUserServices();
 
 private:
     std::filesystem::path m_programFolder;

@@ -1,6 +1,6 @@
-#include "cli/text_field.h"
+#include "core/store/text_field.h"
 
-namespace qm::cli {
+namespace qm {
 
 std::string textField(std::string_view text) {
     std::string out;
@@ -26,4 +26,4 @@ std::string textField(std::string_view text) {
     return out;
 }
 
-}  // namespace qm::cli
+}  // namespace qm
