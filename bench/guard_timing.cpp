@@ -18,6 +18,7 @@
 #include "core/platform/file_io.h"
 #include "core/store/record_update.h"
 #include "core/store/store_names.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ public:
 private:
     std::unique_ptr<qm::FolderWatch> m_real;
 };
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
-}
 
 // FOLDERS folders in two levels (a few hundred per parent), and `files` tagged files in the first.
 std::vector<std::filesystem::path> makeTree(const std::filesystem::path& root, int folders,

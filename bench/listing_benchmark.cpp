@@ -30,6 +30,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -94,17 +95,6 @@ double timeMs(F&& work) {
     timer.start();
     work();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return 0;
 }
 
 bool compareListings(qm::AppState& state, const std::string& folder) {

@@ -7,13 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/shell_command.h"
+
 namespace qm::test {
 
 namespace {
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
 
 std::string makeCommand(VolumeKind kind, const std::filesystem::path& image) {
     return "truncate -s 8M " + quoted(image) + " && " +

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 namespace qm::test {
@@ -14,10 +15,6 @@ namespace {
 
 bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
 }
 
 }  // namespace

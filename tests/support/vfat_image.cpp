@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "support/shell_command.h"
+
 namespace qm::test {
 
 namespace {
@@ -13,10 +15,6 @@ namespace fs = std::filesystem;
 
 bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
 }
 
 class VfatImage {

@@ -14,17 +14,6 @@
 
 namespace qm {
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const QString& name, const QString& accessible) {
-    widget->setObjectName(name);
-    widget->setAccessibleName(accessible);
-    return widget;
-}
-
-}  // namespace
-
 GuardSwitch::GuardSwitch(Config& config, UserServices& services, Dialogs& dialogs,
                          std::function<void()> changed, QWidget* parent)
     : QGroupBox(QStringLiteral("自动修复"), parent),

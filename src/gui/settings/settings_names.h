@@ -3,6 +3,18 @@
 
 #include <QString>
 
+namespace qm {
+
+// A settings control with its name for tests and scripts and its name for screen readers.
+template <typename T>
+T* named(T* widget, const QString& name, const QString& accessible) {
+    widget->setObjectName(name);
+    widget->setAccessibleName(accessible);
+    return widget;
+}
+
+}  // namespace qm
+
 namespace qm::settings_ui {
 
 inline const QString kWindow = QStringLiteral("设置");

@@ -29,13 +29,6 @@ namespace qm {
 
 namespace {
 
-template <typename T>
-T* named(T* widget, const QString& name, const QString& accessible) {
-    widget->setObjectName(name);
-    widget->setAccessibleName(accessible);
-    return widget;
-}
-
 QLabel* label(const QString& text, QWidget* parent) {
     return named(new QLabel(text, parent), QString(), text);
 }

@@ -18,6 +18,7 @@
 #include "core/store/mirror_file.h"
 #include "core/store/record_update.h"
 #include "core/store/store_names.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
 
@@ -65,14 +66,6 @@ public:
 private:
     std::unique_ptr<FolderWatch> m_real;
 };
-
-int run(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
 
 class GuardVolumeTest : public VolumeTest {
 protected:
@@ -208,7 +201,7 @@ TEST_P(GuardVolumeTest, EditorSaveByRenameIsRestoredAndLogged) {
 }
 
 TEST_P(GuardVolumeTest, ToolsThatRewriteFilesLoseNoRecord) {
-    const bool haveRsync = run("command -v rsync >/dev/null 2>&1") == 0;
+    const bool haveRsync = runShell("command -v rsync >/dev/null 2>&1") == 0;
     startGuard();
     writeBytes(fresh() / "outside.txt", "from elsewhere");
     struct Case {
@@ -224,7 +217,7 @@ TEST_P(GuardVolumeTest, ToolsThatRewriteFilesLoseNoRecord) {
                          quoted(docs / "sub/d.txt")},
     };
     for (const auto& each : cases) {
-        ASSERT_EQ(run(each.command), 0) << each.command;
+        ASSERT_EQ(runShell(each.command), 0) << each.command;
         EXPECT_TRUE(restored(each.name)) << each.command << ": " << record(docs / each.name);
     }
 }

@@ -14,6 +14,7 @@
 #include "core/store/store_names.h"
 #include "support/failing_platform.h"
 #include "support/refusing_reader.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
 
@@ -21,14 +22,6 @@ namespace qm::repair {
 namespace {
 
 using namespace test;
-
-int run(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
 
 class DoctorVolumeTest : public VolumeTest {
 protected:
@@ -99,7 +92,7 @@ TEST_P(DoctorVolumeTest, ConsistentTreeHasNoFindings) {
 }
 
 TEST_P(DoctorVolumeTest, CopyWithoutAttributesIsRestored) {
-    ASSERT_EQ(run("cp -r " + quoted(docs) + " " + quoted(fresh() / "copy")), 0);
+    ASSERT_EQ(runShell("cp -r " + quoted(docs) + " " + quoted(fresh() / "copy")), 0);
     expectRestored(fresh() / "copy");
 }
 
@@ -112,8 +105,8 @@ TEST_P(DoctorVolumeTest, EditorSaveByRenameIsRestored) {
 }
 
 TEST_P(DoctorVolumeTest, ZipRoundTripIsRestored) {
-    ASSERT_EQ(run("cd " + quoted(fresh()) + " && zip -qr t.zip docs && mkdir out && cd out && " +
-                  "unzip -q ../t.zip"),
+    ASSERT_EQ(runShell("cd " + quoted(fresh()) +
+                       " && zip -qr t.zip docs && mkdir out && cd out && " + "unzip -q ../t.zip"),
               0);
     expectRestored(fresh() / "out" / "docs");
 }
