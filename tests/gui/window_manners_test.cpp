@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -249,6 +250,26 @@ void WindowMannersTest::unreadableFoldersListFitsTheScreen() {
         !lines->findItems(QString::fromStdString(folders[9].path), Qt::MatchContains).isEmpty());
     QVERIFY(lines->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(box.answer(), MessageAnswer::Ok);
+
+    // A long question whose yes cannot be undone keeps Cancel preselected and the system's own
+    // wording behind its details button, as the short box does.
+    MessageRequest question{u"确认"_s,
+                            text,
+                            MessageIcon::Warning,
+                            MessageButtons::OkCancel,
+                            true,
+                            u"the system's detail"_s};
+    ListMessageBox asked(&window, question);
+    QPushButton* preselected = nullptr;
+    for (QPushButton* button : asked.findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            preselected = button;
+        }
+    }
+    QVERIFY(preselected != nullptr);
+    QCOMPARE(preselected->text(), u"取消"_s);
+    auto* details = asked.findChild<QPlainTextEdit*>(u"编辑框_详细信息"_s);
+    QVERIFY(details && details->toPlainText() == u"the system's detail"_s);
 }
 
 }  // namespace qm::test

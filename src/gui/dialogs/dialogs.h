@@ -19,9 +19,9 @@ struct MessageRequest {
     QString text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
-    QString details = {};  // the system's own wording, behind the box's details button
     // Enter answers Cancel (or No): for questions whose yes loses something.
     bool cancelByDefault = false;
+    QString details = {};  // the system's own wording, behind the box's details button
 };
 
 struct FileRequest {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -90,13 +91,34 @@ ListMessageBox::ListMessageBox(QWidget* parent, const MessageRequest& request)
         item->setToolTip(line);  // the whole line, however long
     }
     auto* buttons = new QDialogButtonBox(this);
+    QPushButton* last = nullptr;
     for (const Choice& choice : choices) {
-        QPushButton* button = buttons->addButton(choice.button);
-        button->setText(QString::fromUtf8(choice.text));
-        connect(button, &QPushButton::clicked, this, [this, answer = choice.answer] {
+        last = buttons->addButton(choice.button);
+        last->setText(QString::fromUtf8(choice.text));
+        connect(last, &QPushButton::clicked, this, [this, answer = choice.answer] {
             m_answer = answer;
             accept();
         });
+    }
+    if (request.cancelByDefault && choices.size() > 1) {
+        // Enter must not say yes to what cannot be undone, however long the list is.
+        for (QAbstractButton* button : buttons->buttons()) {
+            qobject_cast<QPushButton*>(button)->setAutoDefault(false);
+        }
+        last->setDefault(true);
+    }
+    QPlainTextEdit* details = nullptr;
+    if (!request.details.isEmpty()) {
+        details = new QPlainTextEdit(request.details, this);
+        details->setObjectName(QStringLiteral("编辑框_详细信息"));
+        details->setAccessibleName(QStringLiteral("详细信息"));
+        details->setReadOnly(true);
+        details->hide();
+        QPushButton* toggle =
+            buttons->addButton(QStringLiteral("详细信息"), QDialogButtonBox::ActionRole);
+        toggle->setAutoDefault(false);
+        connect(toggle, &QPushButton::clicked, details,
+                [details] { details->setVisible(!details->isVisible()); });
     }
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
@@ -104,6 +126,9 @@ ListMessageBox::ListMessageBox(QWidget* parent, const MessageRequest& request)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_lines);
+    if (details != nullptr) {
+        layout->addWidget(details);
+    }
     layout->addWidget(buttons);
     setFixedWidth(kWidth);
 }
