@@ -195,9 +195,12 @@ TEST_P(GuardVolumeTest, EditorSaveByRenameIsRestoredAndLogged) {
     editorSave(docs / "a.txt");
     ASSERT_TRUE(restored("a.txt")) << record(docs / "a.txt");
     EXPECT_EQ(readBytes(docs / "a.txt"), "edited");
-    const std::string logged = readBytes(guardLogPath(home.path()));
-    EXPECT_NE(logged.find((docs / "a.txt").string() + "\t<文件>+甲\tmirror\n"), std::string::npos)
-        << logged;
+    // The line follows the restore, so it may land a moment after the record can be read.
+    const std::string line = (docs / "a.txt").string() + "\t<文件>+甲\tmirror\n";
+    EXPECT_TRUE(waitFor([&] {
+        return std::filesystem::exists(guardLogPath(home.path())) &&
+               readBytes(guardLogPath(home.path())).find(line) != std::string::npos;
+    })) << line;
 }
 
 TEST_P(GuardVolumeTest, ToolsThatRewriteFilesLoseNoRecord) {
