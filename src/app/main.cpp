@@ -10,6 +10,7 @@
 #include "gui/app/assembly.h"
 #include "gui/dialogs/qt_dialogs.h"
 #include "gui/settings/app_look.h"
+#include "gui/shell/app_state.h"
 #include "gui/shell/guard_status.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/qt_translation.h"
