@@ -453,7 +453,7 @@ private Q_SLOTS:
         window.menus().entry(u"tagTree.newTop"_s)->trigger();
         QCOMPARE(fixture.dialogs.asked().size(), 1);  // refused with a message
         QCOMPARE(startup.treeModel().rowCount(), 0);
-        QCOMPARE(window.status()->partText(1), u"当前共 0 个标签"_s);
+        QCOMPARE(window.status()->partText(1), lockedDictionaryText());
     }
 };
 

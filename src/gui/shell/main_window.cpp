@@ -184,7 +184,13 @@ int MainWindow::tagCount() const {
 }
 
 void MainWindow::showTagCount() {
-    status()->setPartText(1, tagCountText(tagCount()));
+    status()->setPartText(
+        1, m_tagDictionaryLocked ? lockedDictionaryText() : tagCountText(tagCount()));
+}
+
+void MainWindow::setTagDictionaryLocked(bool locked) {
+    m_tagDictionaryLocked = locked;
+    showTagCount();
 }
 
 void MainWindow::collapseAllTags() {

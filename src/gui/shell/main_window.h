@@ -87,7 +87,10 @@ public:
     // tag count in the status bar.
     void setTagTreeModel(QAbstractItemModel* model);
     int tagCount() const;
+    // Part 1 of the status bar: the tag count, or while the dictionary is locked the reason the
+    // tree is empty, so an empty tree is never taken for lost tags.
     void showTagCount();
+    void setTagDictionaryLocked(bool locked);
 
     // Collapse or expand every top-level tag (the radio buttons and their hotkeys).
     void collapseAllTags();
@@ -148,6 +151,7 @@ private:
     QuickPanels* m_quickPanels = nullptr;
     QPointer<FirstRunGuide> m_guide;
     bool m_started = false;
+    bool m_tagDictionaryLocked = false;
 };
 
 }  // namespace qm

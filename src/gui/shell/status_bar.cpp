@@ -38,4 +38,8 @@ QString tagCountText(int count) {
     return QStringLiteral("当前共 %1 个标签").arg(count);
 }
 
+QString lockedDictionaryText() {
+    return QStringLiteral("标签数据库未打开（密码错误或未输入），标签未丢失。");
+}
+
 }  // namespace qm

@@ -27,5 +27,7 @@ private:
 
 // Part 1's text: "当前共 " N " 个标签".
 QString tagCountText(int count);
+// Part 1's text while the tag dictionary could not be opened.
+QString lockedDictionaryText();
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "core/platform/log.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 
 namespace qm {
@@ -33,20 +34,45 @@ void DictionaryStartup::install(MainWindow& window) {
     window.hooks().fillTagTree = [this] { fill(); };
     window.hooks().clearTagChecks = [this] { m_model->clearAllChecks(); };
     window.hooks().closeTagDatabase = [this] { m_dictionary->close(); };
+    m_controller->setUnlockAction([this, &window] { unlock(window); });
+}
+
+bool DictionaryStartup::askPassword(MainWindow& window) {
+    auto answer = m_dialogs.inputSecret(&window, QStringLiteral("输入密码"),
+                                        QStringLiteral("数据库已被加密，请输入密码！"));
+    m_password = answer ? answer->toUtf8().toStdString() : std::string();
+    return answer.has_value();
 }
 
 void DictionaryStartup::open(MainWindow& window) {
     if (m_dictionary->database().exists() &&
         m_dictionary->database().isEncrypted().value_or(false)) {
-        auto answer = m_dialogs.inputSecret(&window, QStringLiteral("输入密码"),
-                                            QStringLiteral("数据库已被加密，请输入密码！"));
-        m_password = answer ? answer->toUtf8().toStdString() : std::string();
+        askPassword(window);
     }
     // A wrong password or a damaged file leaves the dictionary closed: the tree says so and
     // refuses edits rather than showing changes that would be lost.
     if (auto opened = m_dictionary->open(m_password); !opened) {
         logError("the tag dictionary was not opened", opened.error());
     }
+}
+
+void DictionaryStartup::unlock(MainWindow& window) {
+    if (m_dictionary->isStored()) {
+        return;
+    }
+    // A damaged plain file has no password to ask for; it is only read again.
+    const bool sealed = m_dictionary->database().isEncrypted().value_or(false);
+    if (sealed && !askPassword(window)) {
+        return;
+    }
+    if (auto opened = m_dictionary->open(m_password); !opened) {
+        logError("the tag dictionary was not opened", opened.error());
+        MessageRequest request{QStringLiteral("错误"), errorText(opened.error()),
+                               MessageIcon::Error};
+        request.details = errorDetails(opened.error());
+        m_dialogs.message(&window, request);
+    }
+    fill();
 }
 
 void DictionaryStartup::fill() {

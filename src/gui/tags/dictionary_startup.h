@@ -32,8 +32,14 @@ public:
     // The tag tree area; null before install.
     TagTreeController* tagTree() const { return m_controller; }
 
+    // The locked notice's button: asks for the password again and opens the dictionary when it
+    // is right; a wrong one is said and leaves the dictionary locked.
+    void unlock(MainWindow& window);
+
 private:
     void open(MainWindow& window);
+    // Asks for the password of a sealed dictionary; false when the user cancelled.
+    bool askPassword(MainWindow& window);
     void fill();
 
     Dialogs& m_dialogs;

@@ -52,8 +52,10 @@ TagTreeController::TagTreeController(MainWindow& window, TagTreeModel& model, Di
       m_dialogs(dialogs),
       m_tree(*window.tagTree()),
       m_bar(*window.findChild<QLabel*>(ui::kCheckedBar)),
-      m_notOpenNotice(new QLabel(m_tree.viewport())) {
+      m_notOpenNotice(new QLabel(m_tree.viewport())),
+      m_unlockButton(new QPushButton(m_tree.viewport())) {
     setUpTree();
+    setUpLockedNotice();
     m_find = new TagFind(m_model, m_tree, this);
     m_drag = new TagDrag(m_tree, [this](const QModelIndex& dragged, const DropTarget& target) {
         dropped(dragged, target);
@@ -71,14 +73,35 @@ void TagTreeController::setUpTree() {
     m_tree.setStyleSheet(kTreeSheet);
     m_tree.setAccessibleName(QStringLiteral("标签管理器"));
     m_tree.installEventFilter(this);
+}
+
+// Shown over the empty tree while the dictionary is locked, with a way to enter the password
+// again, so the empty tree is never taken for lost tags.
+void TagTreeController::setUpLockedNotice() {
     m_notOpenNotice->setObjectName(QStringLiteral("标签_标签库未打开"));
     m_notOpenNotice->setText(
-        QStringLiteral("标签数据库未能打开（密码错误或文件损坏），"
-                       "标签不能新增、修改或删除。请重新启动软件。"));
+        QStringLiteral("标签数据库未打开（密码错误或未输入），标签未丢失，"
+                       "但不能新增、修改或删除。请点击下面的按钮重新输入密码。"));
     m_notOpenNotice->setWordWrap(true);
     m_notOpenNotice->setStyleSheet(QStringLiteral("color: #B00000; padding: 6px;"));
     m_notOpenNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_notOpenNotice->hide();
+    m_unlockButton->setObjectName(QStringLiteral("按钮_重新输入密码"));
+    m_unlockButton->setText(QStringLiteral("重新输入密码…"));
+    m_unlockButton->hide();
+    connect(m_unlockButton, &QPushButton::clicked, this, [this] {
+        if (m_unlock) {
+            m_unlock();
+        }
+    });
+}
+
+void TagTreeController::placeLockedNotice() {
+    const QRect area = m_tree.viewport()->rect();
+    const int textHeight = m_notOpenNotice->heightForWidth(area.width());
+    m_notOpenNotice->setGeometry(area.x(), area.y(), area.width(), std::max(textHeight, 0));
+    m_unlockButton->adjustSize();
+    m_unlockButton->move(area.x() + 6, m_notOpenNotice->geometry().bottom() + 4);
 }
 
 void TagTreeController::bindMenus() {
@@ -109,12 +132,13 @@ void TagTreeController::connectControls() {
 
 void TagTreeController::refreshOpenState() {
     const bool stored = m_model.dictionary().isStored();
-    m_notOpenNotice->setGeometry(m_tree.viewport()->rect());
     m_notOpenNotice->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    placeLockedNotice();
     m_notOpenNotice->setVisible(!stored);
+    m_unlockButton->setVisible(!stored);
     m_tree.setToolTip(stored ? QString() : m_notOpenNotice->text());
     m_bar.setText(QString::fromStdString(m_model.tree().barText()));
-    m_window.showTagCount();
+    m_window.setTagDictionaryLocked(!stored);
 }
 
 QStringList TagTreeController::includedTags(bool withParents) const {
@@ -284,7 +308,7 @@ void TagTreeController::report(const Error& error) {
 
 bool TagTreeController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_tree && event->type() == QEvent::Resize) {
-        m_notOpenNotice->setGeometry(m_tree.viewport()->rect());
+        placeLockedNotice();
     }
     if (watched != &m_tree || event->type() != QEvent::KeyPress || m_delegate->isEditing()) {
         return false;

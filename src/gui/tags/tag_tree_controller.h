@@ -7,10 +7,12 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 #include "core/dictionary/tag_dictionary.h"
 
 class QLabel;
+class QPushButton;
 class QTreeView;
 
 namespace qm {
@@ -36,6 +38,8 @@ public:
 
     // Shows whether the dictionary could be opened; call after it was opened and filled.
     void refreshOpenState();
+    // What the locked notice's button does: ask for the password again.
+    void setUnlockAction(std::function<void()> unlock) { m_unlock = std::move(unlock); }
 
     // For tagging and searching: the included tags in tree order (each followed by its
     // ancestors when `withParents`, each once) and the excluded tags in tree order.
@@ -62,6 +66,8 @@ protected:
 
 private:
     void setUpTree();
+    void setUpLockedNotice();
+    void placeLockedNotice();
     void bindMenus();
     void connectControls();
     const TagNode* selectedNode() const;
@@ -78,6 +84,8 @@ private:
     QTreeView& m_tree;
     QLabel& m_bar;
     QLabel* m_notOpenNotice;
+    QPushButton* m_unlockButton;
+    std::function<void()> m_unlock;
     CheckDelegate* m_delegate = nullptr;
     TagFind* m_find;
     TagDrag* m_drag;
