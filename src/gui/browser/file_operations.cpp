@@ -137,10 +137,8 @@ Result<fileops::TransferOutcome> FileOperations::transferTo(
                        "仍要%1吗？标签将只保存在目标文件夹的 descript.ion 和文件名中的 -QM[…] "
                        "标签块里；以后复制回能保存标签流的磁盘，或用修复命令，即可恢复。")
             .arg(verb),
-        MessageIcon::Question,
-        MessageButtons::OkCancel,
-        {},
-        true};
+        MessageIcon::Question, MessageButtons::OkCancel};
+    question.cancelByDefault = true;
     if (m_window.dialogs().message(&m_window, question) != MessageAnswer::Ok) {
         return fail(ErrorCode::Cancelled, "the user kept the tagged objects where they are");
     }
