@@ -36,6 +36,7 @@ private Q_SLOTS:
     void laterBindingOfTheSameKeyWins();
     void keysBoundInTheEditorWorkAfterARestart();
     void everyKeyTheEditorWritesRunsItsCommand();
+    void keysTheTooltipsNamePressTheirButtons();
 };
 
 namespace {
@@ -179,6 +180,27 @@ void HotkeysTest::everyKeyTheEditorWritesRunsItsCommand() {
         const int before = edits;
         QTest::keyClick(s.window->fileList(), c.key.key(), c.key.keyboardModifiers());
         QTRY_VERIFY2(edits == before + 1, qPrintable(text));
+    }
+}
+
+void HotkeysTest::keysTheTooltipsNamePressTheirButtons() {
+    Started s("");
+    const std::pair<QKeyCombination, const QString*> keys[] = {
+        {QKeyCombination(Qt::Key_F6), &ui::kUpButton},
+        {QKeyCombination(Qt::Key_F7), &ui::kSyncButton},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_A, &ui::kAssignButton},
+    };
+    for (const auto& [key, name] : keys) {
+        auto* button = s.window->controls().get<QAbstractButton>(*name);
+        QVERIFY2(button->toolTip().contains(QKeySequence(key).toString()), qPrintable(*name));
+        button->setEnabled(true);
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        QTest::keyClick(s.window->fileList(), key.key(), key.keyboardModifiers());
+        QTRY_COMPARE(clicks.count(), 1);
+        // Only the combination named: the same key with another modifier does nothing.
+        QTest::keyClick(s.window->fileList(), key.key(), Qt::AltModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks.count(), 1);
     }
 }
 
