@@ -37,6 +37,8 @@ private Q_SLOTS:
     void keysBoundInTheEditorWorkAfterARestart();
     void everyKeyTheEditorWritesRunsItsCommand();
     void keysTheTooltipsNamePressTheirButtons();
+    void ticksOnTheKeysPageBindItsKeys();
+    void controlAndADigitAddsThatQuickTag();
 };
 
 namespace {
@@ -202,6 +204,61 @@ void HotkeysTest::keysTheTooltipsNamePressTheirButtons() {
         QCoreApplication::processEvents();
         QCOMPARE(clicks.count(), 1);
     }
+}
+
+// A key of the page "按键" is bound while its "启用" box is ticked, from the moment of the click,
+// and the box reopens as it was left.
+void HotkeysTest::ticksOnTheKeysPageBindItsKeys() {
+    Started s("");
+    int removals = 0;
+    s.setup->hotkeys().registerCommand(3, [&removals] { ++removals; });
+    const auto pressCtrlD = [&s] {
+        QTest::keyClick(s.window->fileList(), Qt::Key_D, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    pressCtrlD();
+    QCOMPARE(removals, 0);  // never ticked: unbound
+
+    s.window->menus().entry(u"settings.open"_s)->trigger();
+    const QString flag = QString::fromUtf8(config::kKeyEnableNames[2]);  // 启用删除文件标签键
+    const auto box = [&s, &flag] {
+        return s.setup->settingsWindow()->findChild<QCheckBox*>(settings_ui::enableCheckName(flag));
+    };
+    QVERIFY(!box()->isChecked());
+    box()->click();
+    pressCtrlD();
+    QTRY_COMPARE(removals, 1);
+
+    s.setup->settingsWindow()->close();
+    QTRY_VERIFY(!s.setup->settingsWindow());
+    s.window->menus().entry(u"settings.open"_s)->trigger();
+    QVERIFY(box()->isChecked());  // reopened as saved
+    box()->click();
+    pressCtrlD();
+    QCOMPARE(removals, 1);
+
+    // The boxes' state is what the next start binds.
+    box()->click();
+    Started restarted(codepage::decode(
+        makeSystemFileIo()->readFile(s.fixture.home() / "config.ini").value_or("")));
+    int later = 0;
+    restarted.setup->hotkeys().registerCommand(3, [&later] { ++later; });
+    QTest::keyClick(restarted.window->fileList(), Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(later, 1);
+}
+
+void HotkeysTest::controlAndADigitAddsThatQuickTag() {
+    Started s("[常用标签]\r\n常用标签0=甲\r\n常用标签1=乙\r\n常用标签2=丙\r\n");
+    QuickTagList* quickTags = s.window->quickTags();
+    QCOMPARE(quickTags->count(), 3);
+    QStringList added;
+    connect(quickTags, &QListWidget::itemDoubleClicked, this,
+            [&added](QListWidgetItem* item) { added << item->text(); });
+    QTest::keyClick(s.window->fileList(), Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(added, QStringList{u"乙"_s});
+    QTest::keyClick(s.window->fileList(), Qt::Key_9, Qt::ControlModifier);  // no ninth tag
+    QCoreApplication::processEvents();
+    QCOMPARE(added.size(), 1);
 }
 
 static const bool registered = registerGuiTest<HotkeysTest>();
