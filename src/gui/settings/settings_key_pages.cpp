@@ -47,8 +47,12 @@ QWidget* SettingsWindow::buildKeysPage() {
     for (const FixedKeyRow& fixed : kFixedKeys) {
         auto* text = new QLabel(QString::fromUtf8(fixed.label), page);
         text->setWordWrap(true);
-        auto* keys = new QLineEdit(QString::fromUtf8(fixed.keyText), page);
-        keys->setReadOnly(true);
+        // A framed label rather than an edit box: it asks for the width of its whole text, so the
+        // longest key text is never cut.
+        auto* keys = new QLabel(QString::fromUtf8(fixed.keyText), page);
+        keys->setObjectName(QStringLiteral("按键文本"));
+        keys->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        keys->setTextInteractionFlags(Qt::TextSelectableByMouse);
         keys->setAccessibleName(text->text());
         grid->addWidget(text, row, 0);
         grid->addWidget(keys, row, 1);
