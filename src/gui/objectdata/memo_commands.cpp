@@ -16,6 +16,7 @@
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/progress_hooks.h"
 
 namespace qm {
@@ -99,6 +100,7 @@ void MemoCommands::findInMemo() {
 void MemoCommands::deleteMemos() {
     const ShownRows rows = shownRows(m_window);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_window);
         return;
     }
     if (!m_window.dialogs().confirm(&m_window, QString(),
