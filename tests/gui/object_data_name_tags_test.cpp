@@ -92,9 +92,10 @@ void ObjectDataNameTagsTest::renameRefusals() {
     w.list();
     w.run("file.renameByTags");  // no current row: says so, renames nothing
     QCOMPARE(w.askedTexts(), QStringList{u"请先在文件列表中选定文件或文件夹。"_s});
+    w.dialogs.clearAsked();
     w.select({"plan.docx"});
     w.run("file.renameByTags");
-    QCOMPARE(w.askedTexts().last(), u"请至少勾选一个标签"_s);
+    QCOMPARE(w.askedTexts(), QStringList{u"请至少勾选一个标签"_s});
     auto* model = static_cast<QStandardItemModel*>(w.window().tagTree()->model());
     model->findItems(u"坏#标签"_s).front()->setCheckState(Qt::Checked);
     w.run("file.renameByTags");
