@@ -1,9 +1,15 @@
 // The sync button's folder: read from the title of the most recently active file-manager window,
 // only when the title holds the full path of an existing folder.
+#include <xcb/xcb.h>
+
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 
 #include "gui/browser/desktop_windows.h"
 #include "gui/browser/file_manager_folder.h"
@@ -32,6 +38,47 @@ DesktopWindow thunar(const QString& title) {
     return {title, {u"thunar"_s, u"Thunar"_s}};
 }
 
+// A top-level window of a real X server, with the title and class a file manager's would have;
+// it lives as long as this object's connection.
+class ServerWindow {
+public:
+    ServerWindow(const QString& display, const QString& title, const QByteArray& classes)
+        : m_connection(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+        if (xcb_connection_has_error(m_connection)) {
+            return;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const QByteArray name = title.toUtf8();
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"),
+                            atom("UTF8_STRING"), 8, static_cast<uint32_t>(name.size()),
+                            name.constData());
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(classes.size()),
+                            classes.constData());
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        m_ok = true;
+    }
+    ~ServerWindow() { xcb_disconnect(m_connection); }
+    bool ok() const { return m_ok; }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        auto cookie =
+            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return found;
+    }
+
+    xcb_connection_t* m_connection;
+    bool m_ok = false;
+};
+
 }  // namespace
 
 class PathSyncTest : public QObject {
@@ -44,6 +91,7 @@ private Q_SLOTS:
     void takesTheMostRecentFileManagerOnly_data();
     void takesTheMostRecentFileManagerOnly();
     void syncListsTheFileManagersFolder();
+    void readsAWindowOfARealServer();
 
 private:
     QTemporaryDir m_dir;
@@ -117,6 +165,38 @@ void PathSyncTest::syncListsTheFileManagersFolder() {
     auto* sync = window.findChild<QPushButton*>(ui::kSyncButton);
     QVERIFY(waitForListing(window, [&] { QTest::mouseClick(sync, Qt::LeftButton); }));
     QCOMPARE(window.browser().state().currentFolder, folder + u"/"_s);
+}
+
+// Xvfb with openbox as the window manager: the list comes from the server's own properties.
+void PathSyncTest::readsAWindowOfARealServer() {
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
+    if (xvfb.isEmpty() || openbox.isEmpty()) {
+        QSKIP("Xvfb or openbox is missing: the X11 window list is not tried");
+    }
+    QProcess server;
+    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                        u"800x600x24"_s});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    const QString display = u":"_s + QString::fromLatin1(server.readLine()).trimmed();
+    QProcess manager;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, display);
+    manager.setProcessEnvironment(environment);
+    manager.start(openbox, {});
+    QVERIFY(manager.waitForStarted());
+
+    const QString folder = m_root + u"/my docs"_s;
+    ServerWindow editor(display, m_root + u"/文档 - 编辑器"_s, QByteArray("gedit\0Gedit\0", 12));
+    ServerWindow files(display, folder + u" - Thunar"_s, QByteArray("thunar\0Thunar\0", 14));
+    QVERIFY(editor.ok() && files.ok());
+    auto desktop = makeX11DesktopWindows(display);
+    QTRY_COMPARE_WITH_TIMEOUT(fileManagerFolder(desktop->recentFirst(), isExistingFolder), folder,
+                              20000);
+    manager.terminate();
+    server.terminate();
+    QVERIFY(manager.waitForFinished() && server.waitForFinished());
 }
 
 static const bool registered = registerGuiTest<PathSyncTest>();

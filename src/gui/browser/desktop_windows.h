@@ -25,5 +25,7 @@ public:
 // The X11 window list when this session has an X11 display and is no Wayland session; else a
 // list that is always empty.
 std::unique_ptr<DesktopWindows> makeDesktopWindows();
+// The window list of one X11 display (":1"), whatever the session is.
+std::unique_ptr<DesktopWindows> makeX11DesktopWindows(const QString& display);
 
 }  // namespace qm

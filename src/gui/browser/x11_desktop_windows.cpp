@@ -62,8 +62,11 @@ QStringList classNames(const QByteArray& bytes) {
 
 class X11DesktopWindows final : public DesktopWindows {
 public:
+    explicit X11DesktopWindows(QByteArray display) : m_display(std::move(display)) {}
+
     std::vector<DesktopWindow> recentFirst() override {
-        Connection c(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+        Connection c(xcb_connect(m_display.isEmpty() ? nullptr : m_display.constData(), nullptr),
+                     &xcb_disconnect);
         if (!c || xcb_connection_has_error(c.get())) {
             return {};
         }
@@ -99,6 +102,8 @@ private:
         }
         return windows;
     }
+
+    QByteArray m_display;  // empty: the session's own ($DISPLAY)
 };
 
 class NoDesktopWindows final : public DesktopWindows {
@@ -117,9 +122,13 @@ bool hasX11Display() {
 
 std::unique_ptr<DesktopWindows> makeDesktopWindows() {
     if (hasX11Display()) {
-        return std::make_unique<X11DesktopWindows>();
+        return std::make_unique<X11DesktopWindows>(QByteArray());
     }
     return std::make_unique<NoDesktopWindows>();
+}
+
+std::unique_ptr<DesktopWindows> makeX11DesktopWindows(const QString& display) {
+    return std::make_unique<X11DesktopWindows>(display.toLocal8Bit());
 }
 
 }  // namespace qm
