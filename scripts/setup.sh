@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libfmt-dev
-  ntfs-3g attr fuse3 dosfstools fusefat xvfb xauth fonts-wqy-microhei clang-format help2man
+  ntfs-3g attr fuse3 dosfstools fusefat xvfb xauth xdotool fonts-wqy-microhei clang-format help2man
   # a real window manager and screenshots, to look at how the windows stack and open
   openbox imagemagick
   zip unzip rsync samba samba-vfs-modules smbclient

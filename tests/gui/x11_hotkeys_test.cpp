@@ -1,6 +1,8 @@
 // The desktop key grab on a real X server (Xvfb): a key another client holds is reported as
-// taken, a free one is grabbed, and a grab ends with the object that made it.
+// taken, a free one is grabbed, a grab ends with the object that made it, and a grabbed key
+// pressed on the server (through xdotool, when installed) arrives as its identifier.
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void aKeyAnotherClientHoldsIsTaken();
+    void aGrabbedKeyArrivesWhateverHasTheFocus();
 
 private:
     QProcess m_server;
@@ -56,6 +59,26 @@ void X11HotkeysTest::aKeyAnotherClientHoldsIsTaken() {
     other.reset();  // its grabs end with it
     QCOMPARE(ours->grab(1, collapse), GlobalHotkeys::Grab::Grabbed);
     QVERIFY(!X11GlobalHotkeys::open(":999"));  // no such display
+}
+
+void X11HotkeysTest::aGrabbedKeyArrivesWhateverHasTheFocus() {
+    const QString xdotool = QStandardPaths::findExecutable(u"xdotool"_s);
+    if (xdotool.isEmpty()) {
+        QSKIP("xdotool is not installed: no key can be pressed on the X server");
+    }
+    auto ours = X11GlobalHotkeys::open(m_display.constData());
+    QVERIFY(ours);
+    QCOMPARE(ours->grab(7, Qt::CTRL | Qt::SHIFT | Qt::Key_Right), GlobalHotkeys::Grab::Grabbed);
+    QSignalSpy pressed(ours.get(), &GlobalHotkeys::pressed);
+    QProcess press;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
+    press.setProcessEnvironment(environment);
+    press.start(xdotool, {u"key"_s, u"ctrl+shift+Right"_s, u"ctrl+Right"_s});
+    QVERIFY(press.waitForFinished());
+    QCOMPARE(press.exitCode(), 0);
+    QTRY_COMPARE(pressed.count(), 1);  // Ctrl+Right alone is not ours
+    QCOMPARE(pressed.at(0).at(0).toInt(), 7);
 }
 
 static const bool registered = registerGuiTest<X11HotkeysTest>();
