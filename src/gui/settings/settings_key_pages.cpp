@@ -53,6 +53,7 @@ QWidget* SettingsWindow::buildKeysPage() {
         keys->setObjectName(QStringLiteral("按键文本"));
         keys->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         keys->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         keys->setAccessibleName(text->text());
         grid->addWidget(text, row, 0);
         grid->addWidget(keys, row, 1);
@@ -75,6 +76,7 @@ QWidget* SettingsWindow::buildKeysPage() {
         ++row;
     }
     grid->setColumnStretch(0, 1);
+    grid->setRowStretch(row, 1);  // spare height below the list, not inside a row
     return page;
 }
 
