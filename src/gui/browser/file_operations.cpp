@@ -19,6 +19,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
@@ -266,7 +267,7 @@ void FileOperations::openInFileManager(const QString& folder) {
     if (!openUrl(QUrl::fromLocalFile(folder))) {
         m_window.dialogs().message(
             &m_window,
-            {QStringLiteral("错误"),
+            {common_text::errorTitle(),
              QStringLiteral("未能打开文件夹：系统中没有可用的文件管理器，或它拒绝打开。\n") +
                  folder,
              MessageIcon::Error, MessageButtons::Ok});
@@ -314,7 +315,7 @@ PreviewWindow* FileOperations::previewWindow() const {
 }
 
 void FileOperations::showFailures(const QString& heading, const QStringList& lines) {
-    m_window.dialogs().refuse(&m_window, QStringLiteral("错误"),
+    m_window.dialogs().refuse(&m_window, common_text::errorTitle(),
                               heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 

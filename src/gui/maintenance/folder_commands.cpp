@@ -22,6 +22,7 @@
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
+#include "gui/tagging/tagging_outcome.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
@@ -102,7 +103,7 @@ void FolderCommands::addTagsBelow() {
     m_window.currentTags()->clear();
     const std::vector<std::string> tags = checkedTagList(m_window);
     if (tags.empty()) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请勾选至少一个标签"));
+        showRefusal(m_window, Refusal::Reason::NoCheckedTagForFiles);
         return;
     }
     const fs::path root = folder.toStdString();
@@ -148,7 +149,7 @@ void FolderCommands::setFolderTagsBelow() {
     }
     const std::vector<std::string> tags = checkedTagList(m_window);
     if (tags.empty()) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请至少勾选一个标签"));
+        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
         return;
     }
     fillCurrentTags(QStringLiteral("<目录>"), tags);
@@ -202,7 +203,7 @@ void FolderCommands::setNameTagsBelow() {
     }
     const std::vector<std::string> tags = checkedTagList(m_window);
     if (tags.empty()) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请至少勾选一个标签"));
+        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
         return;
     }
     const fs::path root = folder.toStdString();

@@ -10,6 +10,7 @@
 #include "gui/maintenance/outcome_text.h"
 #include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kTickMs = 1000;
 const QString kConfirmTitle = QStringLiteral("请确认：");
-const QString kInfoTitle = QStringLiteral("信息：");
+const QString kInfoTitle = common_text::infoTitle();
 const QString kRenameTitle = QStringLiteral("批量修改历史标签");
 
 std::vector<RewriteRoot> rootsOf(const std::vector<Drive>& drives) {

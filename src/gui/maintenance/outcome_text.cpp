@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/progress_hooks.h"
@@ -62,7 +63,7 @@ const Error* errorOfFailure(const ObjectFailure& failure) {
 }
 
 void showError(MainWindow& window, const QString& text, const QString& details = {}) {
-    MessageRequest request{QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok};
+    MessageRequest request{common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok};
     request.details = details;
     window.dialogs().message(&window, request);
 }
@@ -112,7 +113,7 @@ bool reportOutcome(MainWindow& window, const BelowSummary& summary) {
     if (text.isEmpty()) {
         return false;
     }
-    summary.failures.empty() ? window.dialogs().inform(&window, QStringLiteral("信息："), text)
+    summary.failures.empty() ? window.dialogs().inform(&window, common_text::infoTitle(), text)
                              : showError(window, text, detailsOf(summary.failures, errorOfResult));
     return true;
 }
@@ -129,7 +130,7 @@ bool reportOutcome(MainWindow& window, const JobReport& report) {
     if (text.isEmpty()) {
         return false;
     }
-    report.failures.empty() ? window.dialogs().inform(&window, QStringLiteral("信息："), text)
+    report.failures.empty() ? window.dialogs().inform(&window, common_text::infoTitle(), text)
                             : showError(window, text, detailsOf(report.failures, errorOfFailure));
     return true;
 }
@@ -160,7 +161,7 @@ void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& re
     } else if (!reportOutcome(window, (*result)->report)) {
         window.dialogs().timedMessage(
             &window,
-            {QStringLiteral("信息："), doneText, MessageIcon::Information, MessageButtons::Ok},
+            {common_text::infoTitle(), doneText, MessageIcon::Information, MessageButtons::Ok},
             closeAfterMs);
     }
 }

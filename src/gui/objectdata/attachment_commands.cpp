@@ -13,6 +13,7 @@
 #include "gui/objectdata/failure_report.h"
 #include "gui/objectdata/shown_rows.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
@@ -22,6 +23,8 @@
 namespace qm {
 
 namespace {
+
+const QString kCannotOpen = QStringLiteral("附件无法打开：");
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);
@@ -115,7 +118,7 @@ bool AttachmentCommands::ensureTempFolder() {
     }
     auto folder = PrivateTempFolder::create(kAttachmentFolderPrefix);
     if (!folder) {
-        reportError(m_window, QStringLiteral("附件无法打开："), folder.error());
+        reportError(m_window, kCannotOpen, folder.error());
         return false;
     }
     m_temp = std::move(*folder);
@@ -133,7 +136,7 @@ void AttachmentCommands::openAttachment() {
     AttachmentStore store(state.streams(), state.files());
     auto bytes = store.read(host, attachment);
     if (!bytes) {
-        reportError(m_window, QStringLiteral("附件无法打开："), bytes.error());
+        reportError(m_window, kCannotOpen, bytes.error());
         return;
     }
     if (isExecutableAttachment(attachment.name, *bytes) &&
@@ -147,12 +150,12 @@ void AttachmentCommands::openAttachment() {
     }
     auto copy = store.extract(host, attachment, m_temp->path());
     if (!copy) {
-        reportError(m_window, QStringLiteral("附件无法打开："), copy.error());
+        reportError(m_window, kCannotOpen, copy.error());
         return;
     }
     if (!openUrl(QUrl::fromLocalFile(text(copy->string())))) {
         m_window.dialogs().refuse(
-            &m_window, QStringLiteral("错误"),
+            &m_window, common_text::errorTitle(),
             QStringLiteral("没有能打开该附件的程序：") + text(copy->string()));
     }
 }

@@ -3,6 +3,7 @@
 #include "core/platform/stream_limit.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 
@@ -11,7 +12,7 @@ namespace qm {
 namespace {
 
 void showError(MainWindow& window, const QString& text, const QString& details) {
-    MessageRequest request{QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok};
+    MessageRequest request{common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok};
     request.details = details;
     window.dialogs().message(&window, request);
 }

@@ -13,6 +13,7 @@
 #include "gui/objectdata/shown_rows.h"
 #include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
@@ -60,7 +61,7 @@ void MemoCommands::saveMemo() {
     const QString text = memoWithCrLf(m_window.memoEdit()->toPlainText());
     const ShownRows rows = shownRows(m_window);
     if (rows.selected.empty()) {
-        plainMessage(m_window, QStringLiteral("请先选择至少一个文件！"));
+        plainMessage(m_window, common_text::selectFilesFirst());
         return;
     }
     if (rows.selected.size() > 1) {
@@ -131,7 +132,7 @@ void MemoCommands::deleteMemos() {
                 }
             }
             if (!reportFailures(m_window, *results) && results->size() < objects.size()) {
-                m_window.dialogs().inform(&m_window, QStringLiteral("信息："),
+                m_window.dialogs().inform(&m_window, common_text::infoTitle(),
                                           stoppedText(results->size(), changed));
             }
         });

@@ -16,6 +16,7 @@
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
+#include "gui/tagging/tagging_outcome.h"
 
 namespace qm {
 
@@ -70,7 +71,7 @@ void NameTagCommands::renameByTags() {
     const std::vector<std::string> tags =
         rows.searchTab ? checkedTags(m_window).included : checkedTagList(m_window);
     if (tags.empty()) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请至少勾选一个标签"));
+        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
         return;
     }
     for (const std::string& tag : tags) {
@@ -171,11 +172,7 @@ void NameTagCommands::stripNameTags() {
         return;
     }
     if (rows.anyFolder() && rows.anyFile()) {
-        m_window.dialogs().timedMessage(
-            &m_window,
-            {QStringLiteral("错误"), QStringLiteral("文件和文件夹暂时无法混合选择"),
-             MessageIcon::Error, MessageButtons::Ok},
-            2000);
+        showRefusal(m_window, Refusal::Reason::MixedSelection);
         return;
     }
     m_window.currentTags()->clear();

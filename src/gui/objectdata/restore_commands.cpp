@@ -10,6 +10,7 @@
 #include "gui/objectdata/shown_rows.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
@@ -52,7 +53,7 @@ void reportRestored(MainWindow& window, const Findings& findings) {
         text += QStringLiteral("另有 %1 个对象的标签是被清除的（并非丢失），保持原样。").arg(left);
     }
     window.dialogs().timedMessage(
-        &window, {QStringLiteral("信息："), text, MessageIcon::Information, MessageButtons::Ok},
+        &window, {common_text::infoTitle(), text, MessageIcon::Information, MessageButtons::Ok},
         2000);
 }
 
@@ -71,7 +72,7 @@ void RestoreCommands::bind() {
 void RestoreCommands::restoreSelected() {
     const ShownRows rows = shownRows(m_window);
     if (rows.selected.empty()) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请先选择至少一个文件！"));
+        m_window.dialogs().refuse(&m_window, QString(), common_text::selectFilesFirst());
         return;
     }
     Findings findings;

@@ -16,6 +16,7 @@
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
@@ -159,14 +160,14 @@ void SearchController::finishTagSearch(std::optional<Result<TagSearchResult>>& r
 
 bool SearchController::reportUnfinished(const Error* error, const QString& failure) {
     if (m_window.jobs().wasStopped() || (error && error->code == ErrorCode::Cancelled)) {
-        m_window.dialogs().inform(&m_window, QStringLiteral("信息："),
+        m_window.dialogs().inform(&m_window, common_text::infoTitle(),
                                   QStringLiteral("搜索已停止，结果列表未改动。"));
     } else if (error) {
-        m_window.dialogs().message(&m_window, {QStringLiteral("错误"), errorText(*error),
+        m_window.dialogs().message(&m_window, {common_text::errorTitle(), errorText(*error),
                                                MessageIcon::Error, MessageButtons::Ok});
     } else {
-        m_window.dialogs().message(
-            &m_window, {QStringLiteral("错误"), failure, MessageIcon::Error, MessageButtons::Ok});
+        m_window.dialogs().message(&m_window, {common_text::errorTitle(), failure,
+                                               MessageIcon::Error, MessageButtons::Ok});
     }
     return true;
 }

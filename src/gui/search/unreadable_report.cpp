@@ -1,6 +1,7 @@
 #include "gui/search/unreadable_report.h"
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 
@@ -28,7 +29,7 @@ void reportUnreadableFolders(MainWindow& window, const std::vector<UnreadableFol
     if (folders.empty()) {
         return;
     }
-    window.dialogs().message(&window, {QStringLiteral("错误"), unreadableFoldersText(folders),
+    window.dialogs().message(&window, {common_text::errorTitle(), unreadableFoldersText(folders),
                                        MessageIcon::Error, MessageButtons::Ok});
 }
 

@@ -9,6 +9,7 @@
 #include "gui/panels/quick_tag_list.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
@@ -126,8 +127,9 @@ void AddCommands::addTypedTag() {
     // when the selection is then refused.
     if (TagTreeController* tags = tagTree()) {
         if (auto added = ensureTagInDictionary(*tags, *typed); !added) {
-            m_window.dialogs().message(&m_window, {QStringLiteral("错误"), errorText(added.error()),
-                                                   MessageIcon::Error, MessageButtons::Ok});
+            m_window.dialogs().message(
+                &m_window, {common_text::errorTitle(), errorText(added.error()), MessageIcon::Error,
+                            MessageButtons::Ok});
             return;
         }
     }

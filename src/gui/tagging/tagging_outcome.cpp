@@ -10,8 +10,10 @@
 #include "gui/maintenance/outcome_text.h"
 #include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/refusal_text.h"
 #include "gui/shell/store_job.h"
 
 namespace qm {
@@ -21,10 +23,6 @@ namespace {
 constexpr int kMixedSelectionMs = 2000;
 
 using Outcome = Guarded<std::vector<TaggingResult>>;
-
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void finishTagging(MainWindow& window, ShownList list, const Outcome& outcome, bool stopped,
                    const TaggingDone& done) {
@@ -41,7 +39,7 @@ void finishTagging(MainWindow& window, ShownList list, const Outcome& outcome, b
         for (const auto& result : *outcome) {
             changed += result.changed ? 1 : 0;
         }
-        window.dialogs().inform(&window, QStringLiteral("信息："),
+        window.dialogs().inform(&window, common_text::infoTitle(),
                                 stoppedText(outcome->size(), changed));
     }
 }
@@ -49,10 +47,10 @@ void finishTagging(MainWindow& window, ShownList list, const Outcome& outcome, b
 }  // namespace
 
 void showRefusal(MainWindow& window, const Refusal& refusal) {
-    const QString text = utf8(refusal.text());
+    const QString text = refusalSentence(refusal.reason);
     if (refusal.reason == Refusal::Reason::MixedSelection) {
         window.dialogs().timedMessage(
-            &window, {QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok},
+            &window, {common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok},
             kMixedSelectionMs);
         return;
     }

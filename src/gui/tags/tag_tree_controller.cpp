@@ -9,6 +9,7 @@
 
 #include "core/dictionary/tag_text.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
@@ -24,7 +25,7 @@ namespace qm {
 namespace {
 
 const QString kBoxTitle = QStringLiteral("Quillmark");
-const QString kErrorTitle = QStringLiteral("错误");
+const QString kErrorTitle = common_text::errorTitle();
 constexpr int kEmptyTextNoticeMs = 1000;
 
 // Line colour 0x008000 (drawn as the frame here). The items keep the skin's text and background
