@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/browser/desktop_windows.h"
 #include "gui/browser/file_manager_folder.h"
 #include "gui/browser/path_sync.h"
+#include "gui/platform/desktop_windows.h"
 #include "gui/shell/control_names.h"
 #include "gui_test_support.h"
 

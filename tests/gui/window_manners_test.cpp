@@ -105,6 +105,7 @@ private Q_SLOTS:
     void previewFollowsTheRowAndLeavesTheKeys();
     void selectionCountIsCurrentInBothLists();
     void stoppedSearchKeepsTheOldRows();
+    void searchShowsTheFolderItReads();
     void unreadableFoldersListFitsTheScreen();
 };
 
@@ -222,6 +223,25 @@ void WindowMannersTest::stoppedSearchKeepsTheOldRows() {
     QCOMPARE(fixture.dialogs.asked().back().text, u"搜索已停止，结果列表未改动。"_s);
     QCOMPARE(resultNames(window), found);
     QCOMPARE(window.status()->partText(2), status);
+    window.state().folderReader = nullptr;
+}
+
+// The wait window names the folder the walk is reading while the search is held there.
+void WindowMannersTest::searchShowsTheFolderItReads() {
+    SearchTree tree;
+    WindowFixture fixture;
+    fixture.createDatabaseFile();
+    MainWindow& window = fixture.build();
+    QStandardItemModel tags;
+    prepareSearch(window, tree, tags);
+    HeldReader held;
+    window.state().folderReader = &held;
+    window.findChild<QPushButton*>(ui::kSearchButton)->click();
+    QTRY_VERIFY(held.entered());
+    QTRY_COMPARE(window.waitWindow().window()->folderText(),
+                 u"当前文件夹："_s + QString::fromStdString(tree.root().string()));
+    held.release();
+    QTRY_VERIFY(!window.jobs().isBusy());
     window.state().folderReader = nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "gui/browser/desktop_windows.h"
+#include "gui/platform/desktop_windows.h"
 
 namespace qm {
 

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "gui/browser/desktop_windows.h"
 #include "gui/browser/file_manager_folder.h"
+#include "gui/platform/desktop_windows.h"
 
 namespace qm {
 

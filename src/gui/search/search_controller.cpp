@@ -129,10 +129,11 @@ void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher
         m_window.jobs(), JobKind::Walk, wait,
         [&state, folders = std::move(folders), matcher = std::move(matcher),
          kinds](JobContext& context) {
+            WatchedReader reader(state.folderReader, context);
             SearchControl control;
             control.stop = context.stopToken();
             control.progress = watchedWalk(context);
-            control.reader = state.folderReader;
+            control.reader = &reader;
             return qm::runTagSearch(state.walker(), state.files(), folders, matcher, kinds,
                                     control);
         },
@@ -254,10 +255,11 @@ void SearchController::searchMemos() {
         m_window.jobs(), JobKind::Walk, q(search_text::kSearchingMemos),
         [&state, folder = folder.toStdString(), keyword = keyword.toStdString(),
          unreadable](JobContext& context) {
+            WatchedReader reader(state.folderReader, context);
             SearchControl control;
             control.stop = context.stopToken();
             control.progress = watchedWalk(context);
-            control.reader = state.folderReader;
+            control.reader = &reader;
             return qm::searchMemos(state.streams(), state.files(), folder, keyword, control,
                                    unreadable.get());
         },

@@ -31,4 +31,19 @@ std::function<void(const WalkStats&)> watchedWalk(JobContext& context) {
     return [&progress](const WalkStats& stats) { progress.setWalked(stats.folders, stats.files); };
 }
 
+WatchedReader::WatchedReader(DirectoryReader* inner, JobContext& context)
+    : m_inner(inner != nullptr ? *inner : systemDirectoryReader()),
+      m_progress(context.progress()) {}
+
+Result<void> WatchedReader::list(const std::string& folder, DirectoryListing& listing) {
+    const bool rootOnly = folder.size() == 1;
+    m_progress.enterFolder(!rootOnly && folder.ends_with('/') ? folder.substr(0, folder.size() - 1)
+                                                              : folder);
+    auto listed = m_inner.list(folder, listing);
+    if (!listed) {
+        m_progress.objectFailed();
+    }
+    return listed;
+}
+
 }  // namespace qm

@@ -5,10 +5,13 @@
 
 #include "core/maintenance/maintenance_job.h"
 #include "core/store/object_result.h"
+#include "core/walk/directory_reader.h"
 #include "core/walk/parallel_walker.h"
 #include "gui/shell/job_runner.h"
 
 namespace qm {
+
+class JobProgress;
 
 // Options for a multi-object operation run as this job: its stop request, and each object
 // counted (failures apart) with its folder shown.
@@ -19,5 +22,17 @@ void watchMaintenance(MaintenanceContext& maintenance, JobContext& context);
 
 // Walk progress (folders and files read) shown as the job's counts.
 std::function<void(const WalkStats&)> watchedWalk(JobContext& context);
+
+// A folder reader that shows each folder a walk reads and counts one it cannot read as a
+// failure; it reads through `inner` (nullptr: the real disk).
+class WatchedReader final : public DirectoryReader {
+public:
+    WatchedReader(DirectoryReader* inner, JobContext& context);
+    Result<void> list(const std::string& folder, DirectoryListing& listing) override;
+
+private:
+    DirectoryReader& m_inner;
+    JobProgress& m_progress;
+};
 
 }  // namespace qm

@@ -22,10 +22,9 @@ public:
     virtual std::vector<DesktopWindow> recentFirst() = 0;
 };
 
-// The X11 window list when this session has an X11 display and is no Wayland session; else a
-// list that is always empty.
+// The X11 window list when the program runs on X11; else a list that is always empty.
 std::unique_ptr<DesktopWindows> makeDesktopWindows();
-// The window list of one X11 display (":1"), whatever the session is.
+// The window list of one X11 display (":1"; empty: $DISPLAY), whatever the program runs on.
 std::unique_ptr<DesktopWindows> makeX11DesktopWindows(const QString& display);
 
 }  // namespace qm

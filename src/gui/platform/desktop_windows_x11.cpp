@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "gui/browser/desktop_windows.h"
+#include "gui/platform/desktop_windows.h"
 
 namespace qm {
 
@@ -106,26 +106,7 @@ private:
     QByteArray m_display;  // empty: the session's own ($DISPLAY)
 };
 
-class NoDesktopWindows final : public DesktopWindows {
-public:
-    std::vector<DesktopWindow> recentFirst() override { return {}; }
-};
-
-bool hasX11Display() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    // Under Wayland the file managers are Wayland clients: the X11 list would hold none of them.
-    return display != nullptr && *display != '\0' && (wayland == nullptr || *wayland == '\0');
-}
-
 }  // namespace
-
-std::unique_ptr<DesktopWindows> makeDesktopWindows() {
-    if (hasX11Display()) {
-        return std::make_unique<X11DesktopWindows>(QByteArray());
-    }
-    return std::make_unique<NoDesktopWindows>();
-}
 
 std::unique_ptr<DesktopWindows> makeX11DesktopWindows(const QString& display) {
     return std::make_unique<X11DesktopWindows>(display.toLocal8Bit());
