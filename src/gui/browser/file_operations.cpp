@@ -23,6 +23,7 @@
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/widgets/owned_window.h"
 #include "gui/widgets/tab_control.h"
 
@@ -151,6 +152,7 @@ Result<fileops::TransferOutcome> FileOperations::transferTo(
 void FileOperations::transfer(bool move) {
     const ShownSelection selection = shownSelection(m_window);
     if (selection.rows.isEmpty()) {
+        tellNoRowSelected(m_window);
         return;
     }
     const QString prompt = move ? QStringLiteral("请指定要移动到的目标文件夹：")
@@ -205,8 +207,11 @@ void FileOperations::transfer(bool move) {
 
 void FileOperations::deleteSelected() {
     const ShownSelection selection = shownSelection(m_window);
-    if (selection.rows.isEmpty() ||
-        !m_window.dialogs().confirm(&m_window, QStringLiteral("文件删除确认"),
+    if (selection.rows.isEmpty()) {
+        tellNoRowSelected(m_window);
+        return;
+    }
+    if (!m_window.dialogs().confirm(&m_window, QStringLiteral("文件删除确认"),
                                     QStringLiteral("确定要删除这（些）文件吗？"))) {
         return;
     }
@@ -250,8 +255,7 @@ void FileOperations::openContainingFolder() {
 void FileOperations::openCurrentFolder() {
     const QString folder = currentFolderOf(m_window);
     if (folder.isEmpty()) {
-        m_window.dialogs().refuse(&m_window, QString(),
-                                  QStringLiteral("请先在文件夹树中选定一个文件夹。"));
+        tellNoFolderChosen(m_window);
         return;
     }
     openInFileManager(folder);
@@ -273,6 +277,7 @@ void FileOperations::openInFileManager(const QString& folder) {
 void FileOperations::copyNames() {
     const ShownSelection selection = shownSelection(m_window);
     if (selection.rows.isEmpty()) {
+        tellNoRowSelected(m_window);
         return;
     }
     QString text;

@@ -20,6 +20,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
 #include "gui/tagging/tagging_outcome.h"
 #include "gui/widgets/report_list.h"
@@ -64,8 +65,7 @@ void FolderCommands::runBelow(const QString& waitText, Work work, std::function<
         m_window.jobs(), JobKind::Walk, waitText,
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
-            BatchOptions options;
-            options.stop = context.stopToken();
+            BatchOptions options = watchedBatchOptions(context);
             options.computeMark = false;
             return work(store, options);
         },
@@ -234,7 +234,7 @@ void FolderCommands::exportFolder() {
         m_window.jobs(), JobKind::Walk,
         QStringLiteral("正在导出标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, root = fs::path(folder.toStdString())](JobContext& context) {
-            return qm::exportFolder(maintenanceContext(m_window, context.stopToken()),
+            return qm::exportFolder(maintenanceContext(m_window, context),
                                     m_window.state().programFolder(), root,
                                     std::chrono::system_clock::now());
         },

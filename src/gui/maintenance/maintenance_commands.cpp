@@ -75,7 +75,7 @@ void MaintenanceCommands::exportAllDrives() {
         m_window.jobs(), JobKind::DiskJob,
         QStringLiteral("正在导出全部标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, drives, home](JobContext& context) {
-            return qm::exportAllDrives(maintenanceContext(m_window, context.stopToken()),
+            return qm::exportAllDrives(maintenanceContext(m_window, context),
                                        m_window.state().jobSlot(), home, drives,
                                        std::chrono::system_clock::now());
         },
@@ -159,7 +159,7 @@ void MaintenanceCommands::startRewrite(QTimer* timer, const QString& waitText, W
     const bool started = startJobFor<Result<JobReport>>(
         m_window.jobs(), JobKind::DiskJob, waitText,
         [this, work = std::move(work)](JobContext& context) {
-            return work(maintenanceContext(m_window, context.stopToken()));
+            return work(maintenanceContext(m_window, context));
         },
         [this](std::optional<Result<JobReport>>& outcome, const QString& failure) {
             m_outcome = std::move(outcome);

@@ -7,6 +7,7 @@
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
 
 namespace qm {
@@ -165,15 +166,17 @@ void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& re
     }
 }
 
-MaintenanceContext maintenanceContext(MainWindow& window, const std::stop_token& stop) {
+MaintenanceContext maintenanceContext(MainWindow& window, JobContext& job) {
     WaitWindowHost& wait = window.waitWindow();
     AppState& state = window.state();
-    return {
+    MaintenanceContext context{
         state.streams(), state.files(), nullptr,
         [&wait](std::string_view line) {
             wait.appendText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
         },
-        stop};
+        job.stopToken()};
+    watchMaintenance(context, job);
+    return context;
 }
 
 }  // namespace qm

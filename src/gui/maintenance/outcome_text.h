@@ -13,6 +13,7 @@
 
 namespace qm {
 
+class JobContext;
 class MainWindow;
 
 // "已停止：…" with the counts, or empty when the run was not stopped.
@@ -37,7 +38,7 @@ void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& re
                      const QString& failure, const QString& doneText, int closeAfterMs);
 
 // What a folder-wide or whole-disk job works with: the window's stores, its wait window for the
-// progress lines, and the job's stop request.
-MaintenanceContext maintenanceContext(MainWindow& window, const std::stop_token& stop);
+// progress lines and counts, and the job's stop request.
+MaintenanceContext maintenanceContext(MainWindow& window, JobContext& job);
 
 }  // namespace qm

@@ -17,6 +17,7 @@
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
@@ -81,6 +82,7 @@ void AttachmentCommands::fillList(const std::filesystem::path& host) {
 void AttachmentCommands::addAttachment() {
     const ShownRows rows = shownRows(m_window);
     if (rows.selected.empty()) {
+        tellNoRowSelected(m_window);
         return;
     }
     if (rows.selected.size() > 1) {
@@ -178,6 +180,10 @@ void AttachmentCommands::deleteAttachment() {
 
 void AttachmentCommands::deleteAllAttachments() {
     const ShownRows rows = shownRows(m_window);
+    if (rows.selected.empty()) {
+        tellNoRowSelected(m_window);
+        return;
+    }
     if (rows.selected.size() != 1 || rows.selectedFolders.front()) {
         return;
     }

@@ -17,6 +17,8 @@
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
+#include "gui/shell/progress_hooks.h"
 
 namespace qm {
 
@@ -99,6 +101,7 @@ void MemoCommands::findInMemo() {
 void MemoCommands::deleteMemos() {
     const ShownRows rows = shownRows(m_window);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_window);
         return;
     }
     if (!m_window.dialogs().confirm(&m_window, QString(),
@@ -111,9 +114,8 @@ void MemoCommands::deleteMemos() {
     startJobFor<std::vector<ObjectResult>>(
         m_window.jobs(), JobKind::Walk, QString(),
         [&state, objects](JobContext& context) {
-            BatchOptions options;
-            options.stop = context.stopToken();
-            return qm::deleteMemos(state.streams(), state.files(), objects, options);
+            return qm::deleteMemos(state.streams(), state.files(), objects,
+                                   watchedBatchOptions(context));
         },
         [this, objects, searchTab = rows.searchTab](
             std::optional<std::vector<ObjectResult>>& results, const QString& failure) {

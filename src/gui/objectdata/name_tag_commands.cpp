@@ -14,6 +14,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
 #include "gui/tagging/tagging_outcome.h"
 
@@ -62,6 +63,7 @@ void NameTagCommands::fillCurrentTags(const std::vector<std::string>& tags) {
 void NameTagCommands::renameByTags() {
     const ShownRows rows = shownRows(m_window);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_window);
         return;
     }
     // The search result list gives the checked tags alone, the file list adds their parents
@@ -119,7 +121,11 @@ void NameTagCommands::showRenamed(const Results& results, bool searchTab) {
 
 void NameTagCommands::restoreFromNames() {
     const ShownRows rows = shownRows(m_window);
-    if ((rows.hasCurrent() && rows.currentIsFolder) || rows.selected.empty()) {
+    if (rows.selected.empty()) {
+        tellNoRowSelected(m_window);
+        return;
+    }
+    if (rows.hasCurrent() && rows.currentIsFolder) {
         return;
     }
     const std::vector<fs::path> files = rows.selected;
@@ -158,6 +164,7 @@ void NameTagCommands::showRestored(const Results& results, bool searchTab) {
 void NameTagCommands::stripNameTags() {
     const ShownRows rows = shownRows(m_window);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_window);
         return;
     }
     if (!m_window.dialogs().confirm(&m_window, QString(),

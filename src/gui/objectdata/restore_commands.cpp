@@ -14,6 +14,7 @@
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
 
 namespace qm {
@@ -113,6 +114,7 @@ void RestoreCommands::restoreSelected() {
 void RestoreCommands::restoreBelow() {
     const QString folder = currentFolder(m_window);
     if (!isWalkableFolder(folder)) {
+        tellNoFolderChosen(m_window);
         return;
     }
     AppState& state = m_window.state();

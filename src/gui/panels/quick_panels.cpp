@@ -14,6 +14,7 @@
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/status_bar.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
@@ -72,8 +73,13 @@ void QuickPanels::connectControls() {
 
 void QuickPanels::bindMenus() {
     MenuRegistry& menus = m_window.menus();
-    menus.bind(QStringLiteral("folder.addQuickFolder"), this,
-               [this] { addFolder(m_browser.state().currentFolder); });
+    menus.bind(QStringLiteral("folder.addQuickFolder"), this, [this] {
+        if (m_browser.state().currentFolder.isEmpty()) {
+            tellNoFolderChosen(m_window);
+            return;
+        }
+        addFolder(m_browser.state().currentFolder);
+    });
     menus.bind(QStringLiteral("quickFolders.remove"), this, [this] { removeCurrentFolder(); });
     menus.bind(QStringLiteral("quickTags.remove"), this, [this] { removeCurrentTag(); });
     menus.bind(QStringLiteral("tagTree.addQuickTag"), this, [this] { addTagFromTree(); });
@@ -197,6 +203,7 @@ void QuickPanels::addTags(const QStringList& included, const QString& currentTag
 void QuickPanels::addTagFromTree() {
     QTreeView* tree = m_window.tagTree();
     if (!tree->currentIndex().isValid()) {
+        tellNoTagSelected(m_window);
         return;
     }
     QStringList included;

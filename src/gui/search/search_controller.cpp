@@ -20,6 +20,7 @@
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/status_bar.h"
 
 namespace qm {
@@ -130,6 +131,7 @@ void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher
          kinds](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
+            control.progress = watchedWalk(context);
             control.reader = state.folderReader;
             return qm::runTagSearch(state.walker(), state.files(), folders, matcher, kinds,
                                     control);
@@ -254,6 +256,7 @@ void SearchController::searchMemos() {
          unreadable](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
+            control.progress = watchedWalk(context);
             control.reader = state.folderReader;
             return qm::searchMemos(state.streams(), state.files(), folder, keyword, control,
                                    unreadable.get());

@@ -11,6 +11,7 @@
 #include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/progress_hooks.h"
 
 namespace qm {
 
@@ -22,9 +23,7 @@ bool startStoreJob(MainWindow& window, std::function<T(TagStore&, const BatchOpt
         window.jobs(), JobKind::Walk, QString(),
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
-            BatchOptions options;
-            options.stop = context.stopToken();
-            return work(store, options);
+            return work(store, watchedBatchOptions(context));
         },
         [&window, done = std::move(done)](std::optional<T>& value, const QString& failure) {
             if (!value) {

@@ -14,6 +14,7 @@
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/tagging/tagging_outcome.h"
 #include "gui/tagging/tree_tags.h"
 #include "gui/tags/tag_tree_controller.h"
@@ -110,6 +111,7 @@ void AddCommands::assignCheckedTags() {
 void AddCommands::addTypedTag() {
     const ShownList list = shownList(m_window);
     if (takeRows(m_window, list).currentRow < 0) {
+        tellNoRowSelected(m_window);
         return;
     }
     const auto typed =

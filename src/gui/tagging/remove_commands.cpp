@@ -7,6 +7,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/tagging/tagging_outcome.h"
 
 namespace qm {
@@ -42,6 +43,7 @@ void RemoveCommands::bind() {
 void RemoveCommands::removeAllTags() {
     const ListRows rows = takeRows(m_window, shownList(m_window));
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
+        tellNoRowSelected(m_window);
         return;
     }
     if (!m_window.dialogs().confirm(&m_window, QString(), kRemoveQuestion)) {

@@ -14,6 +14,7 @@
 #include "gui/shell/error_text.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/tags/check_delegate.h"
 #include "gui/tags/tag_drag.h"
 #include "gui/tags/tag_find.h"
@@ -176,17 +177,23 @@ void TagTreeController::newTopLevelTag() {
 }
 
 void TagTreeController::newSiblingTag() {
-    if (const TagNode* selected = selectedNode()) {
-        const TagNode* parent = selected->parent();
-        addAndEdit(parent->isRoot() ? nullptr : parent);
+    const TagNode* selected = selectedNode();
+    if (selected == nullptr) {
+        tellNoTagSelected(m_window);
+        return;
     }
+    const TagNode* parent = selected->parent();
+    addAndEdit(parent->isRoot() ? nullptr : parent);
 }
 
 void TagTreeController::newChildTag() {
-    if (const TagNode* selected = selectedNode()) {
-        addAndEdit(selected);
-        m_tree.expand(m_model.indexOf(selected));
+    const TagNode* selected = selectedNode();
+    if (selected == nullptr) {
+        tellNoTagSelected(m_window);
+        return;
     }
+    addAndEdit(selected);
+    m_tree.expand(m_model.indexOf(selected));
 }
 
 void TagTreeController::addAndEdit(const TagNode* parent) {
@@ -199,7 +206,12 @@ void TagTreeController::addAndEdit(const TagNode* parent) {
 }
 
 void TagTreeController::editSelectedTag() {
-    startEditing(selectedNode());
+    const TagNode* selected = selectedNode();
+    if (selected == nullptr) {
+        tellNoTagSelected(m_window);
+        return;
+    }
+    startEditing(selected);
 }
 
 void TagTreeController::startEditing(const TagNode* node) {
@@ -244,6 +256,7 @@ void TagTreeController::refuseText(const QModelIndex& index, const QString& mess
 void TagTreeController::deleteSelectedTag(bool confirm) {
     const TagNode* selected = selectedNode();
     if (selected == nullptr) {
+        tellNoTagSelected(m_window);
         return;
     }
     const MessageRequest question{kBoxTitle,
