@@ -15,10 +15,12 @@
 namespace qm {
 
 class AppState;
+class BrowserController;
 class Dialogs;
 class DictionaryStartup;
 class FileOperations;
 class MainWindow;
+class QuickPanels;
 class SettingsSetup;
 
 // What differs between the program and a test: where it lives, its arguments and the platform
@@ -44,6 +46,9 @@ public:
     DictionaryStartup& dictionary() { return *m_dictionary; }
     SettingsSetup& settings() { return *m_settings; }
     FileOperations& fileOperations() { return *m_fileOperations; }
+    // The browser (current folder, current object, active list) and the quick panels.
+    BrowserController& browser() { return *m_browser; }
+    QuickPanels& quickPanels() { return *m_quickPanels; }
 
 private:
     void attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database);
@@ -54,6 +59,9 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DictionaryStartup> m_dictionary;
     std::unique_ptr<SettingsSetup> m_settings;
+    // Children of the window, which deletes them.
+    BrowserController* m_browser = nullptr;
+    QuickPanels* m_quickPanels = nullptr;
     FileOperations* m_fileOperations = nullptr;
 };
 

@@ -4,15 +4,15 @@
 #include "gui/objectdata/memo_commands.h"
 #include "gui/objectdata/name_tag_commands.h"
 #include "gui/objectdata/restore_commands.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-void attachObjectData(MainWindow& window) {
-    (new MemoCommands(window))->bind();
-    (new AttachmentCommands(window))->bind();
-    (new NameTagCommands(window))->bind();
-    (new RestoreCommands(window))->bind();
+void attachObjectData(const WindowServices& services, BrowserState& browser) {
+    (new MemoCommands(services, browser))->bind();
+    (new AttachmentCommands(services, browser))->bind();
+    (new NameTagCommands(services, browser))->bind();
+    (new RestoreCommands(services, browser))->bind();
 }
 
 }  // namespace qm

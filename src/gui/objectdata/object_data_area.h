@@ -4,8 +4,9 @@
 
 namespace qm {
 
-class MainWindow;
+struct BrowserState;
+class WindowServices;
 
-void attachObjectData(MainWindow& window);
+void attachObjectData(const WindowServices& services, BrowserState& browser);
 
 }  // namespace qm

@@ -4,8 +4,10 @@
 
 namespace qm {
 
-class MainWindow;
+class SearchController;
+class WindowServices;
 
-void attachSearchAndMaintenance(MainWindow& window);
+// The search controller, whose results the browser makes way for.
+SearchController& attachSearchAndMaintenance(const WindowServices& services);
 
 }  // namespace qm

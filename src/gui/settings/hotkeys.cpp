@@ -12,8 +12,8 @@
 
 #include "gui/settings/virtual_keys.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -52,10 +52,11 @@ bool isTextEntry(const QWidget* widget) {
 
 }  // namespace
 
-Hotkeys::Hotkeys(MainWindow& window) : QObject(&window), m_window(window) {}
+Hotkeys::Hotkeys(const WindowServices& services)
+    : QObject(&services.window()), m_services(services) {}
 
 void Hotkeys::load() {
-    m_bindings = keys::loadBindings(m_window.config());
+    m_bindings = keys::loadBindings(m_services.config());
     if (!m_loaded) {
         qApp->installEventFilter(this);
         m_loaded = true;
@@ -72,10 +73,10 @@ bool Hotkeys::canRun(int action) const {
     }
     const Carrier& carrier = kCarriers[action];
     if (carrier.button) {
-        const QWidget* button = m_window.controls().widget(*carrier.button);
+        const QWidget* button = m_services.controls().widget(*carrier.button);
         return button && button->isEnabled();
     }
-    const QAction* entry = m_window.menus().entry(QLatin1String(carrier.menuId));
+    const QAction* entry = m_services.menus().entry(QLatin1String(carrier.menuId));
     return entry && entry->isEnabled();
 }
 
@@ -89,9 +90,9 @@ bool Hotkeys::run(int action) {
     }
     const Carrier& carrier = kCarriers[action];
     if (carrier.button) {
-        m_window.controls().get<QAbstractButton>(*carrier.button)->click();
+        m_services.controls().get<QAbstractButton>(*carrier.button)->click();
     } else {
-        m_window.menus().entry(QLatin1String(carrier.menuId))->trigger();
+        m_services.menus().entry(QLatin1String(carrier.menuId))->trigger();
     }
     return true;
 }
@@ -100,7 +101,7 @@ bool Hotkeys::run(int action) {
 // watched.
 bool Hotkeys::isWatched(QObject* object) const {
     auto* widget = qobject_cast<QWidget*>(object);
-    return widget && widget->window() == &m_window;
+    return widget && widget->window() == &m_services.window();
 }
 
 const keys::KeyBinding* Hotkeys::bindingFor(const QKeyEvent& event) const {

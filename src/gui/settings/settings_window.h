@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <string_view>
+#include "gui/shell/window_services.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,6 @@ namespace qm {
 class Config;
 class GuardSwitch;
 class KeyBox;
-class MainWindow;
 class ReportList;
 class TagDictionary;
 
@@ -32,7 +32,7 @@ public:
     enum Page { DatabasePage, KeysPage, MiscPage, CustomKeysPage };
 
     // `dictionary` may be null when the program has none (the database page then refuses).
-    SettingsWindow(MainWindow& window, TagDictionary* dictionary);
+    SettingsWindow(const WindowServices& services, TagDictionary* dictionary);
 
     // What opening the window does: fills every control from memory and config.ini.
     void fillOnOpen();
@@ -71,7 +71,7 @@ private:
     void tell(const QString& text);
     void inform(const QString& text);
 
-    MainWindow& m_window;
+    WindowServices m_services;
     Config& m_config;
     TagDictionary* m_dictionary;
     QTabWidget* m_pages = nullptr;
@@ -91,6 +91,6 @@ private:
 
 // The font size of the tag tree, the quick lists, the file list, the search results and the
 // current tags box, kept in memory as the program's font size.
-void applyListFontSize(MainWindow& window, int size);
+void applyListFontSize(const WindowServices& services, int size);
 
 }  // namespace qm
