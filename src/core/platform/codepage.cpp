@@ -313,12 +313,18 @@ std::string encode(std::string_view utf8) {
 void encodeAppend(std::string& out, std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
+        // ASCII stays as it is: copy each run of it at once (paths are mostly ASCII around their
+        // non-ASCII names).
+        size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) {
+            ++run;
+        }
+        if (run > i) {
+            out.append(utf8.substr(i, run - i));
+            i = run;
             continue;
         }
+        auto c = static_cast<unsigned char>(utf8[i]);
         if (auto seq = readUtf8(utf8, i)) {
             encodeCodePoint(out, seq->first);
             i += seq->second;

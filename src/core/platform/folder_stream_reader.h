@@ -52,8 +52,10 @@ public:
     explicit FolderStreamReader(StreamFormCache& forms) : m_forms(forms) {}
 
     // Called once per folder, before reading its entries: learns which form of streams the
-    // folder's volume speaks. `folderFd` is the open folder, or -1 to go by `folderPath`.
-    void enterFolder(int folderFd, const std::string& folderPath);
+    // folder's volume speaks. `folderFd` is the open folder, or -1 to go by `folderPath`;
+    // `device`, when the caller already knows the folder's volume, spares asking for it.
+    void enterFolder(int folderFd, const std::string& folderPath,
+                     std::optional<DeviceId> device = std::nullopt);
     // The whole value of stream `stream` of entry `name` (NUL-terminated) in the folder entered
     // last, whose full path is `path`; valid until the next read. Nothing when the stream is
     // missing, empty or unreadable, or the volume keeps no streams.

@@ -49,8 +49,9 @@ bool StreamFormCache::speaksColon(DeviceId device, const std::string& folderPath
     return it->second;
 }
 
-void FolderStreamReader::enterFolder(int folderFd, const std::string& folderPath) {
-    const auto device = folderDevice(folderFd, folderPath);
+void FolderStreamReader::enterFolder(int folderFd, const std::string& folderPath,
+                                     std::optional<DeviceId> known) {
+    const auto device = known ? known : folderDevice(folderFd, folderPath);
     if (!device) {
         m_known = false;
         m_colon = false;

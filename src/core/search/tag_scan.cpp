@@ -1,6 +1,7 @@
 #include "core/search/tag_scan.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,8 +27,8 @@ class TagScanVisitor;
 // the walker has moved on.
 struct FolderReads final : ReadTask {
     FolderReads(TagScanVisitor& scan, std::shared_ptr<const OpenFolder> open,
-                std::string_view folder)
-        : scan(scan), open(std::move(open)), folder(folder) {}
+                std::string_view folder, std::optional<DeviceId> device)
+        : scan(scan), open(std::move(open)), folder(folder), device(device) {}
     std::size_t run(int reader) override;
 
     void addFile(std::string_view name) {
@@ -39,7 +40,8 @@ struct FolderReads final : ReadTask {
     TagScanVisitor& scan;
     std::shared_ptr<const OpenFolder> open;
     std::string folder;  // with its trailing "/"
-    std::string names;   // the files to read, each NUL-terminated, in read order
+    std::optional<DeviceId> device;
+    std::string names;  // the files to read, each NUL-terminated, in read order
     std::size_t files = 0;
     bool folderRecord = false;  // the folder's own desktop.ini
     std::vector<std::string> linkedFolders;
@@ -64,14 +66,54 @@ public:
         }
     }
 
-    // Hands the folder's reads to the pool: the walker goes on listing while they wait for the
-    // disk.
     void visitFolder(int walker, std::string_view folder,
                      const DirectoryListing& listing) override {
-        const int caller = m_reads.readers() + walker;
         m_folders.fetch_add(1, std::memory_order_relaxed);
+        const int caller = m_reads.readers() + walker;
+        if (m_reads.cacheAnswers()) {
+            readListedFolder(caller, folder, listing);
+        } else {
+            queueReads(caller, folder, listing);
+        }
+    }
+
+    // While the cache answers, the walker reads the folder's records itself, straight from its
+    // listing: nothing is copied and no other thread is woken.
+    void readListedFolder(int worker, std::string_view folder, const DirectoryListing& listing) {
+        const auto start = std::chrono::steady_clock::now();
+        Worker& state = m_workers[static_cast<std::size_t>(worker)];
+        const int fd = listing.fd();
+        state.folder.assign(folder);
+        state.streams.enterFolder(fd, state.folder, knownDevice(listing));
+        std::size_t reads = 0;
+        bool hasDesktopIni = false;
+        for (std::uint32_t i : filesInReadOrder(listing, m_control.inodeOrderFrom)) {
+            const std::string_view name = listing.name(i);
+            hasDesktopIni = hasDesktopIni || name == search_detail::kDesktopIni;
+            readFile(state, fd, state.folder, name.data());
+            ++reads;
+        }
+        if (m_request.folderMatcher != nullptr) {
+            if (hasDesktopIni && folder != m_start) {
+                testFolder(state, withoutTrailingSeparator(state.folder), fd);
+                ++reads;
+            }
+            for (std::size_t i = 0; i < listing.size(); ++i) {
+                if (listing.kind(i) == EntryKind::LinkedFolder) {
+                    testFolder(state, state.folder + std::string(listing.name(i)), -1);
+                    ++reads;
+                }
+            }
+        }
+        m_reads.noteReads(std::chrono::steady_clock::now() - start, reads);
+    }
+
+    // Hands the folder's reads to the pool: the walker goes on listing while they wait for the
+    // disk.
+    void queueReads(int caller, std::string_view folder, const DirectoryListing& listing) {
         auto open = std::make_shared<const OpenFolder>(listing);
-        auto task = std::make_unique<FolderReads>(*this, open, folder);
+        const auto device = knownDevice(listing);
+        auto task = std::make_unique<FolderReads>(*this, open, folder, device);
         bool hasDesktopIni = false;
         for (std::uint32_t i : filesInReadOrder(listing, m_control.inodeOrderFrom)) {
             const std::string_view name = listing.name(i);
@@ -79,7 +121,7 @@ public:
             task->addFile(name);
             if (task->files == kFilesPerTask) {
                 m_reads.submit(
-                    std::exchange(task, std::make_unique<FolderReads>(*this, open, folder)),
+                    std::exchange(task, std::make_unique<FolderReads>(*this, open, folder, device)),
                     caller);
             }
         }
@@ -100,12 +142,10 @@ public:
     std::size_t readFolder(int reader, const FolderReads& task) {
         Worker& state = m_workers[static_cast<std::size_t>(reader)];
         const int fd = task.open->fd();
-        state.streams.enterFolder(fd, task.folder);
+        state.streams.enterFolder(fd, task.folder, task.device);
         const char* name = task.names.data();
         for (std::size_t i = 0; i < task.files; ++i) {
-            state.counts.files++;
-            state.path.assign(task.folder).append(name);
-            testFile(state, fd, name);
+            readFile(state, fd, task.folder, name);
             name += std::char_traits<char>::length(name) + 1;
         }
         if (task.folderRecord) {
@@ -139,6 +179,7 @@ private:
     struct Worker {
         explicit Worker(StreamFormCache& forms) : streams(forms) {}
         FolderStreamReader streams;
+        std::string folder;  // the folder read inline, with its trailing "/"
         std::string path;
         std::string stored;
         TextList tagged;
@@ -153,6 +194,16 @@ private:
         to.insert(to.end(), std::make_move_iterator(from.begin()),
                   std::make_move_iterator(from.end()));
         from.clear();
+    }
+
+    static std::optional<DeviceId> knownDevice(const DirectoryListing& listing) {
+        return listing.id().known() ? std::optional<DeviceId>(listing.id().device) : std::nullopt;
+    }
+
+    void readFile(Worker& state, int folderFd, const std::string& folder, const char* name) {
+        state.counts.files++;
+        state.path.assign(folder).append(name);
+        testFile(state, folderFd, name);
     }
 
     // The stored record, valid until the worker's next read; nothing when there is none.

@@ -9,6 +9,11 @@
 // each reader's time slice, but not the backlog), and falls back one reader at a time while the
 // cache answers them. When the queue is full the walker reads the task itself: listing never
 // waits for the readers, and the walkers' share of the processor keeps reading.
+//
+// While the cache answers, handing reads over costs more than the reads: a copy of the names, a
+// second handle of the folder and a thread's wake-up per folder. So the walkers read their own
+// folders as long as cacheAnswers() says so, and report how long that took (noteReads); a walk
+// starts that way, and the first reads that wait for the disk turn the pool on.
 #pragma once
 
 #include <atomic>
@@ -59,6 +64,10 @@ public:
     // Waits until every task submitted has run (or, stopped, until the running ones end), then
     // ends the readers. Submitting afterwards is not allowed.
     void finish();
+    // Whether reads come from the cache: callers then read themselves rather than submit.
+    bool cacheAnswers() const { return m_cacheAnswers.load(std::memory_order_relaxed); }
+    // How long `reads` reads made outside the pool took, by which it paces itself as by its own.
+    void noteReads(std::chrono::nanoseconds elapsed, std::size_t reads) { pace(elapsed, reads); }
     // The most readers that took tasks at once during the pool's life.
     int peakActiveReaders() const { return m_peakActive.load(std::memory_order_relaxed); }
 
@@ -75,6 +84,7 @@ private:
     std::deque<std::unique_ptr<ReadTask>> m_queue;
     std::atomic<int> m_active;  // readers that may take tasks; changed under m_mutex
     std::atomic<int> m_peakActive;
+    std::atomic<bool> m_cacheAnswers{true};
     bool m_closing = false;
     bool m_stopped = false;
     std::vector<std::jthread> m_threads;
