@@ -35,15 +35,16 @@ Application::~Application() {
 // tree comes before the tagging commands, which are handed its controller.
 void Application::attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database) {
     const WindowServices services = m_window->services();
-    SearchController& search = attachSearchAndMaintenance(services);
+    const SearchArea search = attachSearchAndMaintenance(services);
+    m_maintenance = &search.maintenance;
     m_browser = new BrowserController(services);
-    QObject::connect(&search, &SearchController::resultsShown, m_browser,
+    QObject::connect(&search.search, &SearchController::resultsShown, m_browser,
                      &BrowserController::noteResultsShown);
     m_quickPanels = new QuickPanels(services, *m_browser);
     m_dictionary = std::make_unique<DictionaryStartup>(*m_state, dialogs, database);
     m_dictionary->install(services);
     attachTagging(services, *m_dictionary->tagTree(), m_browser->state());
-    attachObjectData(services, m_browser->state());
+    m_attachments = &attachObjectData(services, m_browser->state());
     m_settings = std::make_unique<SettingsSetup>(services, &m_dictionary->dictionary());
     m_settings->install();
     m_fileOperations = new FileOperations(services);

@@ -15,10 +15,12 @@
 namespace qm {
 
 class AppState;
+class AttachmentCommands;
 class BrowserController;
 class Dialogs;
 class DictionaryStartup;
 class FileOperations;
+class MaintenanceCommands;
 class MainWindow;
 class QuickPanels;
 class SettingsSetup;
@@ -49,6 +51,8 @@ public:
     // The browser (current folder, current object, active list) and the quick panels.
     BrowserController& browser() { return *m_browser; }
     QuickPanels& quickPanels() { return *m_quickPanels; }
+    MaintenanceCommands& maintenance() { return *m_maintenance; }
+    AttachmentCommands& attachments() { return *m_attachments; }
 
 private:
     void attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database);
@@ -62,6 +66,8 @@ private:
     // Children of the window, which deletes them.
     BrowserController* m_browser = nullptr;
     QuickPanels* m_quickPanels = nullptr;
+    MaintenanceCommands* m_maintenance = nullptr;
+    AttachmentCommands* m_attachments = nullptr;
     FileOperations* m_fileOperations = nullptr;
 };
 

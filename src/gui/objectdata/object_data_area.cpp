@@ -8,11 +8,13 @@
 
 namespace qm {
 
-void attachObjectData(const WindowServices& services, BrowserState& browser) {
+AttachmentCommands& attachObjectData(const WindowServices& services, BrowserState& browser) {
     (new MemoCommands(services, browser))->bind();
-    (new AttachmentCommands(services, browser))->bind();
+    auto* attachments = new AttachmentCommands(services, browser);
+    attachments->bind();
     (new NameTagCommands(services, browser))->bind();
     (new RestoreCommands(services, browser))->bind();
+    return *attachments;
 }
 
 }  // namespace qm

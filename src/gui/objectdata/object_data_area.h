@@ -4,9 +4,11 @@
 
 namespace qm {
 
+class AttachmentCommands;
 struct BrowserState;
 class WindowServices;
 
-void attachObjectData(const WindowServices& services, BrowserState& browser);
+// The attachment commands, whose opener and temporary folder tests reach.
+AttachmentCommands& attachObjectData(const WindowServices& services, BrowserState& browser);
 
 }  // namespace qm

@@ -8,12 +8,13 @@
 
 namespace qm {
 
-SearchController& attachSearchAndMaintenance(const WindowServices& services) {
+SearchArea attachSearchAndMaintenance(const WindowServices& services) {
     auto* search = new SearchController(services);
     (new CommandLineStart(services, *search))->install();
     (new FolderCommands(services))->bind();
-    (new MaintenanceCommands(services))->bind();
-    return *search;
+    auto* maintenance = new MaintenanceCommands(services);
+    maintenance->bind();
+    return {*search, *maintenance};
 }
 
 }  // namespace qm

@@ -4,10 +4,17 @@
 
 namespace qm {
 
+class MaintenanceCommands;
 class SearchController;
 class WindowServices;
 
-// The search controller, whose results the browser makes way for.
-SearchController& attachSearchAndMaintenance(const WindowServices& services);
+// What the assembly wires further: the search, whose results the browser makes way for, and the
+// whole-disk jobs, whose drives tests choose.
+struct SearchArea {
+    SearchController& search;
+    MaintenanceCommands& maintenance;
+};
+
+SearchArea attachSearchAndMaintenance(const WindowServices& services);
 
 }  // namespace qm
