@@ -17,6 +17,28 @@ if(QUILLMARK_CCACHE AND CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${quillmark_launcher})
 endif()
 
+# Each GUI test class is a program of its own, and every one links the whole GUI library: with the
+# default linker that is about four seconds of CPU each, with lld under one (gold in between). The
+# fastest linker the compiler accepts links the test programs; the shipped programs and the
+# sanitizer build keep the default one.
+include(CheckLinkerFlag)
+set(quillmark_fast_linker "")
+if(NOT QUILLMARK_SANITIZE)
+    foreach(linker lld gold)
+        check_linker_flag(CXX -fuse-ld=${linker} quillmark_has_${linker})
+        if(quillmark_has_${linker})
+            set(quillmark_fast_linker -fuse-ld=${linker})
+            break()
+        endif()
+    endforeach()
+endif()
+
+function(quillmark_link_fast target)
+    if(quillmark_fast_linker)
+        target_link_options(${target} PRIVATE ${quillmark_fast_linker})
+    endif()
+endfunction()
+
 option(QUILLMARK_PCH "Precompile the Qt and standard headers of the Qt targets" ON)
 
 # The headers nearly every window file includes; a change to one of them is rare, and a file that
@@ -45,7 +67,7 @@ function(quillmark_uses_widgets target out)
        OR type STREQUAL "SHARED_LIBRARY")
         get_target_property(libs ${target} LINK_LIBRARIES)
         foreach(lib ${libs})
-            if(lib MATCHES "^(Qt6::Widgets|quillmark_gui|quillpeek_viewer)$")
+            if(lib MATCHES "^(Qt6::Widgets|quillmark_gui|quillmark_gui_test_support|quillpeek_viewer)$")
                 set(result ON)
             endif()
         endforeach()

@@ -43,7 +43,7 @@ TEST_F(TaggingCommandsTest, AddAndRemoveOnSelectedObjects) {
 
     auto mixed = run({"tag", "add", "-t", "丙", "tree/b.txt", "tree/s"});
     EXPECT_EQ(mixed.status, 2);
-    EXPECT_EQ(mixed.err, "quillmark-cli: 文件和文件夹暂时无法混合选择\n");
+    EXPECT_EQ(mixed.err, "quillmark-cli: files and folders cannot be given together\n");
     EXPECT_EQ(run({"show", "tree/b.txt"}).out, T + "/b.txt\t\n") << "a refused add writes nothing";
 
     EXPECT_EQ(run({"tag", "add", "-t", "丙", "tree/s", "tree/empty"}).out,
@@ -61,7 +61,7 @@ TEST_F(TaggingCommandsTest, AddAndRemoveOnSelectedObjects) {
         << "and no line";
     auto marker = run({"tag", "remove", "-t", "<目录>", "tree/s"});
     EXPECT_EQ(marker.status, 2) << "a kind marker cannot be removed";
-    EXPECT_EQ(marker.err, "quillmark-cli: 该项目为系统保留标识，不能删除！\n");
+    EXPECT_EQ(marker.err, "quillmark-cli: the kind marker is reserved and cannot be removed\n");
 }
 
 TEST_F(TaggingCommandsTest, CommandsBelowAFolder) {

@@ -97,7 +97,7 @@ TEST_F(TextSafetyTest, TagClearRefusesAMixedSelection) {
     ASSERT_EQ(run({"tag", "add", "-t", "乙", "tree/plain.txt"}).status, 0);
     auto clear = run({"tag", "clear", "tree/plain.txt", "tree"});
     EXPECT_EQ(clear.status, 2);
-    EXPECT_EQ(clear.err, "quillmark-cli: 文件和文件夹暂时无法混合选择\n");
+    EXPECT_EQ(clear.err, "quillmark-cli: files and folders cannot be given together\n");
     EXPECT_EQ(run({"show", "tree/plain.txt"}).out, p("tree/plain.txt") + "\t<文件>+乙\n")
         << "the refused clear left the record";
 }

@@ -1,10 +1,9 @@
-// Runs every registered GUI test class in one offscreen application.
+// The main() of every GUI test program: runs the test class its program registered in one
+// offscreen application.
 #include <QApplication>
 #include <QTest>
+#include <cstdio>
 
-#include "core/platform/codepage.h"
-#include "core/platform/file_io.h"
-#include "core/platform/stream_store.h"
 #include "gui/settings/app_look.h"
 #include "gui_test_support.h"
 
@@ -15,50 +14,16 @@ std::vector<GuiTestFactory>& guiTests() {
     return tests;
 }
 
-WindowFixture::WindowFixture(std::vector<std::string> arguments)
-    : m_arguments(std::move(arguments)) {}
-
-std::filesystem::path WindowFixture::home() const {
-    return std::filesystem::path(m_home.path().toStdString());
-}
-
-void WindowFixture::writeConfig(const std::string& utf8Text) const {
-    auto files = makeSystemFileIo();
-    auto written = files->writeFile(home() / "config.ini", codepage::encode(utf8Text));
-    if (!written) {
-        qFatal("cannot prepare the program folder of the test");
-    }
-}
-
-void WindowFixture::createDatabaseFile() const {
-    auto files = makeSystemFileIo();
-    auto written = files->writeFile(home() / "data" / "taglist.edb", "existing");
-    if (!written) {
-        qFatal("cannot prepare the program folder of the test");
-    }
-}
-
-MainWindow& WindowFixture::build() {
-    m_application = std::make_unique<Application>(testInputs(home(), m_arguments), dialogs);
-    return m_application->window();
-}
-
-ApplicationInputs testInputs(std::filesystem::path home, std::vector<std::string> arguments,
-                             std::unique_ptr<StreamStore> streams, std::unique_ptr<FileIo> files) {
-    ApplicationInputs inputs{.programFolder = std::move(home),
-                             .arguments = std::move(arguments),
-                             .streams = streams ? std::move(streams) : makeSystemStreamStore(),
-                             .files = files ? std::move(files) : makeSystemFileIo(),
-                             .database = {}};
-    inputs.database.kdf = sealed::KdfLimits::minimum();
-    return inputs;
-}
-
 }  // namespace qm::test
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     qm::setUpApplicationLook(app);
+    if (qm::test::guiTests().empty()) {
+        // A program that tests nothing must not pass as if it had.
+        std::fputs("no GUI test class is registered in this program\n", stderr);
+        return 1;
+    }
     int status = 0;
     for (const auto& make : qm::test::guiTests()) {
         std::unique_ptr<QObject> test = make();

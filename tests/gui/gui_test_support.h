@@ -1,5 +1,6 @@
-// Shared pieces of the GUI tests: a registry so one executable runs every test class, and a
-// fixture that builds the real main window over a fresh program folder.
+// Shared pieces of the GUI tests: a registry through which a test file hands its class to the
+// shared main() of its program, and a fixture that builds the real main window over a fresh
+// program folder.
 #pragma once
 
 #include <QObject>

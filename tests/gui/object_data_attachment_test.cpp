@@ -62,8 +62,9 @@ void ObjectDataAttachmentTest::addRefusesThenAttachesTheChosenFile() {
     w.makeFile("源/report.pdf", "123456789");
     w.makeFile("源/空.txt", "");
     w.list();
-    w.run("file.addAttachment");  // nothing selected: nothing asked
-    QVERIFY(w.dialogs.asked().isEmpty());
+    w.run("file.addAttachment");  // nothing selected: says so, asks nothing
+    QCOMPARE(w.askedTexts(), QStringList{u"请先在文件列表中选定文件或文件夹。"_s});
+    w.dialogs.clearAsked();
     w.select({"host.txt", "other.txt"});
     w.run("file.addAttachment");
     w.select({"源"});

@@ -90,7 +90,9 @@ void ObjectDataNameTagsTest::renameRefusals() {
     w.makeFile("plan.docx");
     w.checkTags({u"A"_s, u"坏#标签"_s}, {});
     w.list();
-    w.run("file.renameByTags");  // no current row: nothing
+    w.run("file.renameByTags");  // no current row: says so, renames nothing
+    QCOMPARE(w.askedTexts(), QStringList{u"请先在文件列表中选定文件或文件夹。"_s});
+    w.dialogs.clearAsked();
     w.select({"plan.docx"});
     w.run("file.renameByTags");
     QCOMPARE(w.askedTexts(), QStringList{u"请至少勾选一个标签"_s});

@@ -18,6 +18,9 @@
 #include "gui/panels/quick_panels.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/settings/app_look.h"
+#include "gui/settings/settings_names.h"
+#include "gui/settings/settings_setup.h"
+#include "gui/settings/settings_window.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
@@ -27,6 +30,7 @@
 
 #include <QListWidget>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTreeView>
 
 namespace {
@@ -117,5 +121,12 @@ int main(int argc, char* argv[]) {
             dialog->hide();
         }
     }
+    // The key page of the settings window, whose key texts must show whole.
+    qm::applySkin(0);
+    qm::SettingsWindow* settings = application.settings().openSettingsWindow();
+    settings->findChild<QTabWidget*>(qm::settings_ui::kPages)
+        ->setCurrentIndex(qm::SettingsWindow::KeysPage);
+    QApplication::processEvents();
+    save(*settings, folder, QStringLiteral("settings_keys"));
     return 0;
 }

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void cleanup() { applySkin(0); }
     void opensFromTheMenuWithItsPages();
     void tabsShowOnePageAtATime();
+    void keyTextsShowWhole();
     void everyControlIsStoredAndApplied();
     void openingFillsFromTheSettings();
     void keyEditorWritesWhatItShows();
@@ -165,6 +166,28 @@ void SettingsWindowTest::tabsShowOnePageAtATime() {
     for (int page = 0; page < pages->count(); ++page) {
         QCOMPARE(pages->widget(page)->isVisible(), page == 3);
     }
+}
+
+// Every key text of the page "按键" gets the width of its whole text at the window's size.
+void SettingsWindowTest::keyTextsShowWhole() {
+    SettingsFixture f;
+    SettingsWindow* settings = f.open();
+    auto* pages = f.control<QTabWidget>(settings_ui::kPages);
+    pages->setCurrentIndex(SettingsWindow::KeysPage);
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    const QList<QLabel*> keyTexts =
+        pages->widget(SettingsWindow::KeysPage)->findChildren<QLabel*>(u"按键文本"_s);
+    QCOMPARE(keyTexts.size(), 8);
+    QStringList shown;
+    for (QLabel* text : keyTexts) {
+        shown << text->text();
+        const int needed = text->fontMetrics().horizontalAdvance(text->text()) +
+                           2 * text->frameWidth() + 2 * text->margin();
+        QVERIFY2(text->contentsRect().width() + 2 * text->frameWidth() >= needed,
+                 qPrintable(text->text()));
+        QVERIFY2(text->width() >= text->sizeHint().width(), qPrintable(text->text()));
+    }
+    QVERIFY(shown.contains(u"CTRL + 1（2、3、4...9）"_s));
 }
 
 void SettingsWindowTest::everyControlIsStoredAndApplied() {

@@ -281,6 +281,30 @@ private Q_SLOTS:
         QCOMPARE(w.stored(), kSample);  // checks are never stored
     }
 
+    // With no tag chosen every entry of the tree's menu either does its work (a new tag being
+    // named, a question, the checks cleared) or says why nothing happened.
+    void entriesWithNoTagChosenSayWhy_data() {
+        QTest::addColumn<QString>("id");
+        for (const char* id :
+             {"tagTree.newTop", "tagTree.newSibling", "tagTree.newChild", "tagTree.delete",
+              "tagTree.edit", "tagTree.clearChecks", "tagTree.clearAll", "tagTree.addQuickTag"}) {
+            QTest::newRow(id) << QString::fromLatin1(id);
+        }
+    }
+
+    void entriesWithNoTagChosenSayWhy() {
+        QFETCH(QString, id);
+        TagWindow w(kSample);
+        QVERIFY(w.tags().checkTagByText(u"发票"_s));
+        w.tree()->selectionModel()->clear();
+        const qsizetype asked = w.fixture.dialogs.asked().size();
+        w.trigger(qPrintable(id));
+        const bool worked =
+            w.editor() != nullptr || w.state(u"发票"_s) == 0 || w.stored() != kSample;
+        QVERIFY2(w.fixture.dialogs.asked().size() > asked || worked,
+                 qPrintable(id + u" did nothing and said nothing"_s));
+    }
+
     void clearChecksMenuAndCheckByText() {
         TagWindow w(kSample);
         QVERIFY(w.tags().checkTagByText(u"发票"_s));

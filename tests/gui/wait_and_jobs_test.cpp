@@ -3,20 +3,91 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
+#include "gui/browser/folder_tree.h"
+#include "gui/shell/job_progress.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/wait_window.h"
 #include "gui_test_support.h"
+#include "object_data_window.h"
 
 using namespace Qt::StringLiterals;
 
 namespace qm::test {
+
+namespace {
+
+// Holds the worker inside the store's write of chosen objects until the test lets it go on, so
+// the test can read the wait window at known points of a running job. Letting go of everything
+// on destruction keeps a failed test from leaving the worker waiting for good.
+class WriteGate {
+public:
+    // Write number `refused` fails; numbers in `pauses` wait for release().
+    FaultRule rule(int refused, std::vector<int> pauses) {
+        return [this, refused, pauses](Op op, const std::filesystem::path& path,
+                                       std::string_view) -> std::optional<Error> {
+            if (op != Op::Write) {
+                return std::nullopt;
+            }
+            const int n = ++m_writes;
+            if (n == refused) {
+                return Error{ErrorCode::AccessDenied, "refused by the test", path.string()};
+            }
+            if (std::find(pauses.begin(), pauses.end(), n) != pauses.end()) {
+                std::unique_lock lock(m_mutex);
+                m_pausedAt = n;
+                m_wake.wait(lock, [&] { return m_released >= n; });
+            }
+            return std::nullopt;
+        };
+    }
+    int pausedAt() {
+        std::lock_guard lock(m_mutex);
+        return m_pausedAt;
+    }
+    void release(int upTo) {
+        std::lock_guard lock(m_mutex);
+        m_released = upTo;
+        m_wake.notify_all();
+    }
+    ~WriteGate() { release(INT_MAX); }
+
+private:
+    std::atomic<int> m_writes = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_pausedAt = 0;
+    int m_released = 0;
+};
+
+struct ShownCounts {
+    int done = -1;
+    int failed = -1;
+};
+
+ShownCounts shownCounts(MainWindow& window) {
+    if (!window.waitWindow().isOpen()) {
+        return {};
+    }
+    static const QRegularExpression pattern(u"^已处理 (\\d+) 个对象，失败 (\\d+) 个$"_s);
+    const auto match = pattern.match(window.waitWindow().window()->countText());
+    return match.hasMatch() ? ShownCounts{match.captured(1).toInt(), match.captured(2).toInt()}
+                            : ShownCounts{};
+}
+
+}  // namespace
 
 class WaitAndJobsTest : public QObject {
     Q_OBJECT
@@ -31,6 +102,7 @@ private Q_SLOTS:
     void failingJobReportsItsFailure();
     void closingTheWindowStopsARunningJob();
     void windowCommandsPauseDuringAJob();
+    void waitWindowShowsCountsFailuresAndFolder();
 };
 
 void WaitAndJobsTest::waitWindowOpensLiftedAboveItsPlace() {
@@ -234,6 +306,44 @@ void WaitAndJobsTest::windowCommandsPauseDuringAJob() {
     QVERIFY(maintenance->isEnabled());
     QVERIFY(search->isEnabled());
     QVERIFY(!disabled->isEnabled());  // disabled before the job: stays so
+}
+
+// Four folders of 75 files: the counts rise as folders are finished, the write refused at the
+// 150th file shows as a failure, and the folder line names a folder of the tree.
+void WaitAndJobsTest::waitWindowShowsCountsFailuresAndFolder() {
+    ObjectDataWindow w;
+    for (int folder = 0; folder < 4; ++folder) {
+        for (int file = 0; file < 75; ++file) {
+            w.makeFile("d" + std::to_string(folder) + "/f" + std::to_string(file) + ".txt");
+        }
+    }
+    auto gate = std::make_shared<WriteGate>();
+    w.failingStreams->setRule([gate, rule = gate->rule(150, {100, 250})](
+                                  Op op, const std::filesystem::path& path, std::string_view name) {
+        return rule(op, path, name);
+    });
+    w.checkTags({u"甲"_s}, {u"甲"_s});
+    const QString root = QString::fromStdString(w.root().string());
+    QVERIFY(w.window().folderTree()->selectPath(root));
+    w.dialogs.queueAnswer(MessageAnswer::Ok);
+    w.window().menus().entry(u"folder.addTagsBelow"_s)->trigger();
+
+    QTRY_COMPARE(gate->pausedAt(), 100);
+    QTRY_VERIFY(shownCounts(w.window()).done > 0);
+    const ShownCounts first = shownCounts(w.window());
+    QCOMPARE(first.failed, 0);
+    const QString folderLine = w.window().waitWindow().window()->folderText();
+    QVERIFY2(folderLine.startsWith(u"当前文件夹："_s + root + u"/d"_s), qPrintable(folderLine));
+
+    gate->release(100);
+    QTRY_COMPARE(gate->pausedAt(), 250);
+    QTRY_VERIFY(shownCounts(w.window()).failed == 1);
+    QVERIFY(shownCounts(w.window()).done > first.done);
+    QCOMPARE(w.window().waitWindow().window()->parentWidget(), &w.window());
+
+    gate->release(INT_MAX);
+    QTRY_VERIFY(!w.window().jobs().isBusy());
+    QVERIFY(!w.window().waitWindow().isOpen());
 }
 
 static const bool registered = registerGuiTest<WaitAndJobsTest>();

@@ -1,5 +1,6 @@
 #include "core/maintenance/export_job.h"
 
+#include <functional>
 #include <optional>
 
 #include "core/maintenance/export_format.h"
@@ -19,12 +20,20 @@ namespace {
 struct ExportTally {
     std::size_t records = 0;
     std::vector<ObjectFailure> leftOut;
+    std::function<void(const std::string&)> onLeftOut;
+
+    void leaveOut(std::string path, Error error) {
+        if (onLeftOut) {
+            onLeftOut(path);
+        }
+        leftOut.push_back({std::move(path), std::move(error)});
+    }
 
     // A path holding a line break would become a line of its own that a later search reads as
     // a record; such objects are left out and reported instead.
     bool exportable(const std::string& path) {
         if (auto fits = checkPathLength(path); !fits) {
-            leftOut.push_back({path, fits.error()});
+            leaveOut(path, fits.error());
             return false;
         }
         return fieldFits(path, "a name", path, false);
@@ -35,7 +44,7 @@ struct ExportTally {
                    bool multiLine) {
         auto fits = checkExportField(what, text, multiLine);
         if (!fits) {
-            leftOut.push_back({path, Error{fits.error().code, fits.error().message, path}});
+            leaveOut(path, Error{fits.error().code, fits.error().message, path});
         }
         return fits.has_value();
     }
@@ -51,7 +60,7 @@ struct ExportTally {
         }
         Error error = std::move(text.error());
         error.path = path;
-        leftOut.push_back({path, std::move(error)});
+        leaveOut(path, std::move(error));
         return std::nullopt;
     }
     bool recordFits(const std::string& path, std::string_view tag, std::string_view memo) {
@@ -74,10 +83,11 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
             if (file.path.string().find('$') != std::string::npos) {
                 return;
             }
-            if (!tally.exportable(file.path.string())) {
+            const std::string path = file.path.string();
+            context.visited(path);
+            if (!tally.exportable(path)) {
                 return;
             }
-            const std::string path = file.path.string();
             auto tag = tally.readable(path, store.readFileRecord(file.path));
             auto memo = tally.readable(path, memos.readStoredMemo(file.path, ObjectKind::File));
             if (!tag || !memo) {
@@ -100,6 +110,7 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
         if (context.stop.stop_requested()) {
             return;
         }
+        context.visited(folder);
         if (!tally.exportable(folder)) {
             continue;
         }
@@ -117,7 +128,7 @@ void exportTree(const MaintenanceContext& context, const std::string& root, Dire
         if (skipped.path.size() > kLongestPath) {
             continue;  // left out as a folder record already
         }
-        tally.leftOut.push_back({std::move(skipped.path), std::move(skipped.error)});
+        tally.leaveOut(std::move(skipped.path), std::move(skipped.error));
     }
 }
 
@@ -165,6 +176,7 @@ Result<ExportResult> exportFolder(const MaintenanceContext& context,
         return std::unexpected(writer.error());
     }
     ExportTally tally;
+    tally.onLeftOut = context.onFailure;
     exportTree(context, clean.string(), context.reader, **writer, tally);
     return finishExport(**writer, file, tally, context.stop.stop_requested());
 }
@@ -183,6 +195,7 @@ Result<ExportResult> exportAllDrives(const MaintenanceContext& context, JobSlot&
         return std::unexpected(writer.error());
     }
     ExportTally tally;
+    tally.onLeftOut = context.onFailure;
     for (const auto& drive : drives) {
         if (context.stop.stop_requested()) {
             break;

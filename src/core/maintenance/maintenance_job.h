@@ -24,6 +24,16 @@ struct MaintenanceContext {
     // Receives the wait-window lines ("…\r\n" included); called from worker threads.
     std::function<void(std::string_view)> appendText;
     std::stop_token stop;
+    // Told of every object a job looks at and of every one it fails on, so a caller can show
+    // how far the job is; called from worker threads.
+    std::function<void(const std::string& object)> onVisit = {};
+    std::function<void(const std::string& object)> onFailure = {};
+
+    void visited(const std::string& object) const {
+        if (onVisit) {
+            onVisit(object);
+        }
+    }
 };
 
 struct ObjectFailure {
@@ -40,11 +50,17 @@ struct JobReport {
 // A job report several workers add to.
 class SharedJobReport {
 public:
+    explicit SharedJobReport(std::function<void(const std::string&)> onFailure = {})
+        : m_onFailure(std::move(onFailure)) {}
+
     void written() {
         std::lock_guard lock(m_mutex);
         ++m_report.objectsWritten;
     }
     void failed(std::string path, Error error) {
+        if (m_onFailure) {
+            m_onFailure(path);
+        }
         std::lock_guard lock(m_mutex);
         m_report.failures.push_back({std::move(path), std::move(error)});
     }
@@ -58,6 +74,7 @@ public:
     }
 
 private:
+    std::function<void(const std::string&)> m_onFailure;
     std::mutex m_mutex;
     JobReport m_report;
 };

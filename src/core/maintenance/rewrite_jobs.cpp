@@ -78,6 +78,7 @@ void rewriteFiles(const MaintenanceContext& context, const RewriteRule& transfor
             if (skipped(transform, path)) {
                 return;
             }
+            context.visited(path);
             if (auto fits = checkPathLength(path); !fits) {
                 report.failed(path, fits.error());
                 return;
@@ -116,6 +117,7 @@ void rewriteFolders(const MaintenanceContext& context, const RewriteRule& transf
         if (skipped(transform, folder)) {
             continue;
         }
+        context.visited(folder);
         if (auto fits = checkPathLength(folder); !fits) {
             report.failed(folder, fits.error());
             continue;
@@ -166,7 +168,7 @@ Result<JobReport> runRewrite(const MaintenanceContext& context, JobSlot& slot,
     if (!ticket) {
         return std::unexpected(ticket.error());
     }
-    SharedJobReport report;
+    SharedJobReport report(context.onFailure);
     {
         std::vector<std::jthread> workers;
         for (const auto& root : roots) {

@@ -41,8 +41,11 @@ class Progress {
 public:
     Progress(std::size_t total, const CommandLineControl& control)
         : m_total(total), m_control(control) {}
-    void step() {
+    void step(const std::string& object) {
         ++m_done;
+        if (m_control.onObject) {
+            m_control.onObject(object);
+        }
         if (m_control.progress && m_done <= m_total && isProgressPoint(m_done, m_total)) {
             m_control.progress(progressPercent(m_done, m_total));
         }
@@ -64,7 +67,7 @@ void searchFiles(const CommandLineSearch& search, StreamStore& streams,
     forEachFilePreOrder(
         search.folder,
         [&](const std::string& path) {
-            progress.step();
+            progress.step(path);
             if (memos) {
                 std::string memo = search_detail::readFileMemo(streams, path);
                 if (!memo.empty() && containsText(memo, keyword)) {
@@ -92,7 +95,7 @@ void searchFolders(const CommandLineSearch& search, FileIo& files,
         if (control.stop.stop_requested()) {
             return;
         }
-        progress.step();
+        progress.step(folder);
         std::string record = search_detail::readFolderRecord(files, folder);
         if (matcher.matches(record)) {
             rows.push_back(

@@ -49,8 +49,9 @@ std::string progressText(double percent);
 
 struct CommandLineControl {
     std::stop_token stop;  // a stop request ends the search with ErrorCode::Cancelled
-    std::function<void(double percent)> progress;  // at every progress point
-    DirectoryReader* reader = nullptr;             // nullptr: the real disk
+    std::function<void(double percent)> progress;                  // at every progress point
+    std::function<void(const std::string& object)> onObject = {};  // before each object
+    DirectoryReader* reader = nullptr;                             // nullptr: the real disk
     // Receives the folders the search could not read (their objects are missing from the rows),
     // each once, in the order met.
     std::vector<UnreadableFolder>* unreadable = nullptr;

@@ -24,7 +24,7 @@ inline constexpr Key kSambaSharedFolders{"杂项", "Samba共享文件夹", ""};
 // search paths.
 inline constexpr Key kGuardFolders{"杂项", "守护文件夹", ""};
 
-// The "启用…键" flags of the key page: written only, never read.
+// The "启用…键" flags of the key page: "1" binds the key shown beside the box, else it is unbound.
 inline constexpr std::string_view kKeyEnableSection = "杂项";
 inline constexpr std::string_view kKeyEnableNames[] = {
     "启用加入文件标签键", "启用加入所有文件标签键", "启用删除文件标签键",  "启用删除所有文件标签键",

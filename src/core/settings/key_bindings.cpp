@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/settings/config.h"
+#include "core/settings/key_editor.h"
 
 namespace qm::keys {
 
@@ -89,6 +90,18 @@ int letterDigitOrFunctionKey(std::string_view stem) {
     return 0;
 }
 
+// The key code of a name the key editor writes ("←", ";", "*", …) but the table lacks, so that
+// every combination the editor accepts can be bound; 0 for any other text.
+int editorNamedKey(std::string_view name) {
+    constexpr int kHighestKeyCode = 255;
+    for (int code = 1; code <= kHighestKeyCode; ++code) {
+        if (editorKeyName(code) == name) {
+            return code;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int keyCodeForName(std::string_view name) {
@@ -118,6 +131,9 @@ KeyBinding parseKeyText(std::string_view text) {
     }
     KeyBinding binding;
     binding.keyCode = keyCodeForName(std::string(parts.back()) + std::string(kKeySuffix));
+    if (binding.keyCode == 0 && !parts.back().empty()) {
+        binding.keyCode = editorNamedKey(parts.back());
+    }
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i] == "Ctrl") {
             binding.modifiers += kCtrl;

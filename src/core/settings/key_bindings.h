@@ -35,8 +35,9 @@ struct KeyBinding {
     int keyCode = 0;
 };
 
-// One stored key text ("Ctrl + Shift + Q") as modifiers and key code; key code 0 when the text
-// names no key ("无", "←", an empty text).
+// One stored key text ("Ctrl + Shift + Q", "Ctrl + ←") as modifiers and key code. The key name is
+// looked up in the table first, then among the names the key editor writes; key code 0 when the
+// text names no key ("无", an empty text).
 KeyBinding parseKeyText(std::string_view text);
 
 // The bindings of section 快捷键 in file order, one per key code: a later binding of the same key

@@ -4,36 +4,34 @@
 
 namespace qm {
 
-std::string_view Refusal::text() const {
+std::string_view Refusal::message() const {
     switch (reason) {
         case Reason::NoCheckedTag:
-            return "请至少勾选一个标签";
         case Reason::NoCheckedTagForFiles:
-            return "请勾选至少一个标签";
+            return "at least one tag is needed";
         case Reason::MixedSelection:
-            return "文件和文件夹暂时无法混合选择";
+            return "files and folders cannot be given together";
         case Reason::KindMarker:
-            return "该项目为系统保留标识，不能删除！";
+            return "the kind marker is reserved and cannot be removed";
         case Reason::SingleFile:
-            return "该功能仅能针对单独文件进行操作！";
         case Reason::SingleFileInResults:
-            return "该功能仅针对单独文件进行操作！";
+            return "this works on one file at a time";
         case Reason::SingleFolder:
-            return "该功能仅针对单独文件夹进行操作！";
+            return "this works on one folder at a time";
         case Reason::PlusInTag:
-            return "字符+为系统保留符号，标签内不得含有该字符";
+            return "\"+\" is reserved and cannot be part of a tag";
         case Reason::BracketInTag:
-            return " [ 和 ] 为软件保留字符，不能用于标签内容\r\n此条标签不做记录，请更正标签内容";
+            return "\"[\" and \"]\" are reserved and cannot be part of a tag";
         case Reason::EmptyTag:
-            return "标签内容不能为空";
+            return "a tag cannot be empty";
         case Reason::ControlInTag:
-            return "标签内容不能包含换行或控制字符";
+            return "a tag cannot hold a line break, a tab or another control character";
     }
-    return {};
+    return "the command was refused";
 }
 
 Error Refusal::error() const {
-    return Error{ErrorCode::InvalidArgument, std::string(text())};
+    return Error{ErrorCode::InvalidArgument, std::string(message())};
 }
 
 }  // namespace qm

@@ -1,7 +1,7 @@
 // The refusals of the tagging operations: checks that stop a command before anything is written.
-// Each carries the exact text the window shows, so a caller only has to display it; the reason
-// tells the caller how (the mixed selection closes itself after two seconds, the others wait for
-// OK).
+// A refusal carries its reason; the window turns the reason into the sentence it shows (and how:
+// the mixed selection closes itself after two seconds, the others wait for OK), the command line
+// prints the English message of error().
 #pragma once
 
 #include <expected>
@@ -28,8 +28,8 @@ struct Refusal {
 
     Reason reason = Reason::NoCheckedTag;
 
-    // The message text, exactly as the window shows it.
-    std::string_view text() const;
+    // The English message, as the command line prints it.
+    std::string_view message() const;
     // The same as an Error (InvalidArgument), for callers that report errors uniformly.
     Error error() const;
     bool operator==(const Refusal&) const = default;

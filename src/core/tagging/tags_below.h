@@ -21,7 +21,7 @@
 namespace qm {
 
 // Every file below `folder` at every depth gets the record: the tidy form of kind marker + tags,
-// followed by its old stored record. Refused without tags ("请勾选至少一个标签").
+// followed by its old stored record. Refused without tags (NoCheckedTagForFiles).
 Guarded<BelowSummary> addTagsBelow(TagStore& store, const std::filesystem::path& folder,
                                    const std::vector<std::string>& tags,
                                    const BatchOptions& options = {},
@@ -34,7 +34,7 @@ BelowSummary clearTagsBelow(TagStore& store, const std::filesystem::path& folder
 
 // Every folder below `folder` (not `folder` itself) gets the record "<目录>" + "+" + the tags
 // joined by "+", replacing what it held, and the mirror line in its parent's descript.ion.
-// Refused without tags ("请至少勾选一个标签").
+// Refused without tags (NoCheckedTag).
 Guarded<BelowSummary> replaceFolderTagsBelow(TagStore& store, const std::filesystem::path& folder,
                                              const std::vector<std::string>& tags,
                                              const BatchOptions& options = {},

@@ -19,8 +19,10 @@
 #include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/window_services.h"
 #include "gui/widgets/owned_window.h"
 #include "gui/widgets/tab_control.h"
@@ -150,6 +152,7 @@ Result<fileops::TransferOutcome> FileOperations::transferTo(
 void FileOperations::transfer(bool move) {
     const ShownSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
+        tellNoRowSelected(m_services);
         return;
     }
     const QString prompt = move ? QStringLiteral("请指定要移动到的目标文件夹：")
@@ -205,8 +208,11 @@ void FileOperations::transfer(bool move) {
 
 void FileOperations::deleteSelected() {
     const ShownSelection selection = shownSelection(m_services);
-    if (selection.rows.isEmpty() ||
-        !m_services.dialogs().confirm(&m_services.window(), QStringLiteral("文件删除确认"),
+    if (selection.rows.isEmpty()) {
+        tellNoRowSelected(m_services);
+        return;
+    }
+    if (!m_services.dialogs().confirm(&m_services.window(), QStringLiteral("文件删除确认"),
                                       QStringLiteral("确定要删除这（些）文件吗？"))) {
         return;
     }
@@ -250,8 +256,7 @@ void FileOperations::openContainingFolder() {
 void FileOperations::openCurrentFolder() {
     const QString folder = currentFolderOf(m_services);
     if (folder.isEmpty()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请先在文件夹树中选定一个文件夹。"));
+        tellNoFolderChosen(m_services);
         return;
     }
     openInFileManager(folder);
@@ -263,7 +268,7 @@ void FileOperations::openInFileManager(const QString& folder) {
     if (!openUrl(QUrl::fromLocalFile(folder))) {
         m_services.dialogs().message(
             &m_services.window(),
-            {QStringLiteral("错误"),
+            {common_text::errorTitle(),
              QStringLiteral("未能打开文件夹：系统中没有可用的文件管理器，或它拒绝打开。\n") +
                  folder,
              MessageIcon::Error, MessageButtons::Ok});
@@ -273,6 +278,7 @@ void FileOperations::openInFileManager(const QString& folder) {
 void FileOperations::copyNames() {
     const ShownSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
+        tellNoRowSelected(m_services);
         return;
     }
     QString text;
@@ -310,7 +316,7 @@ PreviewWindow* FileOperations::previewWindow() const {
 }
 
 void FileOperations::showFailures(const QString& heading, const QStringList& lines) {
-    m_services.dialogs().refuse(&m_services.window(), QStringLiteral("错误"),
+    m_services.dialogs().refuse(&m_services.window(), common_text::errorTitle(),
                                 heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 

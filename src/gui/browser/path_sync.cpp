@@ -3,12 +3,22 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "gui/browser/desktop_windows.h"
+#include "gui/browser/file_manager_folder.h"
+
 namespace qm {
 
-// No desktop this program runs on offers another program's window folder in a form that can be
-// read reliably (X11 window titles carry names, not paths; Wayland shows nothing), so by default
-// nothing is read.
-PathSync::PathSync(QObject* parent) : QObject(parent), source([] { return QString(); }) {}
+// A file manager's folder can be read only where its window title holds the full path (an X11
+// desktop and a file manager set to show it); elsewhere nothing is read.
+PathSync::PathSync(QObject* parent) : QObject(parent) {
+    readFrom(makeDesktopWindows());
+}
+
+void PathSync::readFrom(std::shared_ptr<DesktopWindows> desktop) {
+    source = [desktop = std::move(desktop)] {
+        return fileManagerFolder(desktop->recentFirst(), isExistingFolder);
+    };
+}
 
 bool PathSync::isSpecialPlaceName(const QString& text) {
     static const QStringList names{QStringLiteral("视频"), QStringLiteral("图片"),

@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace qm {
+
+class DesktopWindows;
 
 class PathSync : public QObject {
     Q_OBJECT
@@ -20,7 +23,11 @@ public:
     static QString nothingReadText();
     static bool isSpecialPlaceName(const QString& text);
 
-    // Where the folder comes from; tests and other desktops replace it.
+    // Reads the folder from the title of the most recently active file-manager window of
+    // `desktop`; tests give a desktop of their own.
+    void readFrom(std::shared_ptr<DesktopWindows> desktop);
+
+    // Where the folder comes from (the desktop's file-manager windows unless replaced).
     std::function<QString()> source;
 };
 

@@ -19,8 +19,10 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
 #include "gui/shell/window_services.h"
+#include "gui/tagging/tagging_outcome.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
@@ -64,8 +66,7 @@ void FolderCommands::runBelow(const QString& waitText, Work work, std::function<
         m_services.jobs(), JobKind::Walk, waitText,
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
-            BatchOptions options;
-            options.stop = context.stopToken();
+            BatchOptions options = watchedBatchOptions(context);
             options.computeMark = false;
             return work(store, options);
         },
@@ -103,8 +104,7 @@ void FolderCommands::addTagsBelow() {
     m_services.currentTags()->clear();
     const std::vector<std::string> tags = checkedTagList(m_services);
     if (tags.empty()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请勾选至少一个标签"));
+        showRefusal(m_services, Refusal::Reason::NoCheckedTagForFiles);
         return;
     }
     const fs::path root = folder.toStdString();
@@ -150,8 +150,7 @@ void FolderCommands::setFolderTagsBelow() {
     }
     const std::vector<std::string> tags = checkedTagList(m_services);
     if (tags.empty()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请至少勾选一个标签"));
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     fillCurrentTags(QStringLiteral("<目录>"), tags);
@@ -205,8 +204,7 @@ void FolderCommands::setNameTagsBelow() {
     }
     const std::vector<std::string> tags = checkedTagList(m_services);
     if (tags.empty()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请至少勾选一个标签"));
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     const fs::path root = folder.toStdString();
@@ -237,7 +235,7 @@ void FolderCommands::exportFolder() {
         m_services.jobs(), JobKind::Walk,
         QStringLiteral("正在导出标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, root = fs::path(folder.toStdString())](JobContext& context) {
-            return qm::exportFolder(maintenanceContext(m_services, context.stopToken()),
+            return qm::exportFolder(maintenanceContext(m_services, context),
                                     m_services.state().programFolder(), root,
                                     std::chrono::system_clock::now());
         },

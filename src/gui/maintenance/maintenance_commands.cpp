@@ -9,6 +9,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kTickMs = 1000;
 const QString kConfirmTitle = QStringLiteral("请确认：");
-const QString kInfoTitle = QStringLiteral("信息：");
+const QString kInfoTitle = common_text::infoTitle();
 const QString kRenameTitle = QStringLiteral("批量修改历史标签");
 
 std::vector<RewriteRoot> rootsOf(const std::vector<Drive>& drives) {
@@ -75,7 +76,7 @@ void MaintenanceCommands::exportAllDrives() {
         m_services.jobs(), JobKind::DiskJob,
         QStringLiteral("正在导出全部标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, drives, home](JobContext& context) {
-            return qm::exportAllDrives(maintenanceContext(m_services, context.stopToken()),
+            return qm::exportAllDrives(maintenanceContext(m_services, context),
                                        m_services.state().jobSlot(), home, drives,
                                        std::chrono::system_clock::now());
         },
@@ -160,7 +161,7 @@ void MaintenanceCommands::startRewrite(QTimer* timer, const QString& waitText, W
     const bool started = startJobFor<Result<JobReport>>(
         m_services.jobs(), JobKind::DiskJob, waitText,
         [this, work = std::move(work)](JobContext& context) {
-            return work(maintenanceContext(m_services, context.stopToken()));
+            return work(maintenanceContext(m_services, context));
         },
         [this](std::optional<Result<JobReport>>& outcome, const QString& failure) {
             m_outcome = std::move(outcome);

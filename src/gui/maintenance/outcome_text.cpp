@@ -4,8 +4,10 @@
 
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_box.h"
 #include "gui/shell/error_text.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
 #include "gui/shell/window_services.h"
 
@@ -107,7 +109,7 @@ bool reportOutcome(const WindowServices& services, const BelowSummary& summary) 
         return false;
     }
     summary.failures.empty()
-        ? services.dialogs().inform(&services.window(), QStringLiteral("信息："), text)
+        ? services.dialogs().inform(&services.window(), common_text::infoTitle(), text)
         : showErrorBox(services, text, detailsOf(summary.failures, errorOfResult));
     return true;
 }
@@ -125,7 +127,7 @@ bool reportOutcome(const WindowServices& services, const JobReport& report) {
         return false;
     }
     report.failures.empty()
-        ? services.dialogs().inform(&services.window(), QStringLiteral("信息："), text)
+        ? services.dialogs().inform(&services.window(), common_text::infoTitle(), text)
         : showErrorBox(services, text, detailsOf(report.failures, errorOfFailure));
     return true;
 }
@@ -151,20 +153,22 @@ void reportExportEnd(const WindowServices& services, std::optional<Result<Export
     } else if (!reportOutcome(services, (*result)->report)) {
         services.dialogs().timedMessage(
             &services.window(),
-            {QStringLiteral("信息："), doneText, MessageIcon::Information, MessageButtons::Ok},
+            {common_text::infoTitle(), doneText, MessageIcon::Information, MessageButtons::Ok},
             closeAfterMs);
     }
 }
 
-MaintenanceContext maintenanceContext(const WindowServices& services, const std::stop_token& stop) {
+MaintenanceContext maintenanceContext(const WindowServices& services, JobContext& job) {
     WaitWindowHost& wait = services.waitWindow();
     AppState& state = services.state();
-    return {
+    MaintenanceContext context{
         state.streams(), state.files(), nullptr,
         [&wait](std::string_view line) {
             wait.appendText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
         },
-        stop};
+        job.stopToken()};
+    watchMaintenance(context, job);
+    return context;
 }
 
 }  // namespace qm

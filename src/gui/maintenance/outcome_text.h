@@ -14,6 +14,7 @@
 
 namespace qm {
 
+class JobContext;
 class WindowServices;
 
 // "已停止：…" with the counts, or empty when the run was not stopped.
@@ -36,7 +37,7 @@ void reportExportEnd(const WindowServices& services, std::optional<Result<Export
                      const QString& failure, const QString& doneText, int closeAfterMs);
 
 // What a folder-wide or whole-disk job works with: the window's stores, its wait window for the
-// progress lines, and the job's stop request.
-MaintenanceContext maintenanceContext(const WindowServices& services, const std::stop_token& stop);
+// progress lines and counts, and the job's stop request.
+MaintenanceContext maintenanceContext(const WindowServices& services, JobContext& job);
 
 }  // namespace qm

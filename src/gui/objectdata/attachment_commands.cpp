@@ -13,14 +13,18 @@
 #include "gui/objectdata/failure_report.h"
 #include "gui/objectdata/shown_rows.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
 
 namespace {
+
+const QString kCannotOpen = QStringLiteral("附件无法打开：");
 
 QString text(const std::string& value) {
     return QString::fromStdString(value);
@@ -79,6 +83,7 @@ void AttachmentCommands::fillList(const std::filesystem::path& host) {
 void AttachmentCommands::addAttachment() {
     const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
+        tellNoRowSelected(m_services);
         return;
     }
     if (rows.selected.size() > 1) {
@@ -116,7 +121,7 @@ bool AttachmentCommands::ensureTempFolder() {
     }
     auto folder = PrivateTempFolder::create(kAttachmentFolderPrefix);
     if (!folder) {
-        reportError(m_services, QStringLiteral("附件无法打开："), folder.error());
+        reportError(m_services, kCannotOpen, folder.error());
         return false;
     }
     m_temp = std::move(*folder);
@@ -134,7 +139,7 @@ void AttachmentCommands::openAttachment() {
     AttachmentStore store(state.streams(), state.files());
     auto bytes = store.read(host, attachment);
     if (!bytes) {
-        reportError(m_services, QStringLiteral("附件无法打开："), bytes.error());
+        reportError(m_services, kCannotOpen, bytes.error());
         return;
     }
     if (isExecutableAttachment(attachment.name, *bytes) &&
@@ -148,12 +153,12 @@ void AttachmentCommands::openAttachment() {
     }
     auto copy = store.extract(host, attachment, m_temp->path());
     if (!copy) {
-        reportError(m_services, QStringLiteral("附件无法打开："), copy.error());
+        reportError(m_services, kCannotOpen, copy.error());
         return;
     }
     if (!openUrl(QUrl::fromLocalFile(text(copy->string())))) {
         m_services.dialogs().refuse(
-            &m_services.window(), QStringLiteral("错误"),
+            &m_services.window(), common_text::errorTitle(),
             QStringLiteral("没有能打开该附件的程序：") + text(copy->string()));
     }
 }
@@ -179,6 +184,10 @@ void AttachmentCommands::deleteAttachment() {
 
 void AttachmentCommands::deleteAllAttachments() {
     const ShownRows rows = shownRows(m_services);
+    if (rows.selected.empty()) {
+        tellNoRowSelected(m_services);
+        return;
+    }
     if (rows.selected.size() != 1 || rows.selectedFolders.front()) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/platform/stream_limit.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_box.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/window_services.h"

@@ -12,9 +12,12 @@
 #include "gui/objectdata/failure_report.h"
 #include "gui/objectdata/shown_rows.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/window_services.h"
 
 namespace qm {
@@ -60,7 +63,7 @@ void MemoCommands::saveMemo() {
     const QString text = memoWithCrLf(m_services.memoEdit()->toPlainText());
     const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
-        plainMessage(m_services, QStringLiteral("请先选择至少一个文件！"));
+        plainMessage(m_services, common_text::selectFilesFirst());
         return;
     }
     if (rows.selected.size() > 1) {
@@ -100,6 +103,7 @@ void MemoCommands::findInMemo() {
 void MemoCommands::deleteMemos() {
     const ShownRows rows = shownRows(m_services);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_services);
         return;
     }
     if (!m_services.dialogs().confirm(
@@ -113,9 +117,8 @@ void MemoCommands::deleteMemos() {
     startJobFor<std::vector<ObjectResult>>(
         m_services.jobs(), JobKind::Walk, QString(),
         [&state, objects](JobContext& context) {
-            BatchOptions options;
-            options.stop = context.stopToken();
-            return qm::deleteMemos(state.streams(), state.files(), objects, options);
+            return qm::deleteMemos(state.streams(), state.files(), objects,
+                                   watchedBatchOptions(context));
         },
         [this, objects, searchTab = rows.searchTab](
             std::optional<std::vector<ObjectResult>>& results, const QString& failure) {
@@ -132,7 +135,7 @@ void MemoCommands::deleteMemos() {
                 }
             }
             if (!reportFailures(m_services, *results) && results->size() < objects.size()) {
-                m_services.dialogs().inform(&m_services.window(), QStringLiteral("信息："),
+                m_services.dialogs().inform(&m_services.window(), common_text::infoTitle(),
                                             stoppedText(results->size(), changed));
             }
         });

@@ -13,8 +13,10 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
 #include "gui/shell/window_services.h"
+#include "gui/tagging/tagging_outcome.h"
 
 namespace qm {
 
@@ -62,6 +64,7 @@ void NameTagCommands::fillCurrentTags(const std::vector<std::string>& tags) {
 void NameTagCommands::renameByTags() {
     const ShownRows rows = shownRows(m_services);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_services);
         return;
     }
     // The search result list gives the checked tags alone, the file list adds their parents
@@ -69,8 +72,7 @@ void NameTagCommands::renameByTags() {
     const std::vector<std::string> tags =
         rows.searchTab ? checkedTags(m_services).included : checkedTagList(m_services);
     if (tags.empty()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请至少勾选一个标签"));
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     for (const std::string& tag : tags) {
@@ -120,7 +122,11 @@ void NameTagCommands::showRenamed(const Results& results, bool searchTab) {
 
 void NameTagCommands::restoreFromNames() {
     const ShownRows rows = shownRows(m_services);
-    if ((rows.hasCurrent() && rows.currentIsFolder) || rows.selected.empty()) {
+    if (rows.selected.empty()) {
+        tellNoRowSelected(m_services);
+        return;
+    }
+    if (rows.hasCurrent() && rows.currentIsFolder) {
         return;
     }
     const std::vector<fs::path> files = rows.selected;
@@ -159,6 +165,7 @@ void NameTagCommands::showRestored(const Results& results, bool searchTab) {
 void NameTagCommands::stripNameTags() {
     const ShownRows rows = shownRows(m_services);
     if (!rows.hasCurrent()) {
+        tellNoRowSelected(m_services);
         return;
     }
     if (!m_services.dialogs().confirm(&m_services.window(), QString(),
@@ -166,11 +173,7 @@ void NameTagCommands::stripNameTags() {
         return;
     }
     if (rows.anyFolder() && rows.anyFile()) {
-        m_services.dialogs().timedMessage(
-            &m_services.window(),
-            {QStringLiteral("错误"), QStringLiteral("文件和文件夹暂时无法混合选择"),
-             MessageIcon::Error, MessageButtons::Ok},
-            2000);
+        showRefusal(m_services, Refusal::Reason::MixedSelection);
         return;
     }
     m_services.currentTags()->clear();

@@ -10,8 +10,10 @@
 #include "gui/objectdata/shown_rows.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
 #include "gui/shell/window_services.h"
 
@@ -52,7 +54,7 @@ void reportRestored(const WindowServices& services, const Findings& findings) {
     }
     services.dialogs().timedMessage(
         &services.window(),
-        {QStringLiteral("信息："), text, MessageIcon::Information, MessageButtons::Ok}, 2000);
+        {common_text::infoTitle(), text, MessageIcon::Information, MessageButtons::Ok}, 2000);
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ void RestoreCommands::restoreSelected() {
     const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
         m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请先选择至少一个文件！"));
+                                    common_text::selectFilesFirst());
         return;
     }
     Findings findings;
@@ -114,6 +116,7 @@ void RestoreCommands::restoreSelected() {
 void RestoreCommands::restoreBelow() {
     const QString folder = currentFolder(m_services);
     if (!isWalkableFolder(folder)) {
+        tellNoFolderChosen(m_services);
         return;
     }
     AppState& state = m_services.state();

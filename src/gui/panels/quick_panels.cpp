@@ -13,6 +13,7 @@
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
@@ -72,8 +73,13 @@ void QuickPanels::connectControls() {
 
 void QuickPanels::bindMenus() {
     MenuRegistry& menus = m_services.menus();
-    menus.bind(QStringLiteral("folder.addQuickFolder"), this,
-               [this] { addFolder(m_browser.state().currentFolder); });
+    menus.bind(QStringLiteral("folder.addQuickFolder"), this, [this] {
+        if (m_browser.state().currentFolder.isEmpty()) {
+            tellNoFolderChosen(m_services);
+            return;
+        }
+        addFolder(m_browser.state().currentFolder);
+    });
     menus.bind(QStringLiteral("quickFolders.remove"), this, [this] { removeCurrentFolder(); });
     menus.bind(QStringLiteral("quickTags.remove"), this, [this] { removeCurrentTag(); });
     menus.bind(QStringLiteral("tagTree.addQuickTag"), this, [this] { addTagFromTree(); });
@@ -197,6 +203,7 @@ void QuickPanels::addTags(const QStringList& included, const QString& currentTag
 void QuickPanels::addTagFromTree() {
     QTreeView* tree = m_services.tagTree();
     if (!tree->currentIndex().isValid()) {
+        tellNoTagSelected(m_services);
         return;
     }
     QStringList included;

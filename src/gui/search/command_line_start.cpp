@@ -8,6 +8,7 @@
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/job_progress.h"
 #include "gui/shell/job_result.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
@@ -49,6 +50,10 @@ void CommandLineStart::run() {
             control.stop = context.stopToken();
             control.progress = [&wait](double percent) {
                 wait.setProgressText(toQString(progressText(percent)));
+            };
+            control.onObject = [&progress = context.progress()](const std::string& object) {
+                progress.enterFolder(std::filesystem::path(object).parent_path().string());
+                progress.objectDone(false);
             };
             control.reader = state.folderReader;
             control.unreadable = &found.unreadable;

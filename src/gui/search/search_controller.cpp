@@ -15,9 +15,11 @@
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/job_result.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
 
@@ -130,6 +132,7 @@ void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher
          kinds](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
+            control.progress = watchedWalk(context);
             control.reader = state.folderReader;
             return qm::runTagSearch(state.walker(), state.files(), folders, matcher, kinds,
                                     control);
@@ -157,16 +160,16 @@ void SearchController::finishTagSearch(std::optional<Result<TagSearchResult>>& r
 
 bool SearchController::reportUnfinished(const Error* error, const QString& failure) {
     if (m_services.jobs().wasStopped() || (error && error->code == ErrorCode::Cancelled)) {
-        m_services.dialogs().inform(&m_services.window(), QStringLiteral("信息："),
+        m_services.dialogs().inform(&m_services.window(), common_text::infoTitle(),
                                     QStringLiteral("搜索已停止，结果列表未改动。"));
     } else if (error) {
         m_services.dialogs().message(
             &m_services.window(),
-            {QStringLiteral("错误"), errorText(*error), MessageIcon::Error, MessageButtons::Ok});
+            {common_text::errorTitle(), errorText(*error), MessageIcon::Error, MessageButtons::Ok});
     } else {
         m_services.dialogs().message(
             &m_services.window(),
-            {QStringLiteral("错误"), failure, MessageIcon::Error, MessageButtons::Ok});
+            {common_text::errorTitle(), failure, MessageIcon::Error, MessageButtons::Ok});
     }
     return true;
 }
@@ -261,6 +264,7 @@ void SearchController::searchMemos() {
          unreadable](JobContext& context) {
             SearchControl control;
             control.stop = context.stopToken();
+            control.progress = watchedWalk(context);
             control.reader = state.folderReader;
             return qm::searchMemos(state.streams(), state.files(), folder, keyword, control,
                                    unreadable.get());

@@ -1,6 +1,7 @@
 #include "gui/search/unreadable_report.h"
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/window_services.h"
 
@@ -30,7 +31,7 @@ void reportUnreadableFolders(const WindowServices& services,
         return;
     }
     services.dialogs().message(&services.window(),
-                               {QStringLiteral("错误"), unreadableFoldersText(folders),
+                               {common_text::errorTitle(), unreadableFoldersText(folders),
                                 MessageIcon::Error, MessageButtons::Ok});
 }
 

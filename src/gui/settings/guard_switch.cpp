@@ -10,6 +10,7 @@
 #include "core/settings/config.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/settings/settings_names.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 
 namespace qm {
@@ -66,7 +67,7 @@ void GuardSwitch::saveFolders() {
         m_dialogs.refuse(this, QStringLiteral("设置"), errorText(written.error()));
         return;
     }
-    m_dialogs.inform(this, QStringLiteral("信息："),
+    m_dialogs.inform(this, common_text::infoTitle(),
                      m_switch->isChecked() ? QStringLiteral("保存完成，自动修复重新启动后生效")
                                            : QStringLiteral("保存完成"));
 }

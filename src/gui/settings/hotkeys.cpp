@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "core/settings/config_keys.h"
+#include "gui/panels/quick_tag_list.h"
 #include "gui/settings/virtual_keys.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/menu_registry.h"
@@ -50,6 +52,15 @@ bool isTextEntry(const QWidget* widget) {
     return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr;
 }
 
+// A "启用" box of the page "按键" left unticked, or never ticked, leaves its key unbound.
+bool isEnabled(const Config& config, int flag) {
+    const config::Key key{config::kKeyEnableSection, config::kKeyEnableNames[flag], "0"};
+    return config.read(key) == "1";
+}
+
+constexpr Qt::KeyboardModifiers kComboModifiers =
+    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+
 }  // namespace
 
 Hotkeys::Hotkeys(const WindowServices& services)
@@ -57,9 +68,19 @@ Hotkeys::Hotkeys(const WindowServices& services)
 
 void Hotkeys::load() {
     m_bindings = keys::loadBindings(m_services.config());
+    loadFixedKeys();
     if (!m_loaded) {
         qApp->installEventFilter(this);
         m_loaded = true;
+    }
+}
+
+void Hotkeys::loadFixedKeys() {
+    m_fixed.clear();
+    for (const FixedKey& fixed : fixedKeys()) {
+        if (fixed.enableFlag < 0 || isEnabled(m_services.config(), fixed.enableFlag)) {
+            m_fixed.push_back(fixed);
+        }
     }
 }
 
@@ -124,6 +145,78 @@ bool Hotkeys::typesInto(QObject* receiver, const QKeyEvent& event,
     return binding.modifiers == 0 && typing && isTextEntry(qobject_cast<QWidget*>(receiver));
 }
 
+const FixedKey* Hotkeys::fixedKeyFor(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers held = event.modifiers() & kComboModifiers;
+    for (const FixedKey& fixed : m_fixed) {
+        if (fixed.key.key() == event.key() && fixed.key.keyboardModifiers() == held &&
+            canRunFixed(fixed)) {
+            return &fixed;
+        }
+    }
+    return nullptr;
+}
+
+bool Hotkeys::canRunFixed(const FixedKey& key) const {
+    switch (key.command) {
+        case FixedKey::Command::Action:
+            return canRun(key.argument);
+        case FixedKey::Command::QuickTag:
+            return m_services.quickTags()->item(key.argument) != nullptr;
+        case FixedKey::Command::SearchFiles:
+        case FixedKey::Command::SearchFolders:
+            return m_services.controls().widget(ui::kSearchButton)->isEnabled();
+    }
+    return false;
+}
+
+void Hotkeys::runFixed(const FixedKey& key) {
+    if (!canRunFixed(key)) {
+        return;  // the state changed between the key press and now
+    }
+    switch (key.command) {
+        case FixedKey::Command::Action:
+            run(key.argument);
+            break;
+        case FixedKey::Command::QuickTag:
+            runQuickTag(key.argument);
+            break;
+        case FixedKey::Command::SearchFiles:
+        case FixedKey::Command::SearchFolders:
+            searchCurrentFolderFor(key.command == FixedKey::Command::SearchFiles);
+            break;
+    }
+}
+
+// What a double-click on that quick tag does.
+void Hotkeys::runQuickTag(int row) {
+    QuickTagList* list = m_services.quickTags();
+    QListWidgetItem* item = list->item(row);
+    list->setCurrentItem(item);
+    Q_EMIT list->itemDoubleClicked(item);
+}
+
+// The search options are set as the user would set them by hand, so the window shows what was
+// searched.
+void Hotkeys::searchCurrentFolderFor(bool files) {
+    const ControlSet& controls = m_services.controls();
+    controls.get<QAbstractButton>(ui::kCurrentPathRadio)->setChecked(true);
+    controls.get<QAbstractButton>(ui::kFilesCheck)->setChecked(files);
+    controls.get<QAbstractButton>(ui::kFoldersCheck)->setChecked(!files);
+    controls.get<QAbstractButton>(ui::kSearchButton)->click();
+}
+
+std::function<void()> Hotkeys::commandFor(QObject* receiver, const QKeyEvent& event) {
+    if (const keys::KeyBinding* binding = bindingFor(event);
+        binding && !typesInto(receiver, event, *binding)) {
+        const int action = binding->action;
+        return [this, action] { run(action); };
+    }
+    if (const FixedKey* fixed = fixedKeyFor(event)) {
+        return [this, key = *fixed] { runFixed(key); };
+    }
+    return {};
+}
+
 bool Hotkeys::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
     const bool overrideAsked = event->type() == QEvent::ShortcutOverride;
@@ -131,8 +224,8 @@ bool Hotkeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    const keys::KeyBinding* binding = bindingFor(*key);
-    if (!binding || typesInto(watched, *key, *binding)) {
+    std::function<void()> command = commandFor(watched, *key);
+    if (!command) {
         return false;
     }
     if (overrideAsked) {
@@ -140,9 +233,7 @@ bool Hotkeys::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // Run after the key press is fully handled, as the command may open windows.
-    const int action = binding->action;
-    QMetaObject::invokeMethod(
-        this, [this, action] { run(action); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, std::move(command), Qt::QueuedConnection);
     return true;
 }
 

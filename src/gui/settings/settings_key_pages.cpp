@@ -1,5 +1,5 @@
-// The pages "按键" (fixed key texts with their "启用" flags) and "自定义按键" (the custom key
-// editor) of the settings window.
+// The pages "按键" (fixed key texts with their "启用" flags, which bind or unbind those keys at
+// once) and "自定义按键" (the custom key editor) of the settings window.
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -47,8 +47,13 @@ QWidget* SettingsWindow::buildKeysPage() {
     for (const FixedKeyRow& fixed : kFixedKeys) {
         auto* text = new QLabel(QString::fromUtf8(fixed.label), page);
         text->setWordWrap(true);
-        auto* keys = new QLineEdit(QString::fromUtf8(fixed.keyText), page);
-        keys->setReadOnly(true);
+        // A framed label rather than an edit box: it asks for the width of its whole text, so the
+        // longest key text is never cut.
+        auto* keys = new QLabel(QString::fromUtf8(fixed.keyText), page);
+        keys->setObjectName(QStringLiteral("按键文本"));
+        keys->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        keys->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         keys->setAccessibleName(text->text());
         grid->addWidget(text, row, 0);
         grid->addWidget(keys, row, 1);
@@ -59,15 +64,19 @@ QWidget* SettingsWindow::buildKeysPage() {
                 settings_ui::enableCheckName(QString::fromUtf8(key.data(), qsizetype(key.size()))));
             enable->setAccessibleName(QStringLiteral("启用：") + text->text());
             grid->addWidget(enable, row, 2);
+            m_keyFlags.emplace_back(enable, key);
             connect(enable, &QCheckBox::clicked, this, [this, enable, key](bool checked) {
                 if (!store(config::kKeyEnableSection, key, checked ? "1" : "0")) {
                     enable->setChecked(!checked);
+                    return;
                 }
+                Q_EMIT keyFlagsChanged();
             });
         }
         ++row;
     }
     grid->setColumnStretch(0, 1);
+    grid->setRowStretch(row, 1);  // spare height below the list, not inside a row
     return page;
 }
 
@@ -107,6 +116,13 @@ void SettingsWindow::fillKeyList() {
                 m_keyList->row(row)->setText(1, QString::fromStdString(value));
             }
         }
+    }
+}
+
+// A box is ticked only when its key is bound: stored "1"; absent or anything else is unticked.
+void SettingsWindow::fillKeyFlags() {
+    for (const auto& [box, key] : m_keyFlags) {
+        box->setChecked(m_config.read({config::kKeyEnableSection, key, "0"}) == "1");
     }
 }
 

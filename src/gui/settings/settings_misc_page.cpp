@@ -17,6 +17,7 @@
 #include "gui/settings/settings_window.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
@@ -77,7 +78,7 @@ void SettingsWindow::tell(const QString& text) {
 }
 
 void SettingsWindow::inform(const QString& text) {
-    m_services.dialogs().inform(this, QStringLiteral("信息："), text);
+    m_services.dialogs().inform(this, common_text::infoTitle(), text);
 }
 
 }  // namespace qm

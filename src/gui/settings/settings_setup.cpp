@@ -25,6 +25,8 @@ SettingsWindow* SettingsSetup::openSettingsWindow() {
     if (!m_settings) {
         m_settings = new SettingsWindow(m_services, m_dictionary);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(m_settings, &SettingsWindow::keyFlagsChanged, m_hotkeys,
+                         &Hotkeys::loadFixedKeys);
     }
     m_settings->fillOnOpen();
     showOverOwner(*m_settings);

@@ -84,6 +84,7 @@ void SettingsWindow::fillOnOpen() {
     m_parentTags->setChecked(m_services.state().addParentTags);
     m_preview->setChecked(m_config.read(config::kPreviewPictures) == "1");
     fillKeyList();
+    fillKeyFlags();
     const int skin = reapplySkinForSettings(m_config);
     {
         const QSignalBlocker blocker(m_skins);

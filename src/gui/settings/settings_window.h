@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <string_view>
+#include <vector>
 #include "gui/shell/window_services.h"
 
 class QCheckBox;
@@ -37,6 +38,10 @@ public:
     // What opening the window does: fills every control from memory and config.ini.
     void fillOnOpen();
 
+Q_SIGNALS:
+    // A "启用" box of the page "按键" was stored: the keys it governs change now.
+    void keyFlagsChanged();
+
 private:
     QWidget* buildRollUpMenu();
     QWidget* buildDatabasePage();
@@ -55,6 +60,7 @@ private:
     void keyCombinationShown(const QString& text, bool refusedPlus);
     void saveKeys();
     void fillKeyList();
+    void fillKeyFlags();
     // Database page.
     void encryptClicked(bool checked);
     void encrypt();
@@ -87,6 +93,7 @@ private:
     QCheckBox* m_preview = nullptr;
     ReportList* m_keyList = nullptr;
     KeyBox* m_keyBox = nullptr;
+    std::vector<std::pair<QCheckBox*, std::string_view>> m_keyFlags;  // box, its config key
 };
 
 // The font size of the tag tree, the quick lists, the file list, the search results and the

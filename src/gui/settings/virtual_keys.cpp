@@ -58,6 +58,17 @@ const QHash<int, int>& otherKeys() {
         {Qt::Key_BraceRight, 221},
         {Qt::Key_Apostrophe, 222},
         {Qt::Key_QuoteDbl, 222},
+        // With Shift held the digit keys arrive as their signs; the key is still the digit.
+        {Qt::Key_ParenRight, '0'},
+        {Qt::Key_Exclam, '1'},
+        {Qt::Key_At, '2'},
+        {Qt::Key_NumberSign, '3'},
+        {Qt::Key_Dollar, '4'},
+        {Qt::Key_Percent, '5'},
+        {Qt::Key_AsciiCircum, '6'},
+        {Qt::Key_Ampersand, '7'},
+        {Qt::Key_Asterisk, '8'},
+        {Qt::Key_ParenLeft, '9'},
     };
     return keys;
 }

@@ -1,13 +1,14 @@
 #include "gui/shell/error_box.h"
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/window_services.h"
 
 namespace qm {
 
 void showErrorBox(const WindowServices& services, const QString& text, const QString& details) {
-    MessageRequest request{QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok};
+    MessageRequest request{common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok};
     request.details = details;
     services.dialogs().message(&services.window(), request);
 }

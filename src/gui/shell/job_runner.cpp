@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/platform/thread_priority.h"
+#include "gui/shell/job_progress.h"
 #include "gui/shell/wait_window.h"
 
 namespace qm {
@@ -12,8 +13,10 @@ void JobContext::appendWaitText(const QString& text) {
     m_wait.appendText(text);
 }
 
-JobRunner::JobRunner(WaitWindowHost& wait, QObject* parent) : QObject(parent), m_wait(wait) {
+JobRunner::JobRunner(WaitWindowHost& wait, QObject* parent)
+    : QObject(parent), m_wait(wait), m_progress(new JobProgress(this)) {
     connect(&m_wait, &WaitWindowHost::stopRequested, this, &JobRunner::requestStop);
+    connect(m_progress, &JobProgress::changed, &m_wait, &WaitWindowHost::showProgress);
 }
 
 void JobRunner::requestStop() {
@@ -44,11 +47,12 @@ bool JobRunner::start(JobKind kind, const QString& waitText, Work work, Finished
     }
     m_finished = std::move(finished);
     m_stopped = false;
+    m_progress->reset();
     setBusy(kind, true);
     m_wait.show(waitText);
     m_worker = std::jthread([this, work = std::move(work)](std::stop_token stop) {
         yieldToInterface();
-        JobContext context(stop, m_wait);
+        JobContext context(stop, m_wait, *m_progress);
         Result<void> result = work(context);
         QMetaObject::invokeMethod(
             this, [this, result] { finish(result); }, Qt::QueuedConnection);

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace qm {
 
+class JobProgress;
 class WaitWindowHost;
 
 enum class JobKind { Walk, DiskJob };
@@ -26,17 +27,20 @@ enum class JobKind { Walk, DiskJob };
 // What a job may use from its worker thread.
 class JobContext {
 public:
-    JobContext(std::stop_token stop, WaitWindowHost& wait)
-        : m_stop(std::move(stop)), m_wait(wait) {}
+    JobContext(std::stop_token stop, WaitWindowHost& wait, JobProgress& progress)
+        : m_stop(std::move(stop)), m_wait(wait), m_progress(progress) {}
 
     std::stop_token stopToken() const { return m_stop; }
     bool stopRequested() const { return m_stop.stop_requested(); }
     // Appends a line to the wait window (queued to the user-interface thread).
     void appendWaitText(const QString& text);
+    // The counts and folder the wait window shows (safe from any thread).
+    JobProgress& progress() { return m_progress; }
 
 private:
     std::stop_token m_stop;
     WaitWindowHost& m_wait;
+    JobProgress& m_progress;
 };
 
 class JobRunner : public QObject {
@@ -56,6 +60,8 @@ public:
     void addConflicting(QWidget* widget);
 
     bool isBusy() const { return m_busy; }
+    // The running job's counts (the last job's once it has ended).
+    JobProgress& progress() const { return *m_progress; }
     // Whether the user stopped the job now ending (valid inside its Finished callback).
     bool wasStopped() const { return m_stopped; }
     // Asks the running job to stop at its next check, without waiting (the stop button).
@@ -77,6 +83,7 @@ private:
     void finish(const Result<void>& result);
 
     WaitWindowHost& m_wait;
+    JobProgress* m_progress;
     QList<QPointer<QAction>> m_actions;
     QList<QPointer<QWidget>> m_widgets;
     QList<bool> m_actionsWereEnabled;

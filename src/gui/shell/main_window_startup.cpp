@@ -9,8 +9,10 @@
 
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
+#include "gui/platform/global_hotkeys.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
@@ -28,6 +30,38 @@ void call(const std::function<void()>& hook) {
     if (hook) {
         hook();
     }
+}
+
+struct SystemHotkey {
+    QKeyCombination key;
+    int id;
+    const char* shown;  // as the radio button's tooltip names it
+};
+
+const SystemHotkey kSystemHotkeys[] = {
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Left, FeedbackLabel::kCollapseAll, "Ctrl + Shift + ←"},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Right, FeedbackLabel::kExpandAll, "Ctrl + Shift + →"},
+};
+
+// The desktop's key grab: one a test gave the window as a child before start-up, else the grab of
+// the platform the program runs on. The window owns it, so the grabs end with the window.
+GlobalHotkeys* globalHotkeysOf(MainWindow& window) {
+    if (auto* given = window.findChild<GlobalHotkeys*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return given;
+    }
+    GlobalHotkeys* made = makeGlobalHotkeys().release();
+    made->setParent(&window);
+    return made;
+}
+
+void reportTakenHotkeys(MainWindow& window, Dialogs& dialogs, const QStringList& keys) {
+    if (keys.isEmpty()) {
+        return;
+    }
+    dialogs.inform(&window, QStringLiteral("系统热键"),
+                   QStringLiteral("系统热键 %1 已被其他程序占用，"
+                                  "本程序只能在自己的窗口有焦点时响应它。")
+                       .arg(keys.join(QStringLiteral("、"))));
 }
 
 }  // namespace
@@ -135,19 +169,26 @@ void MainWindow::clearCurrentTags() {
     currentTags()->clear();
 }
 
+// Each key is taken for the whole desktop where the desktop allows it; otherwise, or when another
+// program holds it, it works while a window of the program has the focus.
 void MainWindow::registerSystemHotkeys() {
     auto* feedback = m_controls.get<FeedbackLabel>(ui::kFeedbackLabel);
-    const std::pair<QKeyCombination, int> keys[] = {
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Left, FeedbackLabel::kCollapseAll},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Right, FeedbackLabel::kExpandAll},
-    };
-    for (const auto& [key, id] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setObjectName(QStringLiteral("系统热键_%1").arg(id));
+    GlobalHotkeys* desktop = globalHotkeysOf(*this);
+    connect(desktop, &GlobalHotkeys::pressed, feedback, &FeedbackLabel::deliver);
+    QStringList taken;
+    for (const SystemHotkey& key : kSystemHotkeys) {
+        auto* shortcut = new QShortcut(QKeySequence(key.key), this);
+        shortcut->setObjectName(QStringLiteral("系统热键_%1").arg(key.id));
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, feedback,
-                [feedback, id] { feedback->deliver(id); });
+                [feedback, id = key.id] { feedback->deliver(id); });
+        const GlobalHotkeys::Grab grab = desktop->grab(key.id, key.key);
+        shortcut->setEnabled(grab != GlobalHotkeys::Grab::Grabbed);
+        if (grab == GlobalHotkeys::Grab::Taken) {
+            taken << QString::fromUtf8(key.shown);
+        }
     }
+    reportTakenHotkeys(*this, m_dialogs, taken);
     // Until the key bindings take over the feedback label, the two hotkeys do what the radio
     // buttons do and tick the matching one.
     connect(feedback, &FeedbackLabel::hotkey, this, [this](int id) {

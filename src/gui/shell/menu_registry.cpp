@@ -7,13 +7,16 @@
 #include <stdexcept>
 
 #include "gui/shell/menu_table.h"
+#include "gui/shell/popup_menu.h"
 
 namespace qm {
 
 MenuRegistry::MenuRegistry(QWidget* owner, QMenuBar* bar) {
+    installPopupMenuAccessibility();
     for (const MenuDef& def : mainWindowMenus()) {
-        auto* menu = new QMenu(def.title, owner);
+        QMenu* menu = def.inMenuBar ? new QMenu(def.title, owner) : new PopupMenu(def.title, owner);
         menu->setObjectName(def.title);
+        menu->setAccessibleName(spokenText(def.title));
         for (const MenuEntryDef& def : def.entries) {
             if (QLatin1String(def.id).isEmpty()) {
                 menu->addSeparator();
@@ -73,6 +76,9 @@ void MenuRegistry::attachPopup(QWidget* target, const QString& menuTitle) {
     QMenu* popup = menu(menuTitle);
     if (!popup) {
         throw std::logic_error("no menu titled " + menuTitle.toStdString());
+    }
+    if (auto* owned = qobject_cast<PopupMenu*>(popup); owned && !owned->ownerControl()) {
+        owned->setOwnerControl(target);
     }
     target->setContextMenuPolicy(Qt::CustomContextMenu);
     // A list or tree reports the position in its viewport's coordinates.

@@ -10,6 +10,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_box.h"
 #include "gui/shell/job_result.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/window_services.h"
 
 namespace qm {
@@ -23,9 +24,7 @@ bool startStoreJob(const WindowServices& services,
         services.jobs(), JobKind::Walk, QString(),
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
-            BatchOptions options;
-            options.stop = context.stopToken();
-            return work(store, options);
+            return work(store, watchedBatchOptions(context));
         },
         [services, done = std::move(done)](std::optional<T>& value, const QString& failure) {
             if (!value) {

@@ -13,10 +13,31 @@
 
 namespace qm {
 
+namespace {
+
+constexpr int kCountsTop = 100;
+constexpr int kProgressLineHeight = 22;
+
+QString progressStyle() {
+    return QStringLiteral(
+        "color: #FFFF00; background: transparent; font-family: 宋体; font-size: 15px;");
+}
+
+void placeProgressLabel(QLabel& label, const QString& name, const QString& accessible, int top) {
+    label.setObjectName(name);
+    label.setAccessibleName(accessible);
+    label.setGeometry(10, top, 480, kProgressLineHeight);
+    label.setStyleSheet(progressStyle());
+}
+
+}  // namespace
+
 WaitWindow::WaitWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_picture(new QLabel(this)),
       m_progress(new QLabel(this)),
+      m_counts(new QLabel(this)),
+      m_folder(new QLabel(this)),
       m_line(new QPlainTextEdit(this)),
       m_stop(new QPushButton(QStringLiteral("停止"), this)) {
     setObjectName(QStringLiteral("等待窗口"));
@@ -38,9 +59,11 @@ WaitWindow::WaitWindow(QWidget* owner)
     m_progress->setObjectName(QStringLiteral("标签_进度"));
     m_progress->setAccessibleName(QStringLiteral("当前进度"));
     m_progress->setGeometry(10, 10, 480, 20);
-    m_progress->setStyleSheet(
-        QStringLiteral("color: #FFFF00; background: transparent; font-family: 宋体;"
-                       " font-size: 15px;"));
+    m_progress->setStyleSheet(progressStyle());
+    placeProgressLabel(*m_counts, QStringLiteral("标签_处理数量"), QStringLiteral("已处理数量"),
+                       kCountsTop);
+    placeProgressLabel(*m_folder, QStringLiteral("标签_当前文件夹"), QStringLiteral("当前文件夹"),
+                       kCountsTop + kProgressLineHeight);
     m_stop->setObjectName(QStringLiteral("按钮_停止"));
     m_stop->setAccessibleName(m_stop->text());
     m_stop->setToolTip(QStringLiteral("在处理完当前对象后停止"));
@@ -57,6 +80,17 @@ void WaitWindow::setProgressText(const QString& text) {
 
 QString WaitWindow::progressText() const {
     return m_progress->text();
+}
+
+// A long path keeps its start and its end, the parts that tell where the job is.
+void WaitWindow::showProgress(const ProgressSnapshot& snapshot) {
+    m_countText = JobProgress::countText(snapshot);
+    m_folderText = JobProgress::folderText(snapshot);
+    m_counts->setText(m_countText);
+    m_folder->setText(
+        m_folder->fontMetrics().elidedText(m_folderText, Qt::ElideMiddle, m_folder->width()));
+    m_folder->setToolTip(m_folderText);
+    m_folder->setAccessibleDescription(m_folderText);
 }
 
 void WaitWindow::setText(const QString& text) {
@@ -138,6 +172,12 @@ void WaitWindowHost::setProgressText(const QString& text) {
             }
         },
         Qt::AutoConnection);
+}
+
+void WaitWindowHost::showProgress(const ProgressSnapshot& snapshot) {
+    if (m_window) {
+        m_window->showProgress(snapshot);
+    }
 }
 
 void WaitWindowHost::appendNow(const QString& text) {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "gui/shell/job_progress.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +32,10 @@ public:
     // A progress text drawn over the picture (yellow, top left), each new one replacing the last.
     void setProgressText(const QString& text);
     QString progressText() const;
+    // The running job's counts and folder, drawn below the progress text.
+    void showProgress(const ProgressSnapshot& snapshot);
+    QString countText() const { return m_countText; }
+    QString folderText() const { return m_folderText; }
     // The stop button, disabled once pressed until the job has ended.
     QPushButton* stopButton() const { return m_stop; }
 
@@ -50,9 +56,13 @@ private:
     bool m_finishing = false;
     QLabel* m_picture;
     QLabel* m_progress;
+    QLabel* m_counts;
+    QLabel* m_folder;
     QPlainTextEdit* m_line;
     QPushButton* m_stop;
     QString m_text;
+    QString m_countText;
+    QString m_folderText;
 };
 
 class WaitWindowHost : public QObject {
@@ -65,6 +75,8 @@ public:
     void show(const QString& text = {});
     // Progress text over the picture; safe from any thread.
     void setProgressText(const QString& text);
+    // Counts and folder of the running job; user-interface thread. Dropped when no window is open.
+    void showProgress(const ProgressSnapshot& snapshot);
     // Appends to the text line; safe from any thread. Dropped when no window is open.
     void appendText(const QString& text);
     void close();

@@ -9,9 +9,11 @@
 #include "gui/panels/quick_tag_list.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
 #include "gui/tagging/tree_tags.h"
@@ -107,6 +109,7 @@ void AddCommands::assignCheckedTags() {
 void AddCommands::addTypedTag() {
     const ShownList list = shownList(m_services);
     if (takeRows(m_services, list).currentRow < 0) {
+        tellNoRowSelected(m_services);
         return;
     }
     const auto typed = m_services.dialogs().inputText(&m_services.window(), kInputTitle,
@@ -122,7 +125,7 @@ void AddCommands::addTypedTag() {
     // when the selection is then refused.
     if (auto added = ensureTagInDictionary(m_tags, *typed); !added) {
         m_services.dialogs().message(&m_services.window(),
-                                     {QStringLiteral("错误"), errorText(added.error()),
+                                     {common_text::errorTitle(), errorText(added.error()),
                                       MessageIcon::Error, MessageButtons::Ok});
         return;
     }

@@ -6,6 +6,7 @@
 #include "gui/browser/browser_controller.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
 
@@ -43,6 +44,7 @@ void RemoveCommands::bind() {
 void RemoveCommands::removeAllTags() {
     const ListRows rows = takeRows(m_services, shownList(m_services));
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
+        tellNoRowSelected(m_services);
         return;
     }
     if (!m_services.dialogs().confirm(&m_services.window(), QString(), kRemoveQuestion)) {

@@ -9,8 +9,10 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/job_result.h"
 #include "gui/shell/job_runner.h"
+#include "gui/shell/refusal_text.h"
 #include "gui/shell/store_job.h"
 #include "gui/shell/window_services.h"
 
@@ -21,10 +23,6 @@ namespace {
 constexpr int kMixedSelectionMs = 2000;
 
 using Outcome = Guarded<std::vector<TaggingResult>>;
-
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void finishTagging(const WindowServices& services, ShownList list, const Outcome& outcome,
                    bool stopped, const TaggingDone& done) {
@@ -41,7 +39,7 @@ void finishTagging(const WindowServices& services, ShownList list, const Outcome
         for (const auto& result : *outcome) {
             changed += result.changed ? 1 : 0;
         }
-        services.dialogs().inform(&services.window(), QStringLiteral("信息："),
+        services.dialogs().inform(&services.window(), common_text::infoTitle(),
                                   stoppedText(outcome->size(), changed));
     }
 }
@@ -49,11 +47,11 @@ void finishTagging(const WindowServices& services, ShownList list, const Outcome
 }  // namespace
 
 void showRefusal(const WindowServices& services, const Refusal& refusal) {
-    const QString text = utf8(refusal.text());
+    const QString text = refusalSentence(refusal.reason);
     if (refusal.reason == Refusal::Reason::MixedSelection) {
         services.dialogs().timedMessage(
             &services.window(),
-            {QStringLiteral("错误"), text, MessageIcon::Error, MessageButtons::Ok},
+            {common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok},
             kMixedSelectionMs);
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/platform/log.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/window_services.h"
 
@@ -67,7 +68,7 @@ void DictionaryStartup::unlock(const WindowServices& services) {
     }
     if (auto opened = m_dictionary->open(m_password); !opened) {
         logError("the tag dictionary was not opened", opened.error());
-        MessageRequest request{QStringLiteral("错误"), errorText(opened.error()),
+        MessageRequest request{common_text::errorTitle(), errorText(opened.error()),
                                MessageIcon::Error};
         request.details = errorDetails(opened.error());
         m_dialogs.message(&services.window(), request);

@@ -9,9 +9,11 @@
 
 #include "core/dictionary/tag_text.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/nothing_selected.h"
 #include "gui/shell/window_services.h"
 #include "gui/tags/check_delegate.h"
 #include "gui/tags/tag_drag.h"
@@ -23,7 +25,7 @@ namespace qm {
 namespace {
 
 const QString kBoxTitle = QStringLiteral("Quillmark");
-const QString kErrorTitle = QStringLiteral("错误");
+const QString kErrorTitle = common_text::errorTitle();
 constexpr int kEmptyTextNoticeMs = 1000;
 
 // Line colour 0x008000 (drawn as the frame here). The items keep the skin's text and background
@@ -177,17 +179,23 @@ void TagTreeController::newTopLevelTag() {
 }
 
 void TagTreeController::newSiblingTag() {
-    if (const TagNode* selected = selectedNode()) {
-        const TagNode* parent = selected->parent();
-        addAndEdit(parent->isRoot() ? nullptr : parent);
+    const TagNode* selected = selectedNode();
+    if (selected == nullptr) {
+        tellNoTagSelected(m_services);
+        return;
     }
+    const TagNode* parent = selected->parent();
+    addAndEdit(parent->isRoot() ? nullptr : parent);
 }
 
 void TagTreeController::newChildTag() {
-    if (const TagNode* selected = selectedNode()) {
-        addAndEdit(selected);
-        m_tree.expand(m_model.indexOf(selected));
+    const TagNode* selected = selectedNode();
+    if (selected == nullptr) {
+        tellNoTagSelected(m_services);
+        return;
     }
+    addAndEdit(selected);
+    m_tree.expand(m_model.indexOf(selected));
 }
 
 void TagTreeController::addAndEdit(const TagNode* parent) {
@@ -200,7 +208,12 @@ void TagTreeController::addAndEdit(const TagNode* parent) {
 }
 
 void TagTreeController::editSelectedTag() {
-    startEditing(selectedNode());
+    const TagNode* selected = selectedNode();
+    if (selected == nullptr) {
+        tellNoTagSelected(m_services);
+        return;
+    }
+    startEditing(selected);
 }
 
 void TagTreeController::startEditing(const TagNode* node) {
@@ -245,6 +258,7 @@ void TagTreeController::refuseText(const QModelIndex& index, const QString& mess
 void TagTreeController::deleteSelectedTag(bool confirm) {
     const TagNode* selected = selectedNode();
     if (selected == nullptr) {
+        tellNoTagSelected(m_services);
         return;
     }
     const MessageRequest question{kBoxTitle,

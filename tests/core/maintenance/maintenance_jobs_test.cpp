@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <mutex>
 
 #include "core/maintenance/export_format.h"
 #include "core/maintenance/export_job.h"
@@ -97,6 +99,36 @@ TEST_P(MaintenanceJobsTest, ReorganisesOnlyWhatChangesAndLeavesMemos) {
               "第一行\r\n第二行");
     EXPECT_EQ(report->objectsWritten, 3u);
     EXPECT_TRUE(report->failures.empty());
+}
+
+// What a wait window counts: every object the job looks at once, and each failure as it happens.
+TEST_P(MaintenanceJobsTest, TellsEveryObjectLookedAtAndEveryFailure) {
+    test::FailingStreamStore failing(*streams, test::failOn(test::Op::Write, "合同.doc"));
+    MaintenanceContext ctx{failing, *files, nullptr, {}, {}};
+    std::mutex mutex;
+    std::vector<std::string> visited;
+    std::vector<std::string> failed;
+    ctx.onVisit = [&](const std::string& object) {
+        std::lock_guard lock(mutex);
+        visited.push_back(object);
+    };
+    ctx.onFailure = [&](const std::string& object) {
+        std::lock_guard lock(mutex);
+        failed.push_back(object);
+    };
+    auto report = renameTagEverywhere(ctx, slot, {{root, false}}, "合同", "协议");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(visited.size(), 10u);  // five files, two desktop.ini files and three folders
+    EXPECT_NE(std::find(visited.begin(), visited.end(), (root / "子/memo.txt").string()),
+              visited.end());
+    EXPECT_EQ(failed, std::vector<std::string>{(root / "合同.doc").string()});
+
+    visited.clear();
+    failed.clear();
+    MaintenanceContext exporting{*streams, *files, nullptr, {}, {}, ctx.onVisit, ctx.onFailure};
+    ASSERT_TRUE(exportFolder(exporting, home.path(), root, std::chrono::system_clock::now()));
+    EXPECT_EQ(visited.size(), 9u);  // the six files without "$" in their path, three folders
+    EXPECT_TRUE(failed.empty());
 }
 
 TEST_P(MaintenanceJobsTest, RenamesATagAndReportsRefusedWrites) {

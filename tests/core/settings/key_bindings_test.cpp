@@ -39,7 +39,8 @@ TEST(KeyNames, StoredTextsGiveModifiersAndKey) {
         {"Shift + 空格", kShift, 32},
         {"Q", 0, 81},
         {"无", 0, 0},
-        {"Ctrl + ←", kCtrl, 0},
+        {"Ctrl + ←", kCtrl, 37},
+        {"Ctrl + 甲", kCtrl, 0},
         {"ctrl + Q", 0, 81},  // modifier names are exact
         {"", 0, 0},
     };
@@ -48,6 +49,36 @@ TEST(KeyNames, StoredTextsGiveModifiersAndKey) {
         EXPECT_EQ(binding.modifiers, c.modifiers) << c.text;
         EXPECT_EQ(binding.keyCode, c.key) << c.text;
     }
+}
+
+// Whatever the editor writes for a key, with any prefix it offers, reads back as that key and
+// those modifiers; only "+" is refused by the editor itself.
+TEST(KeyNames, EveryTextTheEditorWritesReadsBackAsItsKey) {
+    const std::pair<const char*, int> prefixes[] = {
+        {"", 0},
+        {"Ctrl + ", kCtrl},
+        {"Shift + ", kShift},
+        {"Alt + ", kAlt},
+        {"Ctrl + Shift + ", kCtrl | kShift},
+        {"Ctrl + Alt + ", kCtrl | kAlt},
+        {"Shift + Alt + ", kShift | kAlt},
+        {"Ctrl + Shift + Alt + ", kCtrl | kShift | kAlt},
+    };
+    int named = 0;
+    for (int code = 1; code <= 255; ++code) {
+        const std::string name = editorKeyName(code);
+        if (name.empty() || name == "+") {
+            continue;
+        }
+        ++named;
+        for (const auto& [prefix, modifiers] : prefixes) {
+            const std::string text = prefix + name;
+            const KeyBinding binding = parseKeyText(text);
+            EXPECT_EQ(binding.keyCode, code) << text;
+            EXPECT_EQ(binding.modifiers, modifiers) << text;
+        }
+    }
+    EXPECT_EQ(named, 10 + 26 + 12 + 5 + 12);  // digits, letters, F-keys, 空格 and arrows, signs
 }
 
 TEST(KeyNames, ModifierRuleExaminesOnlyTheFirstHeldModifier) {
@@ -67,7 +98,7 @@ TEST(KeyBindings, LoadKeepsOneBindingPerKeyAndSkipsUnknownActions) {
                                 "返回当前路径的上一级路径=Ctrl + Q\r\n"
                                 "编辑当前标签=Ctrl + Shift + Q\r\n"
                                 "同步资源管理器当前路径到本程序=无\r\n"
-                                "删除该目录下所有文件（包括子夹）的标签=Ctrl + ←\r\n"
+                                "删除该目录下所有文件（包括子夹）的标签=Ctrl + 甲\r\n"
                                 "不是动作=F2\r\n"
                                 "以当前勾选标签为选定文件更名=\r\n"
                                 "根据勾选标签搜索符合条件的文件或文件夹=F3\r\n"));

@@ -94,10 +94,10 @@ TEST_P(AddTagsTest, RefusalsWriteNothing) {
 
     auto mixed = addTags(store, {a, b, sub}, {"甲"}, {});
     ASSERT_FALSE(mixed);
-    EXPECT_EQ(mixed.error().text(), "文件和文件夹暂时无法混合选择");
+    EXPECT_EQ(mixed.error().reason, Refusal::Reason::MixedSelection);
     auto none = addTags(store, {a}, {}, {});
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.error().text(), "请至少勾选一个标签");
+    EXPECT_EQ(none.error().reason, Refusal::Reason::NoCheckedTag);
 
     EXPECT_EQ(stored(a), "<none>");
     EXPECT_EQ(stored(b), "<none>");

@@ -194,7 +194,7 @@ TEST_P(RemoveTagsTest, KindMarkersCannotBeRemoved) {
     for (const char* marker : {"<文件>", "<目录>"}) {
         auto results = removeTag(store, {file}, marker);
         ASSERT_FALSE(results);
-        EXPECT_EQ(results.error().text(), "该项目为系统保留标识，不能删除！");
+        EXPECT_EQ(results.error().reason, Refusal::Reason::KindMarker);
     }
     EXPECT_EQ(stored(file), "<文件>+甲");
 }

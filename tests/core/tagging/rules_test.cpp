@@ -12,20 +12,25 @@ namespace {
 
 using Reason = Refusal::Reason;
 
-TEST(TaggingRules, RefusalsCarryTheWindowsTexts) {
+// The command line prints these; the window's sentences live in the GUI's text table.
+TEST(TaggingRules, RefusalsCarryEnglishMessagesAsInvalidArguments) {
     const std::pair<Reason, std::string_view> cases[] = {
-        {Reason::NoCheckedTag, "请至少勾选一个标签"},
-        {Reason::NoCheckedTagForFiles, "请勾选至少一个标签"},
-        {Reason::MixedSelection, "文件和文件夹暂时无法混合选择"},
-        {Reason::KindMarker, "该项目为系统保留标识，不能删除！"},
-        {Reason::SingleFile, "该功能仅能针对单独文件进行操作！"},
-        {Reason::SingleFileInResults, "该功能仅针对单独文件进行操作！"},
-        {Reason::SingleFolder, "该功能仅针对单独文件夹进行操作！"},
-        {Reason::PlusInTag, "字符+为系统保留符号，标签内不得含有该字符"},
+        {Reason::NoCheckedTag, "at least one tag is needed"},
+        {Reason::NoCheckedTagForFiles, "at least one tag is needed"},
+        {Reason::MixedSelection, "files and folders cannot be given together"},
+        {Reason::KindMarker, "the kind marker is reserved and cannot be removed"},
+        {Reason::SingleFile, "this works on one file at a time"},
+        {Reason::SingleFileInResults, "this works on one file at a time"},
+        {Reason::SingleFolder, "this works on one folder at a time"},
+        {Reason::PlusInTag, "\"+\" is reserved and cannot be part of a tag"},
+        {Reason::BracketInTag, "\"[\" and \"]\" are reserved and cannot be part of a tag"},
+        {Reason::EmptyTag, "a tag cannot be empty"},
+        {Reason::ControlInTag,
+         "a tag cannot hold a line break, a tab or another control character"},
     };
     for (const auto& [reason, text] : cases) {
         Refusal refusal{reason};
-        EXPECT_EQ(refusal.text(), text);
+        EXPECT_EQ(refusal.message(), text);
         EXPECT_EQ(refusal.error().message, text);
         EXPECT_EQ(refusal.error().code, ErrorCode::InvalidArgument);
     }

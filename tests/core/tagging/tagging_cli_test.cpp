@@ -50,7 +50,7 @@ TEST_P(TaggingCliTest, TagAddAndRemoveOnSelectedObjects) {
 
     auto mixed = run({"tag", "add", "-t", "丁", p("a.txt"), p("sub")});
     EXPECT_EQ(mixed.status, 2);
-    EXPECT_EQ(mixed.err, "quillmark-cli: 文件和文件夹暂时无法混合选择\n");
+    EXPECT_EQ(mixed.err, "quillmark-cli: files and folders cannot be given together\n");
     EXPECT_EQ(stored(fresh() / "sub"), "<none>");
     EXPECT_EQ(stored(fresh() / "a.txt"), "<文件>+甲+丙+");
 
@@ -62,7 +62,7 @@ TEST_P(TaggingCliTest, TagAddAndRemoveOnSelectedObjects) {
 
     auto marker = run({"tag", "remove", "-t", "<文件>", p("a.txt")});
     EXPECT_EQ(marker.status, 2);
-    EXPECT_EQ(marker.err, "quillmark-cli: 该项目为系统保留标识，不能删除！\n");
+    EXPECT_EQ(marker.err, "quillmark-cli: the kind marker is reserved and cannot be removed\n");
 
     auto typed = run({"tag", "add", "-t", "a+b", p("a.txt")});
     EXPECT_EQ(typed.status, 2);
@@ -83,7 +83,7 @@ TEST_P(TaggingCliTest, JsonOutputKeepsTheErrorCode) {
     EXPECT_EQ(mixed.status, 2);
     auto refusal = nlohmann::json::parse(mixed.out);
     EXPECT_EQ(refusal["error"]["code"], "invalid_argument");
-    EXPECT_EQ(refusal["error"]["message"], "文件和文件夹暂时无法混合选择");
+    EXPECT_EQ(refusal["error"]["message"], "files and folders cannot be given together");
 }
 
 TEST_P(TaggingCliTest, TagAddPrintsJson) {

@@ -219,14 +219,14 @@ TEST_P(TagsBelowTest, ClearFoldersBelowTakesTheStartFoldersRecordAndItsLine) {
     }
 }
 
-TEST_P(TagsBelowTest, EmptyTagListsAreRefusedWithTheirOwnTexts) {
+TEST_P(TagsBelowTest, EmptyTagListsAreRefusedWithTheirOwnReasons) {
     makeTree();
     auto files = addTagsBelow(store, root, {});
     ASSERT_FALSE(files);
-    EXPECT_EQ(files.error().text(), "请勾选至少一个标签");
+    EXPECT_EQ(files.error().reason, Refusal::Reason::NoCheckedTagForFiles);
     auto folders = replaceFolderTagsBelow(store, root, {});
     ASSERT_FALSE(folders);
-    EXPECT_EQ(folders.error().text(), "请至少勾选一个标签");
+    EXPECT_EQ(folders.error().reason, Refusal::Reason::NoCheckedTag);
     EXPECT_EQ(stored(root / "a.txt"), "<none>");
     EXPECT_EQ(stored(root / "sub1"), "<none>");
     EXPECT_EQ(mirrors(root), "<none>");
