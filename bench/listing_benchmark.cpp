@@ -24,6 +24,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "gui/app/assembly.h"
 #include "gui/browser/browser_controller.h"
 #include "gui/browser/folder_listing.h"
 #include "gui/browser/object_row_model.h"
@@ -114,9 +115,15 @@ bool compareListings(qm::AppState& state, const std::string& folder) {
     return ratio <= 1.5 && plainTagged == modelMarked;
 }
 
-bool loadInWindow(qm::AppState& state, const std::string& folder) {
+bool loadInWindow(const std::string& home, const std::string& folder) {
     qm::ScriptedDialogs dialogs;
-    qm::MainWindow window(state, dialogs);
+    qm::Application application({.programFolder = home,
+                                 .arguments = {},
+                                 .streams = qm::makeSystemStreamStore(),
+                                 .files = qm::makeSystemFileIo(),
+                                 .database = {}},
+                                dialogs);
+    qm::MainWindow& window = application.window();
     window.startUp();
     window.show();
     QApplication::processEvents();
@@ -133,14 +140,14 @@ bool loadInWindow(qm::AppState& state, const std::string& folder) {
     });
     QEventLoop loop;
     int rows = 0;
-    QObject::connect(&window.browser(), &qm::BrowserController::folderListed,
+    QObject::connect(&application.browser(), &qm::BrowserController::folderListed,
                      [&](const QString&, int count) {
                          rows = count;
                          loop.quit();
                      });
     clock.start();
     ticker.start();
-    window.browser().goTo(QString::fromStdString(folder));
+    application.browser().goTo(QString::fromStdString(folder));
     loop.exec();
     const qint64 total = clock.elapsed();
     const long grown = residentKiB() - before;
@@ -162,6 +169,6 @@ int main(int argc, char* argv[]) {
     makeFolder(scratch + "/10k", 10000, state.streams());
     makeFolder(scratch + "/100k", 100000, state.streams());
     const bool fast = compareListings(state, scratch + "/10k");
-    const bool smooth = loadInWindow(state, scratch + "/100k");
+    const bool smooth = loadInWindow(scratch + "/home", scratch + "/100k");
     return fast && smooth ? 0 : 1;
 }

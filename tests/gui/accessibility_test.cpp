@@ -73,8 +73,7 @@ void AccessibilityTest::mainWindowControlsHaveNamesOfTheirOwn() {
 void AccessibilityTest::settingsWindowControlsHaveNamesOfTheirOwn() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    SettingsSetup setup(window, nullptr);
-    setup.install();
+    SettingsSetup& setup = fixture.application().settings();
     window.startUp();
     window.menus().entry(u"settings.open"_s)->trigger();
     SettingsWindow* settings = setup.settingsWindow();

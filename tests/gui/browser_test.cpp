@@ -116,9 +116,10 @@ void BrowserTest::listsTaggedObjects() {
     base = scratch->path();
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     const QString folder = makeSample(base, window);
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         window.pathEdit()->setText(folder);
         QTest::mouseClick(window.findChild<QPushButton*>(ui::kGoButton), Qt::LeftButton);
     }));
@@ -150,7 +151,7 @@ void BrowserTest::listsTaggedObjects() {
     QVERIFY(!list->model()->index(plain, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     QCOMPARE(window.status()->partText(0), folder);
     QCOMPARE(window.status()->partText(2), u"找到了 6 个文件或文件夹"_s);
-    QCOMPARE(window.browser().state().currentFolder, folder);
+    QCOMPARE(browser.state().currentFolder, folder);
     QCOMPARE(window.currentTags()->count(), 2);
     QCOMPARE(window.currentTags()->item(1)->text(), u"资料"_s);
 }
@@ -159,6 +160,7 @@ void BrowserTest::sortsBothWaysWithMarks() {
     QTemporaryDir dir;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -167,7 +169,7 @@ void BrowserTest::sortsBothWaysWithMarks() {
     // Every listing comes sorted by name, files before folders, whatever order the disk gives.
     const QStringList byName{u"desktop.ini"_s, u"乙.doc"_s, u"甲.txt"_s,
                              u"说明"_s,        u"子夹"_s,   u"空夹"_s};
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder); }));
+    QVERIFY(waitForListing(browser, [&] { browser.goTo(folder); }));
     QCOMPARE(column(list, 0), byName);
     QCOMPARE(list->header()->sortIndicatorSection(), 0);
     QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -193,7 +195,7 @@ void BrowserTest::sortsBothWaysWithMarks() {
     QVERIFY(marked(list, 1) && marked(list, 2) && marked(list, 5));
     QVERIFY(!marked(list, 0) && !marked(list, 3) && !marked(list, 4));
     // The next listing keeps the order the user chose.
-    QVERIFY(waitForListing(window, [&] { window.browser().refresh(); }));
+    QVERIFY(waitForListing(browser, [&] { browser.refresh(); }));
     QCOMPARE(column(list, 0)[0], u"说明"_s);
 }
 
@@ -201,15 +203,16 @@ void BrowserTest::selectionFillsThePanels() {
     QTemporaryDir dir;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     window.show();
     const QString folder = makeSample(dir.path(), window);
     AttachmentStore attachments(window.state().streams(), window.state().files());
     QVERIFY(attachments.addBytes((folder + u"甲.txt"_s).toStdString(), "附件.txt", "abc"));
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder); }));
+    QVERIFY(waitForListing(browser, [&] { browser.goTo(folder); }));
     ObjectListView* list = window.fileList();
     list->setCurrentRow(list->rows()->rowForPath(folder + u"甲.txt"_s));
-    QCOMPARE(window.browser().state().currentObject, folder + u"甲.txt"_s);
+    QCOMPARE(browser.state().currentObject, folder + u"甲.txt"_s);
     QCOMPARE(window.currentTags()->count(), 3);
     QCOMPARE(window.currentTags()->item(2)->text(), u"2023"_s);
     QCOMPARE(window.attachments()->rowCount(), 1);
@@ -227,7 +230,7 @@ void BrowserTest::selectionFillsThePanels() {
     QCOMPARE(window.currentTags()->count(), 2);
     window.fileTabs()->setCurrentIndex(1);
     QVERIFY(!window.findChild<QToolButton*>(ui::kFloatTagButton)->isVisible());
-    QVERIFY(waitForListing(window, [&] { window.fileTabs()->setCurrentIndex(0); }));
+    QVERIFY(waitForListing(browser, [&] { window.fileTabs()->setCurrentIndex(0); }));
     window.findChild<QLineEdit*>(ui::kPathEdit)->setFocus();
     QTRY_VERIFY(window.findChild<QPushButton*>(ui::kGoButton)->isDefault());
     window.findChild<QLineEdit*>(ui::kTagSearchEdit)->setFocus();
@@ -239,51 +242,52 @@ void BrowserTest::navigatesEveryWay() {
     QTemporaryDir dir;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     const QString folder = makeSample(dir.path(), window);
     auto* up = window.findChild<QPushButton*>(ui::kUpButton);
     QVERIFY(up->toolTip().contains(u"F6"_s));
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder + u"子夹"_s); }));
-    QCOMPARE(window.browser().state().currentFolder, folder + u"子夹/"_s);
+    QVERIFY(waitForListing(browser, [&] { browser.goTo(folder + u"子夹"_s); }));
+    QCOMPARE(browser.state().currentFolder, folder + u"子夹/"_s);
     QCOMPARE(column(window.fileList(), 0), QStringList{u"desktop.ini"_s});
-    QVERIFY(waitForListing(window, [&] { QTest::mouseClick(up, Qt::LeftButton); }));
-    QCOMPARE(window.browser().state().currentFolder, folder);
+    QVERIFY(waitForListing(browser, [&] { QTest::mouseClick(up, Qt::LeftButton); }));
+    QCOMPARE(browser.state().currentFolder, folder);
     QCOMPARE(window.pathEdit()->text(), folder);
     // A double-click on a folder row lists it and the tree follows, so that Up, Go and the path
     // box start from the folder the list shows.
     const auto openSub = [&] {
         const int sub = window.fileList()->rows()->rowForPath(folder + u"子夹"_s);
-        QVERIFY(waitForListing(window, [&] { Q_EMIT window.fileList()->rowActivated(sub); }));
-        QCOMPARE(window.browser().state().currentFolder, folder + u"子夹/"_s);
+        QVERIFY(waitForListing(browser, [&] { Q_EMIT window.fileList()->rowActivated(sub); }));
+        QCOMPARE(browser.state().currentFolder, folder + u"子夹/"_s);
         QCOMPARE(window.folderTree()->currentPath(), QDir::cleanPath(folder + u"子夹"_s));
     };
     openSub();
-    QVERIFY(waitForListing(window, [&] { QTest::mouseClick(up, Qt::LeftButton); }));
-    QCOMPARE(window.browser().state().currentFolder, folder);
+    QVERIFY(waitForListing(browser, [&] { QTest::mouseClick(up, Qt::LeftButton); }));
+    QCOMPARE(browser.state().currentFolder, folder);
     QVERIFY(window.fileList()->rows()->rowForPath(folder + u"甲.txt"_s) >= 0);
     openSub();
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         window.pathEdit()->setText(folder);
         QTest::keyClick(window.pathEdit(), Qt::Key_Return);
     }));
-    QCOMPARE(window.browser().state().currentFolder, folder);
+    QCOMPARE(browser.state().currentFolder, folder);
     openSub();
     // Go with an empty box does nothing; a path that is no folder says so and keeps the list.
     window.pathEdit()->clear();
     QTest::mouseClick(window.findChild<QPushButton*>(ui::kGoButton), Qt::LeftButton);
-    QCOMPARE(window.browser().state().currentFolder, folder + u"子夹/"_s);
-    window.browser().goTo(folder + u"没有这个"_s);
+    QCOMPARE(browser.state().currentFolder, folder + u"子夹/"_s);
+    browser.goTo(folder + u"没有这个"_s);
     QVERIFY(window.status()->partText(2).contains(u"没有这个"_s));
-    QCOMPARE(window.browser().state().currentFolder, folder + u"子夹/"_s);
+    QCOMPARE(browser.state().currentFolder, folder + u"子夹/"_s);
     QTest::mouseClick(window.findChild<QPushButton*>(ui::kHomeButton), Qt::LeftButton);
     QCOMPARE(window.folderTree()->currentPath(), ui::kMyComputer);
-    QCOMPARE(window.browser().state().currentFolder, ui::kMyComputer);
+    QCOMPARE(browser.state().currentFolder, ui::kMyComputer);
     QVERIFY(window.pathEdit()->text().isEmpty());
     QCOMPARE(window.fileList()->rowCount(), 0);
     QTest::mouseClick(up, Qt::LeftButton);  // nothing above My Computer
-    QCOMPARE(window.browser().state().currentFolder, ui::kMyComputer);
+    QCOMPARE(browser.state().currentFolder, ui::kMyComputer);
     // The folder of a "$" path lists nothing.
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder + u"备$份"_s); }));
+    QVERIFY(waitForListing(browser, [&] { browser.goTo(folder + u"备$份"_s); }));
     QCOMPARE(window.status()->partText(2), u"找到了 0 个文件或文件夹"_s);
 }
 
@@ -291,16 +295,17 @@ void BrowserTest::opensADoubleClickedFile() {
     QTemporaryDir dir;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     const QString folder = makeSample(dir.path(), window);
     QStringList opened;
-    window.browser().openFile = [&opened](const QString& path) {
+    browser.openFile = [&opened](const QString& path) {
         opened << path;
         return true;
     };
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(folder); }));
+    QVERIFY(waitForListing(browser, [&] { browser.goTo(folder); }));
     const int row = window.fileList()->rows()->rowForPath(folder + u"说明"_s);
     const QModelIndex index = window.fileList()->model()->index(row, 0);
     window.fileList()->scrollTo(index);
@@ -309,37 +314,39 @@ void BrowserTest::opensADoubleClickedFile() {
     QVERIFY(rect.isValid());
     Q_EMIT window.fileList()->doubleClicked(index);
     QCOMPARE(opened, QStringList{folder + u"说明"_s});
-    QCOMPARE(window.browser().state().currentObject, folder + u"说明"_s);
+    QCOMPARE(browser.state().currentObject, folder + u"说明"_s);
 }
 
 void BrowserTest::syncsOnlyAReadableFolder() {
     QTemporaryDir dir;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     const QString folder = makeSample(dir.path(), window);
     auto* sync = window.findChild<QPushButton*>(ui::kSyncButton);
     QTest::mouseClick(sync, Qt::LeftButton);
     QCOMPARE(window.status()->partText(2), PathSync::nothingReadText());
     for (const QString& special : {u"图片"_s, u"3D对象"_s}) {
-        window.browser().pathSync()->source = [special] { return special; };
+        browser.pathSync()->source = [special] { return special; };
         window.status()->setPartText(2, QString());
         QTest::mouseClick(sync, Qt::LeftButton);
         QCOMPARE(window.status()->partText(2), PathSync::nothingReadText());
     }
-    window.browser().pathSync()->source = [folder] { return folder; };
-    QVERIFY(waitForListing(window, [&] { QTest::mouseClick(sync, Qt::LeftButton); }));
-    QCOMPARE(window.browser().state().currentFolder, folder);
+    browser.pathSync()->source = [folder] { return folder; };
+    QVERIFY(waitForListing(browser, [&] { QTest::mouseClick(sync, Qt::LeftButton); }));
+    QCOMPARE(browser.state().currentFolder, folder);
 }
 
 // Icons come from names alone, so neither the tree nor the list blocks on /proc/kmsg.
 void BrowserTest::listsProcWithoutFreezing() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     window.show();
     FolderTree* tree = window.folderTree();
-    QVERIFY(waitForListing(window, [tree] { QVERIFY(tree->selectPath(u"/proc"_s)); }));
+    QVERIFY(waitForListing(browser, [tree] { QVERIFY(tree->selectPath(u"/proc"_s)); }));
     tree->expand(tree->currentIndex());
     QTRY_VERIFY_WITH_TIMEOUT(tree->model()->rowCount(tree->currentIndex()) > 0, 20000);
     const int kmsg = window.fileList()->rows()->rowForPath(u"/proc/kmsg"_s);
@@ -353,7 +360,7 @@ void BrowserTest::listsProcWithoutFreezing() {
         // Selecting it fills the panels from its metadata and streams, never from its contents,
         // which would block for good.
         window.fileList()->setCurrentRow(kmsg);
-        QCOMPARE(window.browser().state().currentObject, u"/proc/kmsg"_s);
+        QCOMPARE(browser.state().currentObject, u"/proc/kmsg"_s);
         QCOMPARE(window.status()->partText(2), u"选择了 1 个文件"_s);
         QCOMPARE(window.currentTags()->count(), 0);
     }

@@ -15,7 +15,7 @@
 #include "gui/browser/object_row.h"
 #include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
-#include "gui/search/result_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"

@@ -215,7 +215,7 @@ void FolderCommandsTest::renameTagEverywhere() {
     Session s;
     require(s.tree.store().writeFileRecord(s.tree.root() / "合同a.txt", "<文件>+甲+丙+"));
     require(s.tree.store().writeFileRecord(s.tree.root() / "合同b.txt", "<文件>+甲甲+丙"));
-    auto* jobs = s.window->findChild<MaintenanceCommands*>();
+    auto* jobs = &s.fixture.application().maintenance();
     jobs->setDriveSource([&s] {
         return std::vector<Drive>{{s.tree.root(), "ext4", DriveType::Fixed}};
     });
@@ -255,7 +255,7 @@ void FolderCommandsTest::windowCommandsKeepMirrorLinesTrue() {
         runCli(*cli, home.path(), {"doctor", "--repair", root.string()}, scratch.path()).status, 0);
     QCOMPARE(doctorFindings(root), std::string());
 
-    auto* jobs = s.window->findChild<MaintenanceCommands*>();
+    auto* jobs = &s.fixture.application().maintenance();
     jobs->setDriveSource([&s] {
         return std::vector<Drive>{{s.tree.root(), "ext4", DriveType::Fixed}};
     });
@@ -296,7 +296,7 @@ void FolderCommandsTest::reorganiseOnMountedImage() {
     require(store.writeFileRecord(folder / "子/b.txt", "A+B"));
     require(store.writeFileRecord(folder / "$c.txt", "A+A"));
     require(store.writeFolderRecord(folder / "子", "<目录>+X+X"));
-    window.findChild<MaintenanceCommands*>()->setDriveSource([&volume] {
+    fixture.application().maintenance().setDriveSource([&volume] {
         return std::vector<Drive>{{*volume, "fuseblk", DriveType::Fixed}};
     });
     fixture.dialogs.queueAnswer(MessageAnswer::Ok);
@@ -318,7 +318,7 @@ void FolderCommandsTest::reorganiseOnMountedImage() {
 
 void FolderCommandsTest::exportAllDrives() {
     Session s;
-    s.window->findChild<MaintenanceCommands*>()->setDriveSource([&s] {
+    s.fixture.application().maintenance().setDriveSource([&s] {
         return std::vector<Drive>{{s.tree.root(), "ext4", DriveType::Fixed}};
     });
     fs::create_directories(s.fixture.home() / "data");

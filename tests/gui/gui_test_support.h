@@ -20,8 +20,8 @@
 namespace qm::test {
 
 // Runs `start` and waits until the file list has listed the folder it chose.
-inline bool waitForListing(MainWindow& window, const std::function<void()>& start) {
-    QSignalSpy listed(&window.browser(), &BrowserController::folderListed);
+inline bool waitForListing(BrowserController& browser, const std::function<void()>& start) {
+    QSignalSpy listed(&browser, &BrowserController::folderListed);
     start();
     return listed.count() > 0 || listed.wait(20000);
 }

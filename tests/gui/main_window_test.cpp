@@ -18,10 +18,10 @@
 
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/panels/feedback_label.h"
 #include "gui/panels/quick_tag_list.h"
-#include "gui/search/result_list_view.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/control_table.h"
 #include "gui/shell/menu_registry.h"

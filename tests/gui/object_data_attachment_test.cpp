@@ -34,8 +34,8 @@ void doubleClickAttachment(MainWindow& window, int row) {
     Q_EMIT list->itemDoubleClicked(list->row(row), 0);
 }
 
-AttachmentCommands& commandsOf(MainWindow& window) {
-    return *window.findChild<AttachmentCommands*>();
+AttachmentCommands& commandsOf(ObjectDataWindow& w) {
+    return w.application().attachments();
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ void ObjectDataAttachmentTest::openAsksBeforeRunning() {
     w.select({"host.txt"});
     QCOMPARE(attachmentNames(w.window()), QStringList{name});
     QList<QUrl> opened;
-    commandsOf(w.window()).openUrl = [&opened](const QUrl& url) {
+    commandsOf(w).openUrl = [&opened](const QUrl& url) {
         opened << url;
         return true;
     };
@@ -147,7 +147,7 @@ void ObjectDataAttachmentTest::openAsksBeforeRunning() {
         doubleClickAttachment(w.window(), 0);
         QCOMPARE(w.askedTexts(), QStringList{question});
         QVERIFY(opened.isEmpty());
-        const fs::path temp = commandsOf(w.window()).tempFolder();
+        const fs::path temp = commandsOf(w).tempFolder();
         QVERIFY(temp.empty() || fs::is_empty(temp));
         w.dialogs.queueAnswer(MessageAnswer::Ok);
     }
@@ -155,7 +155,7 @@ void ObjectDataAttachmentTest::openAsksBeforeRunning() {
     QTRY_COMPARE(opened.size(), 1);
     QCOMPARE(w.askedTexts(), asks ? QStringList(2, question) : QStringList());
     const fs::path copy = opened.front().toLocalFile().toStdString();
-    const fs::path temp = commandsOf(w.window()).tempFolder();
+    const fs::path temp = commandsOf(w).tempFolder();
     QCOMPARE(copy.parent_path(), temp);
     QCOMPARE(QString::fromStdString(copy.filename().string()), name);
     QCOMPARE(fs::status(temp).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -172,13 +172,13 @@ void ObjectDataAttachmentTest::copiesGoWhenTheWindowGoes() {
         w.list();
         w.select({"host.txt"});
         QStringList opened;
-        commandsOf(w.window()).openUrl = [&opened](const QUrl& url) {
+        commandsOf(w).openUrl = [&opened](const QUrl& url) {
             opened << url.toLocalFile();
             return true;
         };
         doubleClickAttachment(w.window(), 0);
         QTRY_COMPARE(opened.size(), 1);
-        temp = commandsOf(w.window()).tempFolder();
+        temp = commandsOf(w).tempFolder();
         // A name that would climb out of the folder is made safe and stays inside it.
         QCOMPARE(fs::path(opened.front().toStdString()), temp / "_..");
         QVERIFY(fs::exists(temp));
@@ -283,7 +283,7 @@ void ObjectDataAttachmentTest::refusedWritesKeepTheListAndRow() {
     // Opening: an attachment that cannot be read is not opened, and the user is told why.
     w.failingStreams->setRule(failOn(Op::Read, "host.txt"));
     QList<QUrl> opened;
-    commandsOf(w.window()).openUrl = [&opened](const QUrl& url) {
+    commandsOf(w).openUrl = [&opened](const QUrl& url) {
         opened << url;
         return true;
     };

@@ -24,8 +24,8 @@
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_row_model.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/main_window.h"
@@ -63,6 +63,7 @@ public:
     }
 
     MainWindow& window() { return *m_window; }
+    Application& application() { return *m_application; }
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path at(const std::string& relative) const { return m_root / relative; }
     StreamStore& streams() { return *m_realStreams; }
@@ -80,8 +81,8 @@ public:
 
     // Lists the root folder through the folder tree and waits until the listing ends.
     void list() {
-        QSignalSpy listed(&m_window->browser(), &BrowserController::folderListed);
-        m_window->browser().goTo(QString::fromStdString(m_root.string()));
+        QSignalSpy listed(&m_application->browser(), &BrowserController::folderListed);
+        m_application->browser().goTo(QString::fromStdString(m_root.string()));
         QTRY_VERIFY(listed.count() > 0);
     }
     int rowOf(const std::string& name) const {

@@ -158,13 +158,14 @@ void PathSyncTest::takesTheMostRecentFileManagerOnly() {
 void PathSyncTest::syncListsTheFileManagersFolder() {
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.startUp();
     const QString folder = m_root + u"/文档"_s;
-    window.browser().pathSync()->readFrom(
+    browser.pathSync()->readFrom(
         std::make_shared<FakeDesktop>(std::vector<DesktopWindow>{thunar(folder + u" - Thunar"_s)}));
     auto* sync = window.findChild<QPushButton*>(ui::kSyncButton);
-    QVERIFY(waitForListing(window, [&] { QTest::mouseClick(sync, Qt::LeftButton); }));
-    QCOMPARE(window.browser().state().currentFolder, folder + u"/"_s);
+    QVERIFY(waitForListing(browser, [&] { QTest::mouseClick(sync, Qt::LeftButton); }));
+    QCOMPARE(browser.state().currentFolder, folder + u"/"_s);
 }
 
 // Xvfb with openbox as the window manager: the list comes from the server's own properties.

@@ -74,9 +74,10 @@ void QuickPanelsTest::myComputerShowsItsName() {
     WindowFixture fixture;
     fixture.writeConfig("[常用文件夹]\r\n常用文件夹0=" + ui::kMyComputer.toStdString() + "\r\n");
     MainWindow& window = restart(fixture);
+    BrowserController& browser = fixture.application().browser();
     QCOMPARE(window.quickFolders()->row(0)->text(1), u"我的电脑"_s);
     QVERIFY(!window.quickFolders()->row(0)->text(1).contains(u"::{"_s));
-    window.browser().goTo(QDir::tempPath());
+    browser.goTo(QDir::tempPath());
     Q_EMIT window.quickFolders()->itemClicked(window.quickFolders()->row(0), 1);
     QTRY_COMPARE(window.folderTree()->currentPath(), ui::kMyComputer);
 }
@@ -87,27 +88,28 @@ void QuickPanelsTest::addsAndRemovesFoldersAcrossARestart() {
     const QString folder = dir.path() + u"/资料/"_s;
     WindowFixture fixture;
     MainWindow* window = &restart(fixture);
+    BrowserController& browser = fixture.application().browser();
     {
-        QSignalSpy listed(&window->browser(), &BrowserController::folderListed);
-        window->browser().goTo(folder);
+        QSignalSpy listed(&browser, &BrowserController::folderListed);
+        browser.goTo(folder);
         QVERIFY(listed.wait(20000));
     }
     trigger(*window, "folder.addQuickFolder");
     trigger(*window, "folder.addQuickFolder");  // the same folder stays one row
-    QCOMPARE(window->quickPanels().folders(), QStringList{folder});
+    QCOMPARE(fixture.application().quickPanels().folders(), QStringList{folder});
     window->folderTree()->resetToMyComputer();
     trigger(*window, "folder.addQuickFolder");  // My Computer's parsing name is stored as well
     QVERIFY(configBytes(fixture).contains(codepage::encode("常用文件夹0=").c_str()));
     window = &restart(fixture);
-    QCOMPARE(window->quickPanels().folders(), (QStringList{folder, ui::kMyComputer}));
+    QCOMPARE(fixture.application().quickPanels().folders(), (QStringList{folder, ui::kMyComputer}));
     {
         const QSignalBlocker quiet(window->quickFolders());
         window->quickFolders()->setCurrentItem(window->quickFolders()->row(0));
     }
     trigger(*window, "quickFolders.remove");
-    QCOMPARE(window->quickPanels().folders(), QStringList{ui::kMyComputer});
+    QCOMPARE(fixture.application().quickPanels().folders(), QStringList{ui::kMyComputer});
     window = &restart(fixture);
-    QCOMPARE(window->quickPanels().folders(), QStringList{ui::kMyComputer});
+    QCOMPARE(fixture.application().quickPanels().folders(), QStringList{ui::kMyComputer});
     QVERIFY(!configBytes(fixture).contains(codepage::encode("常用文件夹1").c_str()));
 }
 
@@ -118,13 +120,14 @@ void QuickPanelsTest::clickOnAQuickFolderListsIt() {
     fixture.writeConfig("[常用文件夹]\r\n常用文件夹0=" + (dir.path() + u"/资料"_s).toStdString() +
                         "\r\n");
     MainWindow& window = restart(fixture);
+    BrowserController& browser = fixture.application().browser();
     window.show();
-    QSignalSpy listed(&window.browser(), &BrowserController::folderListed);
+    QSignalSpy listed(&browser, &BrowserController::folderListed);
     ReportList* list = window.quickFolders();
     const QRect rect = list->visualItemRect(list->row(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     QVERIFY(listed.count() > 0 || listed.wait(20000));
-    QCOMPARE(window.browser().state().currentFolder, dir.path() + u"/资料/"_s);
+    QCOMPARE(browser.state().currentFolder, dir.path() + u"/资料/"_s);
     QCOMPARE(window.fileTabs()->currentIndex(), 0);
 }
 

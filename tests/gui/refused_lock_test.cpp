@@ -23,7 +23,7 @@ void RefusedLockTest::aRefusedJobLockIsOneErrorDialog() {
     w.makeFile("a.txt");
     mustDo(w.store().writeFileRecord(w.at("a.txt"), "<文件>+A+A+"));
     MainWindow& window = w.window();
-    window.findChild<MaintenanceCommands*>()->setDriveSource([&w] {
+    w.application().maintenance().setDriveSource([&w] {
         return std::vector<Drive>{{w.root(), "ext4", DriveType::Fixed}};
     });
     w.failingFiles->setRule(failOn(Op::Lock, ".disk-job.lock"));

@@ -41,7 +41,8 @@ void save(QWidget& widget, const QString& folder, const QString& name) {
 
 // A real folder with tagged files and a tagged sub-folder, listed by the browser, so that the
 // pictures show what a user sees.
-void fillSample(qm::MainWindow& window, QStandardItemModel& tags, const QString& home) {
+void fillSample(qm::Application& application, QStandardItemModel& tags, const QString& home) {
+    qm::MainWindow& window = application.window();
     const QString sample = home + QStringLiteral("/资料/");
     QDir().mkpath(sample + QStringLiteral("项目"));
     qm::TagStore store(window.state().streams(), window.state().files());
@@ -67,11 +68,11 @@ void fillSample(qm::MainWindow& window, QStandardItemModel& tags, const QString&
     window.tagTree()->expandAll();
     window.quickTags()->appendTag(QStringLiteral("合同"));
     window.quickTags()->appendTag(QStringLiteral("待办"));
-    window.quickPanels().addFolder(sample);
+    application.quickPanels().addFolder(sample);
     QEventLoop wait;
-    QObject::connect(&window.browser(), &qm::BrowserController::folderListed, &wait,
+    QObject::connect(&application.browser(), &qm::BrowserController::folderListed, &wait,
                      &QEventLoop::quit);
-    window.browser().goTo(sample);
+    application.browser().goTo(sample);
     QTimer::singleShot(10000, &wait, &QEventLoop::quit);
     wait.exec();
 }
@@ -93,7 +94,7 @@ int main(int argc, char* argv[]) {
     qm::MainWindow& window = application.window();
     QStandardItemModel tags;
     window.startUp();
-    fillSample(window, tags, home.path());
+    fillSample(application, tags, home.path());
     window.show();
     QApplication::processEvents();
     // A tagged row, selected once the window is laid out, so its tags and buttons show.

@@ -16,7 +16,7 @@
 #include "core/store/memo.h"
 #include "core/store/tag_store.h"
 #include "gui/browser/folder_tree.h"
-#include "gui/search/result_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/menu_registry.h"
@@ -108,9 +108,10 @@ void SearchTest::tagSearchVariants() {
     WindowFixture fixture;
     fixture.writeConfig("[杂项]\r\n默认搜索路径=" + tree.root().string() + "\r\n");
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     QStandardItemModel tags;
     tree.checkTags(window, tags, included, excluded);
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
     }));
     window.findChild<QAbstractButton*>(radio)->setChecked(true);
@@ -169,9 +170,10 @@ void SearchTest::exportFileSearch() {
     SearchTree tree;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"2023"_s}, {u"草稿"_s});
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
     }));
     window.menus().entry(u"folder.export"_s)->trigger();
@@ -209,7 +211,8 @@ void SearchTest::memoSearch() {
     tree.writeMemo("子夹", "季度");
     WindowFixture fixture;
     MainWindow& window = fixture.build();
-    QVERIFY(waitForListing(window, [&] {
+    BrowserController& browser = fixture.application().browser();
+    QVERIFY(waitForListing(browser, [&] {
         QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
     }));
     window.findChild<QLineEdit*>(ui::kMemoSearchEdit)->setText(u"第三季度"_s);
@@ -224,9 +227,10 @@ void SearchTest::rowsAndDoubleClick() {
     SearchTree tree;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"合同"_s}, {u"2023"_s});
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
     }));
     window.findChild<QAbstractButton*>(ui::kFoldersCheck)->setChecked(true);
@@ -260,9 +264,10 @@ void SearchTest::secondSearchIsRefusedWhileOneRuns() {
     SearchTree tree;
     WindowFixture fixture;
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"合同"_s}, {});
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
     }));
     auto* button = window.findChild<QPushButton*>(ui::kSearchButton);
@@ -298,10 +303,11 @@ void SearchTest::listingEndingAfterSearchLeavesTheResults() {
     SearchTree tree;
     ObjectDataWindow fixture(tree.root());
     MainWindow& window = fixture.window();
+    BrowserController& browser = fixture.application().browser();
     QStandardItemModel tags;
     tree.checkTags(window, tags, {u"合同"_s, u"2023"_s}, {});
-    QVERIFY(waitForListing(
-        window, [&] { window.browser().goTo(QString::fromStdString(tree.root().string())); }));
+    QVERIFY(waitForListing(browser,
+                           [&] { browser.goTo(QString::fromStdString(tree.root().string())); }));
 
     // The next listing of the folder waits in its worker until the search is done.
     const std::filesystem::path held = tree.root() / "descript.ion";
@@ -317,8 +323,8 @@ void SearchTest::listingEndingAfterSearchLeavesTheResults() {
             }
             return std::nullopt;
         });
-    QSignalSpy listed(&window.browser(), &BrowserController::folderListed);
-    window.browser().refresh();
+    QSignalSpy listed(&browser, &BrowserController::folderListed);
+    browser.refresh();
     QTRY_VERIFY(reached->load());
     window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);
     click(window, ui::kSearchButton);
@@ -332,7 +338,7 @@ void SearchTest::listingEndingAfterSearchLeavesTheResults() {
     QCOMPARE(shownNames(window), (QStringList{u"草稿.doc"_s, u"合同a.txt"_s}));
     QCOMPARE(window.status()->partText(2), searchStatus);
 
-    QVERIFY(waitForListing(window, [&] { window.fileTabs()->setCurrentIndex(0); }));
+    QVERIFY(waitForListing(browser, [&] { window.fileTabs()->setCurrentIndex(0); }));
     QVERIFY(fixture.rowOf("合同b.txt") >= 0);
 }
 
@@ -372,11 +378,12 @@ void SearchTest::unreadableFoldersAreNamedAfterASearch() {
     }
     WindowFixture fixture(commandLine);
     MainWindow& window = fixture.build();
+    BrowserController& browser = fixture.application().browser();
     window.state().folderReader = &reader;
     QStandardItemModel tags;
     if (inWindow) {
         tree.checkTags(window, tags, {u"合同"_s}, {});
-        QVERIFY(waitForListing(window, [&] {
+        QVERIFY(waitForListing(browser, [&] {
             QVERIFY(window.folderTree()->selectPath(QString::fromStdString(root)));
         }));
         window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);

@@ -9,6 +9,7 @@
 #include "core/settings/key_bindings.h"
 #include "gui/panels/quick_tag_list.h"
 #include "gui/settings/hotkeys.h"
+#include "gui/settings/settings_setup.h"
 #include "gui/shell/control_names.h"
 #include "support/cli_runner.h"
 #include "support/test_volume.h"
@@ -91,7 +92,7 @@ void TaggingAddTest::hotkeyActionsRunTheCommands() {
     w.list();
     w.checkTag(u"丙"_s);
     w.selectFiles({u"a.txt"_s});
-    Hotkeys keys(*w.window);
+    Hotkeys& keys = w.application->settings().hotkeys();
     const auto action = [](std::string_view name) { return keys::actionIndex(name).value_or(-1); };
     QVERIFY(keys.run(action("将当前勾选标签添加给选定的文件或文件夹")));
     w.settle();

@@ -21,8 +21,8 @@
 #include "gui/browser/browser_controller.h"
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/main_window.h"
@@ -127,7 +127,7 @@ public:
 
     // Lists `relative` (the data folder itself by default) in the file list.
     void list(const std::string& relative = {}) {
-        QSignalSpy listed(&window->browser(), &BrowserController::folderListed);
+        QSignalSpy listed(&application->browser(), &BrowserController::folderListed);
         const fs::path folder = relative.empty() ? root : root / relative;
         window->folderTree()->selectPath(QString::fromStdString(folder.string()));
         QVERIFY(listed.count() > 0 || listed.wait(20000));

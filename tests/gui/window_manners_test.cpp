@@ -22,9 +22,9 @@
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/preview_window.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/list_message_box.h"
-#include "gui/search/result_list_view.h"
 #include "gui/search/unreadable_report.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
@@ -86,9 +86,11 @@ QWindow* ownerOf(const QWidget* window) {
 }
 
 // The tree's folder listed, the tag 合同 checked and the search over the current folder chosen.
-void prepareSearch(MainWindow& window, SearchTree& tree, QStandardItemModel& tags) {
+void prepareSearch(WindowFixture& fixture, SearchTree& tree, QStandardItemModel& tags) {
+    MainWindow& window = fixture.window();
+    BrowserController& browser = fixture.application().browser();
     tree.checkTags(window, tags, {u"合同"_s}, {});
-    QVERIFY(waitForListing(window, [&] {
+    QVERIFY(waitForListing(browser, [&] {
         QVERIFY(window.folderTree()->selectPath(QString::fromStdString(tree.root().string())));
     }));
     window.findChild<QAbstractButton*>(ui::kCurrentPathRadio)->setChecked(true);
@@ -143,12 +145,12 @@ void WindowMannersTest::previewFollowsTheRowAndLeavesTheKeys() {
     WindowFixture fixture;
     fixture.createDatabaseFile();
     MainWindow& window = fixture.build();
-    auto* operations = new FileOperations(window);
-    operations->install();
+    BrowserController& browser = fixture.application().browser();
+    FileOperations* operations = &fixture.application().fileOperations();
     window.startUp();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QVERIFY(waitForListing(window, [&] { window.browser().goTo(dir.path()); }));
+    QVERIFY(waitForListing(browser, [&] { browser.goTo(dir.path()); }));
     ObjectListView* list = window.fileList();
     list->setFocus();
     clickRow(list, list->rows()->rowForPath(dir.filePath(u"a.png"_s)));
@@ -174,7 +176,7 @@ void WindowMannersTest::selectionCountIsCurrentInBothLists() {
     MainWindow& window = fixture.build();
     window.show();
     QStandardItemModel tags;
-    prepareSearch(window, tree, tags);
+    prepareSearch(fixture, tree, tags);
     const auto firstFile = [](QAbstractItemView* list) {
         const auto* rows = static_cast<const ObjectRowModel*>(list->model());
         int row = 0;
@@ -204,7 +206,7 @@ void WindowMannersTest::stoppedSearchKeepsTheOldRows() {
     fixture.createDatabaseFile();
     MainWindow& window = fixture.build();
     QStandardItemModel tags;
-    prepareSearch(window, tree, tags);
+    prepareSearch(fixture, tree, tags);
     auto* search = window.findChild<QPushButton*>(ui::kSearchButton);
     search->click();
     QTRY_VERIFY(!window.jobs().isBusy());

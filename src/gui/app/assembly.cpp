@@ -6,6 +6,7 @@
 #include "gui/objectdata/object_data_area.h"
 #include "gui/panels/quick_panels.h"
 #include "gui/search/search_area.h"
+#include "gui/search/search_controller.h"
 #include "gui/settings/settings_setup.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
@@ -30,26 +31,29 @@ Application::~Application() {
     m_window.reset();
 }
 
-// The order is the order the areas connect to the window's signals, so it stays fixed.
+// The order is the order the areas connect to the window's signals, so it stays fixed. The tag
+// tree comes before the tagging commands, which are handed its controller.
 void Application::attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database) {
-    MainWindow& window = *m_window;
-    attachSearchAndMaintenance(window);
-    auto* browser = new BrowserController(window);
-    window.setBrowser(*browser);
-    window.setQuickPanels(*new QuickPanels(window, *browser));
-    attachTagging(window);
-    attachObjectData(window);
+    const WindowServices services = m_window->services();
+    const SearchArea search = attachSearchAndMaintenance(services);
+    m_maintenance = &search.maintenance;
+    m_browser = new BrowserController(services);
+    QObject::connect(&search.search, &SearchController::resultsShown, m_browser,
+                     &BrowserController::noteResultsShown);
+    m_quickPanels = new QuickPanels(services, *m_browser);
     m_dictionary = std::make_unique<DictionaryStartup>(*m_state, dialogs, database);
-    m_dictionary->install(window);
-    m_settings = std::make_unique<SettingsSetup>(window, &m_dictionary->dictionary());
+    m_dictionary->install(services);
+    attachTagging(services, *m_dictionary->tagTree(), m_browser->state());
+    m_attachments = &attachObjectData(services, m_browser->state());
+    m_settings = std::make_unique<SettingsSetup>(services, &m_dictionary->dictionary());
     m_settings->install();
-    m_fileOperations = new FileOperations(window);
+    m_fileOperations = new FileOperations(services);
     m_fileOperations->install();
 }
 
 void Application::setStartupHooks() {
     MainWindow& window = *m_window;
-    window.hooks().restoreQuickPanels = [&window] { window.quickPanels().load(); };
+    window.hooks().restoreQuickPanels = [panels = m_quickPanels] { panels->load(); };
     window.hooks().restoreDefaultSearchPaths = [&window] {
         restoreDefaultSearchPaths(window.config(), window.state());
     };

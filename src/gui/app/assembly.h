@@ -15,10 +15,14 @@
 namespace qm {
 
 class AppState;
+class AttachmentCommands;
+class BrowserController;
 class Dialogs;
 class DictionaryStartup;
 class FileOperations;
+class MaintenanceCommands;
 class MainWindow;
+class QuickPanels;
 class SettingsSetup;
 
 // What differs between the program and a test: where it lives, its arguments and the platform
@@ -44,6 +48,11 @@ public:
     DictionaryStartup& dictionary() { return *m_dictionary; }
     SettingsSetup& settings() { return *m_settings; }
     FileOperations& fileOperations() { return *m_fileOperations; }
+    // The browser (current folder, current object, active list) and the quick panels.
+    BrowserController& browser() { return *m_browser; }
+    QuickPanels& quickPanels() { return *m_quickPanels; }
+    MaintenanceCommands& maintenance() { return *m_maintenance; }
+    AttachmentCommands& attachments() { return *m_attachments; }
 
 private:
     void attachAreas(Dialogs& dialogs, const TagDatabaseOptions& database);
@@ -54,6 +63,11 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DictionaryStartup> m_dictionary;
     std::unique_ptr<SettingsSetup> m_settings;
+    // Children of the window, which deletes them.
+    BrowserController* m_browser = nullptr;
+    QuickPanels* m_quickPanels = nullptr;
+    MaintenanceCommands* m_maintenance = nullptr;
+    AttachmentCommands* m_attachments = nullptr;
     FileOperations* m_fileOperations = nullptr;
 };
 

@@ -19,13 +19,13 @@
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_texts.h"
 #include "gui/browser/path_sync.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/browser/selection_display.h"
-#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/status_bar.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
@@ -45,43 +45,43 @@ QString foundText(int rows) {
 
 }  // namespace
 
-BrowserController::BrowserController(MainWindow& window)
-    : QObject(&window),
-      m_window(window),
-      m_loader(new FolderLoader(window.state(), *window.fileList()->rows(), this)),
-      m_selection(new SelectionDisplay(window, m_state, this)),
+BrowserController::BrowserController(const WindowServices& services)
+    : QObject(&services.window()),
+      m_services(services),
+      m_loader(new FolderLoader(services.state(), *services.fileList()->rows(), this)),
+      m_selection(new SelectionDisplay(services, m_state, this)),
       m_sync(new PathSync(this)) {
     openFile = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     // Both lists re-read a row's object the same way after a command changed it.
-    const ObjectRowModel::RowReader reader = [&state = window.state()](ObjectRow& row) {
+    const ObjectRowModel::RowReader reader = [&state = services.state()](ObjectRow& row) {
         readRowData(state.streams(), state.files(), row);
     };
-    window.fileList()->rows()->setReader(reader);
-    window.searchResults()->results()->setReader(reader);
-    m_state.shownList = window.fileList();
+    services.fileList()->rows()->setReader(reader);
+    services.searchResults()->results()->setReader(reader);
+    m_state.shownList = services.fileList();
     connectNavigation();
     connectFileList();
     connect(m_loader, &FolderLoader::finished, this, &BrowserController::finishListing);
     connect(this, &BrowserController::notice, this,
-            [this](const QString& text) { m_window.status()->setPartText(2, text); });
+            [this](const QString& text) { m_services.status()->setPartText(2, text); });
 }
 
 BrowserController::~BrowserController() = default;
 
 ObjectListView* BrowserController::fileList() const {
-    return m_window.fileList();
+    return m_services.fileList();
 }
 
 void BrowserController::connectNavigation() {
-    const ControlSet& c = m_window.controls();
-    connect(m_window.folderTree(), &FolderTree::folderSelected, this,
+    const ControlSet& c = m_services.controls();
+    connect(m_services.folderTree(), &FolderTree::folderSelected, this,
             &BrowserController::listFolder);
     connect(c.get<QPushButton>(ui::kGoButton), &QPushButton::clicked, this,
-            [this] { goTo(m_window.pathEdit()->text()); });
-    connect(m_window.pathEdit(), &QLineEdit::returnPressed, this,
-            [this] { goTo(m_window.pathEdit()->text()); });
+            [this] { goTo(m_services.pathEdit()->text()); });
+    connect(m_services.pathEdit(), &QLineEdit::returnPressed, this,
+            [this] { goTo(m_services.pathEdit()->text()); });
     connect(c.get<QPushButton>(ui::kUpButton), &QPushButton::clicked, this,
             &BrowserController::goUp);
     connect(c.get<QPushButton>(ui::kHomeButton), &QPushButton::clicked, this,
@@ -90,7 +90,7 @@ void BrowserController::connectNavigation() {
         const QString path = m_sync->read();
         path.isEmpty() ? Q_EMIT notice(PathSync::nothingReadText()) : goTo(path);
     });
-    connect(m_window.fileTabs(), &TabControl::currentChanged, this,
+    connect(m_services.fileTabs(), &TabControl::currentChanged, this,
             &BrowserController::onTabChanged);
     for (const QString* name : {&ui::kPathEdit, &ui::kTagSearchEdit, &ui::kMemoSearchEdit}) {
         c.widget(*name)->installEventFilter(this);
@@ -101,7 +101,7 @@ void BrowserController::connectFileList() {
     ObjectListView* list = fileList();
     connect(list, &ObjectListView::rowActivated, this, &BrowserController::activateRow);
     connect(list, &ObjectListView::deletePressed, this, [this] {
-        if (QAction* remove = m_window.menus().entry(QStringLiteral("file.delete"));
+        if (QAction* remove = m_services.menus().entry(QStringLiteral("file.delete"));
             remove && remove->isEnabled()) {
             remove->trigger();
         }
@@ -115,8 +115,8 @@ void BrowserController::connectFileList() {
 }
 
 void BrowserController::hideFloatingButtons() {
-    m_window.controls().widget(ui::kFloatAssignButton)->hide();
-    m_window.controls().widget(ui::kFloatTagButton)->hide();
+    m_services.controls().widget(ui::kFloatAssignButton)->hide();
+    m_services.controls().widget(ui::kFloatTagButton)->hide();
 }
 
 void BrowserController::listFolder(const QString& path) {
@@ -129,8 +129,8 @@ void BrowserController::listFolder(const QString& path) {
     }
     m_state.currentFolder = withSlash(path);
     m_resultsShownWhileListing = false;
-    m_window.status()->setPartText(0, m_state.currentFolder);
-    m_window.pathEdit()->setText(m_state.currentFolder);
+    m_services.status()->setPartText(0, m_state.currentFolder);
+    m_services.pathEdit()->setText(m_state.currentFolder);
     if (!m_busyCursor) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_busyCursor = true;
@@ -151,21 +151,21 @@ void BrowserController::finishListing(const QString& folder, int rows) {
         return;
     }
     m_listingSwitchesTab = true;
-    m_window.fileTabs()->setCurrentIndex(0);
+    m_services.fileTabs()->setCurrentIndex(0);
     m_listingSwitchesTab = false;
-    AppState& app = m_window.state();
+    AppState& app = m_services.state();
     const auto record = TagStore(app.streams(), app.files()).readFolderRecord(folder.toStdString());
-    m_window.currentTags()->clear();
-    m_window.currentTags()->addItems(
+    m_services.currentTags()->clear();
+    m_services.currentTags()->addItems(
         recordLines(QString::fromStdString(record ? tidyRecord(*record) : std::string())));
-    m_window.pathEdit()->setText(folder);
-    m_window.status()->setPartText(2, foundText(rows));
+    m_services.pathEdit()->setText(folder);
+    m_services.status()->setPartText(2, foundText(rows));
     Q_EMIT folderListed(folder, rows);
 }
 
 void BrowserController::refresh() {
     const QString folder = m_state.currentFolder;
-    FolderTree* tree = m_window.folderTree();
+    FolderTree* tree = m_services.folderTree();
     tree->selectPath(ui::kMyComputer);
     if (!tree->selectPath(folder)) {
         listFolder(folder);  // a folder the tree does not show (a double-clicked one)
@@ -177,7 +177,7 @@ void BrowserController::goTo(const QString& path) {
     if (text.isEmpty()) {
         return;
     }
-    m_window.pathEdit()->setText(text);
+    m_services.pathEdit()->setText(text);
     if (!showFolder(text)) {
         Q_EMIT notice(QStringLiteral("无法打开该路径：") + text);
     }
@@ -186,7 +186,7 @@ void BrowserController::goTo(const QString& path) {
 // The tree follows the list: a folder it already has selected raises no event of its own (the
 // list may show another folder after a double-click), so that one is listed directly.
 bool BrowserController::showFolder(const QString& path) {
-    FolderTree* tree = m_window.folderTree();
+    FolderTree* tree = m_services.folderTree();
     if (path != ui::kMyComputer && tree->currentPath() == QDir::cleanPath(path)) {
         listFolder(tree->currentPath());
         return true;
@@ -206,8 +206,8 @@ void BrowserController::goUp() {
 }
 
 void BrowserController::goHome() {
-    m_window.folderTree()->resetToMyComputer();
-    m_window.pathEdit()->clear();
+    m_services.folderTree()->resetToMyComputer();
+    m_services.pathEdit()->clear();
 }
 
 // A folder row lists its folder without telling the tree; a file row opens the file.
@@ -247,7 +247,7 @@ void BrowserController::onTabChanged(int index) {
 
 // Enter in each of the three edit boxes presses the button that belongs to it.
 void BrowserController::setDefaultButtonFor(QObject* focused) {
-    const ControlSet& c = m_window.controls();
+    const ControlSet& c = m_services.controls();
     const std::pair<const QString*, const QString*> pairs[] = {
         {&ui::kPathEdit, &ui::kGoButton},
         {&ui::kTagSearchEdit, &ui::kTagSearchButton},

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
 
 class QLineEdit;
 class QPushButton;
@@ -15,7 +16,6 @@ namespace qm {
 
 class FolderLoader;
 class FolderTree;
-class MainWindow;
 class ObjectListView;
 class SelectionDisplay;
 class PathSync;
@@ -24,7 +24,7 @@ class BrowserController : public QObject {
     Q_OBJECT
 
 public:
-    explicit BrowserController(MainWindow& window);
+    explicit BrowserController(const WindowServices& services);
     ~BrowserController() override;
 
     // Other commands read the state and set the current object and active list of their rows.
@@ -65,7 +65,7 @@ private:
     void setDefaultButtonFor(QObject* focused);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    MainWindow& m_window;
+    WindowServices m_services;
     BrowserState m_state;
     FolderLoader* m_loader;
     SelectionDisplay* m_selection;

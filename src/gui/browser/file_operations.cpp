@@ -16,14 +16,14 @@
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/owned_window.h"
 #include "gui/widgets/tab_control.h"
 
@@ -48,30 +48,30 @@ QString withTrailingSeparator(QString folder) {
 
 }  // namespace
 
-QString currentFolderOf(const MainWindow& window) {
-    return window.pathEdit()->text();
+QString currentFolderOf(const WindowServices& services) {
+    return services.pathEdit()->text();
 }
 
-std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row) {
+std::filesystem::path rowPath(const WindowServices& services, bool searchTab, int row) {
     if (searchTab) {
-        return std::filesystem::path(window.searchResults()->results()->rowAt(row).path());
+        return std::filesystem::path(services.searchResults()->results()->rowAt(row).path());
     }
-    return std::filesystem::path(window.fileList()->rows()->rowAt(row).path());
+    return std::filesystem::path(services.fileList()->rows()->rowAt(row).path());
 }
 
-ShownSelection shownSelection(const MainWindow& window) {
+ShownSelection shownSelection(const WindowServices& services) {
     ShownSelection selection;
-    selection.searchTab = window.fileTabs()->currentIndex() == 1;
-    selection.rows = selection.searchTab ? window.searchResults()->selectedRows()
-                                         : window.fileList()->selectedRows();
+    selection.searchTab = services.fileTabs()->currentIndex() == 1;
+    selection.rows = selection.searchTab ? services.searchResults()->selectedRows()
+                                         : services.fileList()->selectedRows();
     for (int row : selection.rows) {
-        selection.paths.push_back(rowPath(window, selection.searchTab, row));
+        selection.paths.push_back(rowPath(services, selection.searchTab, row));
         if (selection.searchTab) {
-            const ObjectRow& result = window.searchResults()->results()->rowAt(row);
+            const ObjectRow& result = services.searchResults()->results()->rowAt(row);
             selection.names << QString::fromStdString(result.name);
             selection.folderRows << result.isFolder;
         } else {
-            const ObjectRow& object = window.fileList()->rows()->rowAt(row);
+            const ObjectRow& object = services.fileList()->rows()->rowAt(row);
             selection.names << QString::fromStdString(object.name);
             selection.folderRows << object.isFolder;
         }
@@ -79,13 +79,13 @@ ShownSelection shownSelection(const MainWindow& window) {
     return selection;
 }
 
-FileOperations::FileOperations(MainWindow& window)
-    : QObject(&window),
+FileOperations::FileOperations(const WindowServices& services)
+    : QObject(&services.window()),
       openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      m_window(window) {}
+      m_services(services) {}
 
 void FileOperations::install() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("file.copyTo"), this, [this] { copyTo(); });
     menus.bind(QStringLiteral("file.moveTo"), this, [this] { moveTo(); });
     menus.bind(QStringLiteral("file.delete"), this, [this] { deleteSelected(); });
@@ -93,13 +93,13 @@ void FileOperations::install() {
     menus.bind(QStringLiteral("file.copyPath"), this, [this] { copyNames(); });
     menus.bind(QStringLiteral("folder.openInFileManager"), this, [this] { openCurrentFolder(); });
     // The file list's Delete key goes through the browser, which triggers the menu entry.
-    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_window.searchResults());
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_services.searchResults());
     del->setContext(Qt::WidgetWithChildrenShortcut);
     connect(del, &QShortcut::activated, this, &FileOperations::deleteSelected);
     // The preview follows the current row however it moved (mouse or keys); a click on the
     // current row opens it again after the user closed it.
-    const std::pair<QAbstractItemView*, bool> lists[] = {{m_window.fileList(), false},
-                                                         {m_window.searchResults(), true}};
+    const std::pair<QAbstractItemView*, bool> lists[] = {{m_services.fileList(), false},
+                                                         {m_services.searchResults(), true}};
     for (const auto& [list, searchTab] : lists) {
         const auto preview = [this, searchTab](const QModelIndex& index) {
             if (index.isValid()) {
@@ -124,7 +124,7 @@ void FileOperations::moveTo() {
 Result<fileops::TransferOutcome> FileOperations::transferTo(
     const std::vector<std::filesystem::path>& paths, const std::filesystem::path& target,
     bool move) {
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     const auto entries = makeSystemTransferIo();
     const fileops::TransferServices services{state.streams(), state.files(), *entries};
     const auto mode = move ? fileops::TransferMode::Move : fileops::TransferMode::Copy;
@@ -141,7 +141,7 @@ Result<fileops::TransferOutcome> FileOperations::transferTo(
             .arg(verb),
         MessageIcon::Question, MessageButtons::OkCancel};
     question.cancelByDefault = true;
-    if (m_window.dialogs().message(&m_window, question) != MessageAnswer::Ok) {
+    if (m_services.dialogs().message(&m_services.window(), question) != MessageAnswer::Ok) {
         return fail(ErrorCode::Cancelled, "the user kept the tagged objects where they are");
     }
     fileops::TransferOptions options;
@@ -150,14 +150,15 @@ Result<fileops::TransferOutcome> FileOperations::transferTo(
 }
 
 void FileOperations::transfer(bool move) {
-    const ShownSelection selection = shownSelection(m_window);
+    const ShownSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
     const QString prompt = move ? QStringLiteral("请指定要移动到的目标文件夹：")
                                 : QStringLiteral("请指定要复制到的目标文件夹：");
-    const QString target = m_window.dialogs().existingFolder(&m_window, {prompt, {}, {}});
+    const QString target =
+        m_services.dialogs().existingFolder(&m_services.window(), {prompt, {}, {}});
     if (target.isEmpty()) {
         return;
     }
@@ -187,9 +188,9 @@ void FileOperations::transfer(bool move) {
             const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
                                              : withTrailingSeparator(target);
             if (selection.searchTab) {
-                m_window.searchResults()->results()->setRowFolder(row, folder);
+                m_services.searchResults()->results()->setRowFolder(row, folder);
             } else {
-                m_window.fileList()->rows()->setRowFolder(row, folder);
+                m_services.fileList()->rows()->setRowFolder(row, folder);
             }
         }
     }
@@ -206,18 +207,18 @@ void FileOperations::transfer(bool move) {
 }
 
 void FileOperations::deleteSelected() {
-    const ShownSelection selection = shownSelection(m_window);
+    const ShownSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
-    if (!m_window.dialogs().confirm(&m_window, QStringLiteral("文件删除确认"),
-                                    QStringLiteral("确定要删除这（些）文件吗？"))) {
+    if (!m_services.dialogs().confirm(&m_services.window(), QStringLiteral("文件删除确认"),
+                                      QStringLiteral("确定要删除这（些）文件吗？"))) {
         return;
     }
     QList<int> trashed;
     QStringList failures;
-    const auto outcomes = fileops::trashObjects(m_window.state().files(), selection.paths);
+    const auto outcomes = fileops::trashObjects(m_services.state().files(), selection.paths);
     for (int i = 0; i < selection.rows.size(); ++i) {
         const auto& outcome = outcomes[size_t(i)];
         if (!outcome.inTrash.empty()) {
@@ -228,9 +229,9 @@ void FileOperations::deleteSelected() {
         }
     }
     if (selection.searchTab) {
-        m_window.searchResults()->results()->removeRows(trashed);
+        m_services.searchResults()->results()->removeRows(trashed);
     } else {
-        m_window.fileList()->rows()->removeRows(trashed);
+        m_services.fileList()->rows()->removeRows(trashed);
     }
     if (!failures.isEmpty()) {
         showFailures(QStringLiteral("以下对象未能移到回收站，仍在原处："), failures);
@@ -238,24 +239,24 @@ void FileOperations::deleteSelected() {
 }
 
 void FileOperations::openContainingFolder() {
-    if (m_window.fileTabs()->currentIndex() != 1) {
+    if (m_services.fileTabs()->currentIndex() != 1) {
         openCurrentFolder();
         return;
     }
-    const QModelIndex current = m_window.searchResults()->currentIndex();
+    const QModelIndex current = m_services.searchResults()->currentIndex();
     if (!current.isValid()) {
-        m_window.dialogs().refuse(&m_window, QString(),
-                                  QStringLiteral("请先在搜索结果中选定一个文件或文件夹。"));
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("请先在搜索结果中选定一个文件或文件夹。"));
         return;
     }
-    const ObjectRow& row = m_window.searchResults()->results()->rowAt(current.row());
+    const ObjectRow& row = m_services.searchResults()->results()->rowAt(current.row());
     openInFileManager(QString::fromStdString(row.folder));
 }
 
 void FileOperations::openCurrentFolder() {
-    const QString folder = currentFolderOf(m_window);
+    const QString folder = currentFolderOf(m_services);
     if (folder.isEmpty()) {
-        tellNoFolderChosen(m_window);
+        tellNoFolderChosen(m_services);
         return;
     }
     openInFileManager(folder);
@@ -265,8 +266,8 @@ void FileOperations::openCurrentFolder() {
 // the user learns why no window opened.
 void FileOperations::openInFileManager(const QString& folder) {
     if (!openUrl(QUrl::fromLocalFile(folder))) {
-        m_window.dialogs().message(
-            &m_window,
+        m_services.dialogs().message(
+            &m_services.window(),
             {common_text::errorTitle(),
              QStringLiteral("未能打开文件夹：系统中没有可用的文件管理器，或它拒绝打开。\n") +
                  folder,
@@ -275,9 +276,9 @@ void FileOperations::openInFileManager(const QString& folder) {
 }
 
 void FileOperations::copyNames() {
-    const ShownSelection selection = shownSelection(m_window);
+    const ShownSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
     QString text;
@@ -289,10 +290,10 @@ void FileOperations::copyNames() {
 }
 
 void FileOperations::previewRow(bool searchTab, int row) {
-    const bool folderRow = searchTab ? m_window.searchResults()->results()->isFolderRow(row)
-                                     : m_window.fileList()->rows()->isFolderRow(row);
-    const QString path = toText(rowPath(m_window, searchTab, row));
-    const bool previewOn = m_window.config().read(config::kPreviewPictures) == "1";
+    const bool folderRow = searchTab ? m_services.searchResults()->results()->isFolderRow(row)
+                                     : m_services.fileList()->rows()->isFolderRow(row);
+    const QString path = toText(rowPath(m_services, searchTab, row));
+    const bool previewOn = m_services.config().read(config::kPreviewPictures) == "1";
     if (folderRow || !isPreviewedPicture(path, previewOn)) {
         if (m_preview) {
             m_preview->close();
@@ -300,7 +301,7 @@ void FileOperations::previewRow(bool searchTab, int row) {
         return;
     }
     if (!m_preview) {
-        m_preview = new PreviewWindow(&m_window);
+        m_preview = new PreviewWindow(&m_services.window());
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
     }
     if (m_preview->isVisible() && m_preview->file() == path) {
@@ -315,8 +316,8 @@ PreviewWindow* FileOperations::previewWindow() const {
 }
 
 void FileOperations::showFailures(const QString& heading, const QStringList& lines) {
-    m_window.dialogs().refuse(&m_window, common_text::errorTitle(),
-                              heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    m_services.dialogs().refuse(&m_services.window(), common_text::errorTitle(),
+                                heading + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace qm

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/fileops/object_transfer.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-class MainWindow;
 class PreviewWindow;
 
 // The selected rows of the shown list (model rows, in order) with their paths and names.
@@ -30,16 +30,16 @@ struct ShownSelection {
 };
 
 // The folder the file list shows; the browser keeps it in the path box.
-QString currentFolderOf(const MainWindow& window);
-ShownSelection shownSelection(const MainWindow& window);
+QString currentFolderOf(const WindowServices& services);
+ShownSelection shownSelection(const WindowServices& services);
 // The path of one row of the file list or the search results.
-std::filesystem::path rowPath(const MainWindow& window, bool searchTab, int row);
+std::filesystem::path rowPath(const WindowServices& services, bool searchTab, int row);
 
 class FileOperations : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileOperations(MainWindow& window);
+    explicit FileOperations(const WindowServices& services);
 
     // Binds the menu entries, the Delete key of both lists and the row click's preview.
     void install();
@@ -64,7 +64,7 @@ private:
                                                 const std::filesystem::path& target, bool move);
     void showFailures(const QString& heading, const QStringList& lines);
 
-    MainWindow& m_window;
+    WindowServices m_services;
     QPointer<PreviewWindow> m_preview;
 };
 

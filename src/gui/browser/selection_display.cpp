@@ -9,26 +9,27 @@
 #include "gui/browser/browser_state.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_texts.h"
-#include "gui/search/result_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/status_bar.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
 
-SelectionDisplay::SelectionDisplay(MainWindow& window, BrowserState& state, QObject* parent)
-    : QObject(parent), m_window(window), m_state(state) {
-    connect(window.fileList(), &ObjectListView::currentRowChanged, this,
+SelectionDisplay::SelectionDisplay(const WindowServices& services, BrowserState& state,
+                                   QObject* parent)
+    : QObject(parent), m_services(services), m_state(state) {
+    connect(services.fileList(), &ObjectListView::currentRowChanged, this,
             &SelectionDisplay::showRow);
-    connect(window.searchResults()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { showResultRow(current.row()); });
+    connect(services.searchResults()->selectionModel(), &QItemSelectionModel::currentRowChanged,
+            this, [this](const QModelIndex& current) { showResultRow(current.row()); });
     // A click moves the current row before it selects: the count waits for the selection.
     for (QAbstractItemView* list :
-         std::initializer_list<QAbstractItemView*>{window.fileList(), window.searchResults()}) {
+         std::initializer_list<QAbstractItemView*>{services.fileList(), services.searchResults()}) {
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, list] { showSelectedCount(list); });
     }
@@ -42,12 +43,12 @@ void SelectionDisplay::showSelectedCount(const QAbstractItemView* list) {
         return;
     }
     const auto selected = list->selectionModel()->selectedRows().size();
-    m_window.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
+    m_services.status()->setPartText(2, QStringLiteral("选择了 %1 个文件").arg(selected));
 }
 
 // A result row shows its object as a file row does, without the floating buttons, size or time.
 void SelectionDisplay::showResultRow(int row) {
-    ResultListView* list = m_window.searchResults();
+    ResultListView* list = m_services.searchResults();
     if (row < 0 || row >= list->rowCount()) {
         return;
     }
@@ -58,7 +59,7 @@ void SelectionDisplay::showResultRow(int row) {
 }
 
 void SelectionDisplay::showRow(int row) {
-    ObjectListView* list = m_window.fileList();
+    ObjectListView* list = m_services.fileList();
     if (row < 0 || row >= list->rowCount()) {
         return;
     }
@@ -73,37 +74,37 @@ void SelectionDisplay::showRow(int row) {
 void SelectionDisplay::showObject(const QString& path) {
     m_state.currentObject = path;
     clearPanels();
-    AppState& app = m_window.state();
+    AppState& app = m_services.state();
     auto data = readObjectData(app.streams(), app.files(), path.toStdString());
     if (!data) {
-        m_window.status()->setPartText(2, errorText(data.error()));
+        m_services.status()->setPartText(2, errorText(data.error()));
         return;
     }
     fillPanels(*data);
 }
 
 void SelectionDisplay::clearPanels() {
-    m_window.currentTags()->clear();
-    m_window.memoEdit()->clear();
-    m_window.attachments()->clear();
+    m_services.currentTags()->clear();
+    m_services.memoEdit()->clear();
+    m_services.attachments()->clear();
 }
 
 void SelectionDisplay::fillPanels(const ObjectData& data) {
-    m_window.currentTags()->addItems(recordLines(QString::fromStdString(data.tidy)));
-    m_window.memoEdit()->setPlainText(QString::fromStdString(data.memo));
+    m_services.currentTags()->addItems(recordLines(QString::fromStdString(data.tidy)));
+    m_services.memoEdit()->setPlainText(QString::fromStdString(data.memo));
     for (const Attachment& attachment : data.attachments) {
-        m_window.attachments()->appendRow(
+        m_services.attachments()->appendRow(
             {QString::fromStdString(attachment.name), QString::fromStdString(attachment.crc)});
     }
 }
 
 // The "+" and "√" buttons sit at the right edge of the tab control, level with the row.
 void SelectionDisplay::placeFloatingButtons(int row) {
-    ObjectListView* list = m_window.fileList();
-    const ControlSet& c = m_window.controls();
+    ObjectListView* list = m_services.fileList();
+    const ControlSet& c = m_services.controls();
     QWidget* tagButton = c.widget(ui::kFloatTagButton);
     QWidget* assignButton = c.widget(ui::kFloatAssignButton);
-    QWidget* tabs = m_window.fileTabs();
+    QWidget* tabs = m_services.fileTabs();
     const QRect rowRect = list->visualRect(list->rows()->index(row, 0));
     // The buttons, the tab control and the list have different parents: meet in global terms.
     QWidget* parent = tagButton->parentWidget();
@@ -121,12 +122,12 @@ void SelectionDisplay::placeFloatingButtons(int row) {
 void SelectionDisplay::showSizeAndTime(const QString& path) {
     const QString& folder = m_state.currentFolder;
     if (folder.isEmpty() || folder == ui::kMyComputer) {
-        m_window.pathEdit()->clear();
+        m_services.pathEdit()->clear();
         return;
     }
-    m_window.pathEdit()->setText(folder);
-    m_window.status()->setPartText(3, QStringLiteral("  文件大小：") + sizeText(path));
-    m_window.status()->setPartText(4, QStringLiteral("  最后修改时间：") + modifiedText(path));
+    m_services.pathEdit()->setText(folder);
+    m_services.status()->setPartText(3, QStringLiteral("  文件大小：") + sizeText(path));
+    m_services.status()->setPartText(4, QStringLiteral("  最后修改时间：") + modifiedText(path));
 }
 
 }  // namespace qm

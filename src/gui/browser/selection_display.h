@@ -8,17 +8,18 @@
 class QAbstractItemView;
 
 #include "core/store/object_data.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-class MainWindow;
 struct BrowserState;
 
 class SelectionDisplay : public QObject {
     Q_OBJECT
 
 public:
-    SelectionDisplay(MainWindow& window, BrowserState& state, QObject* parent = nullptr);
+    SelectionDisplay(const WindowServices& services, BrowserState& state,
+                     QObject* parent = nullptr);
 
     // Fills the three panels with what is stored about the object; an unreadable object shows
     // empty panels and the error in the status bar.
@@ -33,7 +34,7 @@ private:
     void placeFloatingButtons(int row);
     void showSizeAndTime(const QString& path);
 
-    MainWindow& m_window;
+    WindowServices m_services;
     BrowserState& m_state;
 };
 

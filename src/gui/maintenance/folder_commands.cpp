@@ -12,16 +12,16 @@
 #include "core/store/name_tags.h"
 #include "core/store/tag_store.h"
 #include "core/tagging/tags_below.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
-#include "gui/search/job_result.h"
-#include "gui/search/result_list_view.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
+#include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
 #include "gui/widgets/report_list.h"
 
@@ -41,10 +41,11 @@ Result<BelowSummary> allowed(Guarded<T> guarded) {
 
 }  // namespace
 
-FolderCommands::FolderCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+FolderCommands::FolderCommands(const WindowServices& services)
+    : QObject(&services.window()), m_services(services) {}
 
 void FolderCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     const std::pair<const char*, void (FolderCommands::*)()> entries[] = {
         {"folder.addTagsBelow", &FolderCommands::addTagsBelow},
         {"folder.setNameTagsBelow", &FolderCommands::setNameTagsBelow},
@@ -60,9 +61,9 @@ void FolderCommands::bind() {
 }
 
 void FolderCommands::runBelow(const QString& waitText, Work work, std::function<void()> after) {
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     startJobFor<Result<BelowSummary>>(
-        m_window.jobs(), JobKind::Walk, waitText,
+        m_services.jobs(), JobKind::Walk, waitText,
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
             BatchOptions options = watchedBatchOptions(context);
@@ -72,11 +73,11 @@ void FolderCommands::runBelow(const QString& waitText, Work work, std::function<
         [this, after = std::move(after)](std::optional<Result<BelowSummary>>& summary,
                                          const QString& failure) {
             if (!summary || !*summary) {
-                reportFailure(m_window, summary ? &summary->error() : nullptr, failure);
+                reportFailure(m_services, summary ? &summary->error() : nullptr, failure);
                 return;
             }
             after();
-            reportOutcome(m_window, **summary);
+            reportOutcome(m_services, **summary);
         });
 }
 
@@ -84,26 +85,26 @@ bool FolderCommands::requireFolder(const QString& folder) {
     if (isWalkableFolder(folder)) {
         return true;
     }
-    m_window.dialogs().refuse(
-        &m_window, QString(),
+    m_services.dialogs().refuse(
+        &m_services.window(), QString(),
         QStringLiteral("请先在文件夹树中选定一个文件夹：本命令作用于该文件夹及其下所有文件。"));
     return false;
 }
 
 void FolderCommands::addTagsBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
-    if (!m_window.dialogs().confirm(&m_window, QString(),
-                                    QStringLiteral("确定要为文件夹<") + folder +
-                                        QStringLiteral(">下的所有文件添加已勾选标签？"))) {
+    if (!m_services.dialogs().confirm(&m_services.window(), QString(),
+                                      QStringLiteral("确定要为文件夹<") + folder +
+                                          QStringLiteral(">下的所有文件添加已勾选标签？"))) {
         return;
     }
-    m_window.currentTags()->clear();
-    const std::vector<std::string> tags = checkedTagList(m_window);
+    m_services.currentTags()->clear();
+    const std::vector<std::string> tags = checkedTagList(m_services);
     if (tags.empty()) {
-        showRefusal(m_window, Refusal::Reason::NoCheckedTagForFiles);
+        showRefusal(m_services, Refusal::Reason::NoCheckedTagForFiles);
         return;
     }
     const fs::path root = folder.toStdString();
@@ -112,11 +113,11 @@ void FolderCommands::addTagsBelow() {
         [root, tags](TagStore& store, const BatchOptions& options) {
             return allowed(qm::addTagsBelow(store, root, tags, options));
         },
-        [this] { refreshFileList(m_window); });
+        [this] { refreshFileList(m_services); });
 }
 
 void FolderCommands::clearTagsBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
@@ -127,29 +128,29 @@ void FolderCommands::clearTagsBelow() {
             "\n这一操作无法撤销。")
             .arg(folder)
             .arg(countFilesBelow(root));
-    if (!m_window.dialogs().confirmDestructive(&m_window, QString(), question)) {
+    if (!m_services.dialogs().confirmDestructive(&m_services.window(), QString(), question)) {
         return;
     }
-    m_window.currentTags()->clear();
+    m_services.currentTags()->clear();
     runBelow(
         QStringLiteral("正在删除该文件夹下所有文件的流标签数据，请稍候..."),
         [root](TagStore& store, const BatchOptions& options) -> Result<BelowSummary> {
             return qm::clearTagsBelow(store, root, options);
         },
         [this] {
-            refreshFileList(m_window);
-            m_window.currentTags()->clear();
+            refreshFileList(m_services);
+            m_services.currentTags()->clear();
         });
 }
 
 void FolderCommands::setFolderTagsBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
-    const std::vector<std::string> tags = checkedTagList(m_window);
+    const std::vector<std::string> tags = checkedTagList(m_services);
     if (tags.empty()) {
-        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     fillCurrentTags(QStringLiteral("<目录>"), tags);
@@ -159,15 +160,15 @@ void FolderCommands::setFolderTagsBelow() {
         [root, tags](TagStore& store, const BatchOptions& options) {
             return allowed(qm::replaceFolderTagsBelow(store, root, tags, options));
         },
-        [this] { refreshFileList(m_window); });
+        [this] { refreshFileList(m_services); });
 }
 
 void FolderCommands::clearFolderTagsBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
-    m_window.currentTags()->clear();
+    m_services.currentTags()->clear();
     const fs::path root = folder.toStdString();
     runBelow(
         QString(),
@@ -178,12 +179,12 @@ void FolderCommands::clearFolderTagsBelow() {
 }
 
 void FolderCommands::clearMemosBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
-    m_window.searchResults()->results()->clear();
-    AppState& state = m_window.state();
+    m_services.searchResults()->results()->clear();
+    AppState& state = m_services.state();
     const fs::path root = folder.toStdString();
     runBelow(
         QString(),
@@ -191,19 +192,19 @@ void FolderCommands::clearMemosBelow() {
             return qm::clearMemosBelow(state.streams(), state.files(), root, options);
         },
         [this] {
-            refreshFileList(m_window);
-            m_window.memoEdit()->clear();
+            refreshFileList(m_services);
+            m_services.memoEdit()->clear();
         });
 }
 
 void FolderCommands::setNameTagsBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
-    const std::vector<std::string> tags = checkedTagList(m_window);
+    const std::vector<std::string> tags = checkedTagList(m_services);
     if (tags.empty()) {
-        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     const fs::path root = folder.toStdString();
@@ -213,7 +214,7 @@ void FolderCommands::setNameTagsBelow() {
             "\n文件将被改名，这一操作无法撤销。")
             .arg(folder)
             .arg(countFilesBelow(root));
-    if (!m_window.dialogs().confirmDestructive(&m_window, QString(), question)) {
+    if (!m_services.dialogs().confirmDestructive(&m_services.window(), QString(), question)) {
         return;
     }
     fillCurrentTags(QStringLiteral("<文件>"), tags);
@@ -222,32 +223,32 @@ void FolderCommands::setNameTagsBelow() {
         [root, tags](TagStore& store, const BatchOptions& options) {
             return qm::setNameTagsBelow(store, root, tags, options);
         },
-        [this] { refreshFileList(m_window); });
+        [this] { refreshFileList(m_services); });
 }
 
 void FolderCommands::exportFolder() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!requireFolder(folder)) {
         return;
     }
     startJobFor<Result<ExportResult>>(
-        m_window.jobs(), JobKind::Walk,
+        m_services.jobs(), JobKind::Walk,
         QStringLiteral("正在导出标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, root = fs::path(folder.toStdString())](JobContext& context) {
-            return qm::exportFolder(maintenanceContext(m_window, context),
-                                    m_window.state().programFolder(), root,
+            return qm::exportFolder(maintenanceContext(m_services, context),
+                                    m_services.state().programFolder(), root,
                                     std::chrono::system_clock::now());
         },
         [this](std::optional<Result<ExportResult>>& result, const QString& failure) {
             reportExportEnd(
-                m_window, result, failure,
+                m_services, result, failure,
                 QStringLiteral("标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
                 5000);
         });
 }
 
 void FolderCommands::fillCurrentTags(const QString& marker, const std::vector<std::string>& tags) {
-    QListWidget* box = m_window.currentTags();
+    QListWidget* box = m_services.currentTags();
     box->clear();
     box->addItem(marker);
     for (const std::string& tag : tags) {
@@ -258,7 +259,7 @@ void FolderCommands::fillCurrentTags(const QString& marker, const std::vector<st
 // The folder rows of the file list lose their tags text and their mark; the list is not read
 // again.
 void FolderCommands::unmarkFolderRows() {
-    ObjectRowModel* rows = m_window.fileList()->rows();
+    ObjectRowModel* rows = m_services.fileList()->rows();
     for (int row = 0; row < rows->rowCount(); ++row) {
         if (rows->isFolderRow(row)) {
             rows->setRowData(row, QString(), false);

@@ -10,17 +10,17 @@
 
 #include "core/platform/error.h"
 #include "core/store/object_result.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-class MainWindow;
 class TagStore;
 
 class FolderCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit FolderCommands(MainWindow& window);
+    explicit FolderCommands(const WindowServices& services);
 
     // Binds the menu entries.
     void bind();
@@ -44,7 +44,7 @@ private:
     void fillCurrentTags(const QString& marker, const std::vector<std::string>& tags);
     void unmarkFolderRows();
 
-    MainWindow& m_window;
+    WindowServices m_services;
 };
 
 }  // namespace qm

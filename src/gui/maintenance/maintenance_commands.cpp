@@ -8,13 +8,13 @@
 #include "core/maintenance/rewrite_jobs.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
-#include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/wait_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -47,41 +47,42 @@ QString drivesText(const std::vector<Drive>& drives) {
 
 }  // namespace
 
-MaintenanceCommands::MaintenanceCommands(MainWindow& window) : QObject(&window), m_window(window) {
+MaintenanceCommands::MaintenanceCommands(const WindowServices& services)
+    : QObject(&services.window()), m_services(services) {
     for (const QString* name : {&ui::kReorganiseTimer, &ui::kRenameTimer}) {
-        QTimer* timer = window.controls().get<QTimer>(*name);
+        QTimer* timer = services.controls().get<QTimer>(*name);
         timer->setInterval(kTickMs);
         connect(timer, &QTimer::timeout, this, [this, timer] { tick(timer); });
     }
 }
 
 void MaintenanceCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("maintenance.reorganise"), this, [this] { reorganise(); });
     menus.bind(QStringLiteral("maintenance.export"), this, [this] { exportAllDrives(); });
     menus.bind(QStringLiteral("maintenance.renameTag"), this, [this] { renameTag(); });
 }
 
 void MaintenanceCommands::exportAllDrives() {
-    if (!m_window.dialogs().confirm(
-            &m_window, kConfirmTitle,
+    if (!m_services.dialogs().confirm(
+            &m_services.window(), kConfirmTitle,
             QStringLiteral("本功能将自动扫描用户所有磁盘，并将所有（流）标签和备注导出为文本文件。"
                            "\r\n\r\n并且这可能耗费较长时间，您确定要执行这一功能吗？"))) {
         return;
     }
     const std::vector<Drive> drives = m_drives();
-    const std::filesystem::path home = m_window.state().programFolder();
+    const std::filesystem::path home = m_services.state().programFolder();
     startJobFor<Result<ExportResult>>(
-        m_window.jobs(), JobKind::DiskJob,
+        m_services.jobs(), JobKind::DiskJob,
         QStringLiteral("正在导出全部标签和备注信息，可能需要几分钟，请耐心等待..."),
         [this, drives, home](JobContext& context) {
-            return qm::exportAllDrives(maintenanceContext(m_window, context),
-                                       m_window.state().jobSlot(), home, drives,
+            return qm::exportAllDrives(maintenanceContext(m_services, context),
+                                       m_services.state().jobSlot(), home, drives,
                                        std::chrono::system_clock::now());
         },
         [this](std::optional<Result<ExportResult>>& result, const QString& failure) {
             reportExportEnd(
-                m_window, result, failure,
+                m_services, result, failure,
                 QStringLiteral("全部标签和备注信息导出完毕！\r\n请查看本程序运行目录下的导出文件"),
                 10000);
         });
@@ -89,8 +90,8 @@ void MaintenanceCommands::exportAllDrives() {
 
 void MaintenanceCommands::reorganise() {
     const std::vector<Drive> drives = m_drives();
-    if (!m_window.dialogs().confirmDestructive(
-            &m_window, kConfirmTitle,
+    if (!m_services.dialogs().confirmDestructive(
+            &m_services.window(), kConfirmTitle,
             drivesText(drives) +
                 QStringLiteral(
                     "本功能将自动扫描用户所有磁盘，并重新整理所有文档和文件夹的标签数据（不"
@@ -104,9 +105,9 @@ void MaintenanceCommands::reorganise() {
         return;
     }
     const auto roots = rootsOf(drives);
-    JobSlot& slot = m_window.state().jobSlot();
+    JobSlot& slot = m_services.state().jobSlot();
     startRewrite(
-        m_window.controls().get<QTimer>(ui::kReorganiseTimer), QString(),
+        m_services.controls().get<QTimer>(ui::kReorganiseTimer), QString(),
         [roots, &slot](const MaintenanceContext& context) {
             return reorganiseRecords(context, slot, roots);
         },
@@ -116,15 +117,16 @@ void MaintenanceCommands::reorganise() {
 // The input boxes' texts are kept for the next run; a cancelled box or an empty old tag ends
 // the command, since replacing the empty element everywhere is never what was meant.
 void MaintenanceCommands::renameTag() {
-    Dialogs& dialogs = m_window.dialogs();
-    const auto oldTag = dialogs.inputText(
-        &m_window, kRenameTitle, QStringLiteral("请先输入一个需要被修改的旧标签:"), m_oldTag);
+    Dialogs& dialogs = m_services.dialogs();
+    const auto oldTag =
+        dialogs.inputText(&m_services.window(), kRenameTitle,
+                          QStringLiteral("请先输入一个需要被修改的旧标签:"), m_oldTag);
     if (!oldTag || oldTag->isEmpty()) {
         return;
     }
     m_oldTag = *oldTag;
     const auto newTag =
-        dialogs.inputText(&m_window, kRenameTitle,
+        dialogs.inputText(&m_services.window(), kRenameTitle,
                           QStringLiteral("请再输入一个用来替换上述旧标签的新标签:"), m_newTag);
     if (!newTag) {
         return;
@@ -132,7 +134,7 @@ void MaintenanceCommands::renameTag() {
     m_newTag = *newTag;
     const std::vector<Drive> drives = m_drives();
     if (!dialogs.confirmDestructive(
-            &m_window, kConfirmTitle,
+            &m_services.window(), kConfirmTitle,
             drivesText(drives) +
                 QStringLiteral(
                     "本功能将自动扫描用户所有磁盘，并将所有用户指定的旧标签修改为新标签。"
@@ -140,9 +142,9 @@ void MaintenanceCommands::renameTag() {
         return;
     }
     const auto roots = rootsOf(drives);
-    JobSlot& slot = m_window.state().jobSlot();
+    JobSlot& slot = m_services.state().jobSlot();
     startRewrite(
-        m_window.controls().get<QTimer>(ui::kRenameTimer),
+        m_services.controls().get<QTimer>(ui::kRenameTimer),
         QStringLiteral("正在对历史标签进行逐一修改，这可能需要几分钟，请耐心等待..."),
         [roots, &slot, from = m_oldTag.toStdString(),
          to = m_newTag.toStdString()](const MaintenanceContext& context) {
@@ -157,9 +159,9 @@ void MaintenanceCommands::startRewrite(QTimer* timer, const QString& waitText, W
     m_outcome.reset();
     m_doneText = doneText;
     const bool started = startJobFor<Result<JobReport>>(
-        m_window.jobs(), JobKind::DiskJob, waitText,
+        m_services.jobs(), JobKind::DiskJob, waitText,
         [this, work = std::move(work)](JobContext& context) {
-            return work(maintenanceContext(m_window, context));
+            return work(maintenanceContext(m_services, context));
         },
         [this](std::optional<Result<JobReport>>& outcome, const QString& failure) {
             m_outcome = std::move(outcome);
@@ -179,11 +181,11 @@ void MaintenanceCommands::tick(QTimer* timer) {
     timer->stop();
     m_ended = false;
     if (!m_outcome || !*m_outcome) {
-        reportFailure(m_window, m_outcome ? &m_outcome->error() : nullptr, m_failure);
-    } else if (!reportOutcome(m_window, **m_outcome)) {
-        m_window.dialogs().timedMessage(
-            &m_window, {kInfoTitle, m_doneText, MessageIcon::Information, MessageButtons::Ok},
-            2000);
+        reportFailure(m_services, m_outcome ? &m_outcome->error() : nullptr, m_failure);
+    } else if (!reportOutcome(m_services, **m_outcome)) {
+        m_services.dialogs().timedMessage(
+            &m_services.window(),
+            {kInfoTitle, m_doneText, MessageIcon::Information, MessageButtons::Ok}, 2000);
     }
     m_outcome.reset();
 }

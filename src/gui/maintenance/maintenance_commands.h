@@ -13,12 +13,11 @@
 #include "core/maintenance/drive_list.h"
 #include "core/maintenance/maintenance_job.h"
 #include "core/platform/error.h"
+#include "gui/shell/window_services.h"
 
 class QTimer;
 
 namespace qm {
-
-class MainWindow;
 
 class MaintenanceCommands : public QObject {
     Q_OBJECT
@@ -26,7 +25,7 @@ class MaintenanceCommands : public QObject {
 public:
     using DriveSource = std::function<std::vector<Drive>()>;
 
-    explicit MaintenanceCommands(MainWindow& window);
+    explicit MaintenanceCommands(const WindowServices& services);
 
     void bind();
     // The drives the jobs walk (the machine's own by default; tests give mounted images).
@@ -46,7 +45,7 @@ private:
     void startRewrite(QTimer* timer, const QString& waitText, Work work, const QString& doneText);
     void tick(QTimer* timer);
 
-    MainWindow& m_window;
+    WindowServices m_services;
     DriveSource m_drives = currentDrives;
     QString m_oldTag;
     QString m_newTag;

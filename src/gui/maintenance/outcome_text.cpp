@@ -5,10 +5,11 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
+#include "gui/shell/error_box.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/progress_hooks.h"
 #include "gui/shell/wait_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -62,12 +63,6 @@ const Error* errorOfFailure(const ObjectFailure& failure) {
     return &failure.error;
 }
 
-void showError(MainWindow& window, const QString& text, const QString& details = {}) {
-    MessageRequest request{common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok};
-    request.details = details;
-    window.dialogs().message(&window, request);
-}
-
 }  // namespace
 
 QString stoppedText(std::size_t visited, std::size_t changed) {
@@ -101,7 +96,7 @@ QString failuresText(const std::vector<ObjectFailure>& failures) {
                         [](const ObjectFailure& failure) { return errorText(failure.error); });
 }
 
-bool reportOutcome(MainWindow& window, const BelowSummary& summary) {
+bool reportOutcome(const WindowServices& services, const BelowSummary& summary) {
     QString text;
     if (summary.cancelled) {
         text = stoppedText(summary.objects, summary.changed);
@@ -113,12 +108,13 @@ bool reportOutcome(MainWindow& window, const BelowSummary& summary) {
     if (text.isEmpty()) {
         return false;
     }
-    summary.failures.empty() ? window.dialogs().inform(&window, common_text::infoTitle(), text)
-                             : showError(window, text, detailsOf(summary.failures, errorOfResult));
+    summary.failures.empty()
+        ? services.dialogs().inform(&services.window(), common_text::infoTitle(), text)
+        : showErrorBox(services, text, detailsOf(summary.failures, errorOfResult));
     return true;
 }
 
-bool reportOutcome(MainWindow& window, const JobReport& report) {
+bool reportOutcome(const WindowServices& services, const JobReport& report) {
     QString text;
     if (report.stopped) {
         text = QStringLiteral("已停止：已改写 %1 个对象；其余对象保持原样。")
@@ -130,12 +126,13 @@ bool reportOutcome(MainWindow& window, const JobReport& report) {
     if (text.isEmpty()) {
         return false;
     }
-    report.failures.empty() ? window.dialogs().inform(&window, common_text::infoTitle(), text)
-                            : showError(window, text, detailsOf(report.failures, errorOfFailure));
+    report.failures.empty()
+        ? services.dialogs().inform(&services.window(), common_text::infoTitle(), text)
+        : showErrorBox(services, text, detailsOf(report.failures, errorOfFailure));
     return true;
 }
 
-bool reportFailedObjects(MainWindow& window, const std::vector<ObjectResult>& results) {
+bool reportFailedObjects(const WindowServices& services, const std::vector<ObjectResult>& results) {
     std::vector<ObjectResult> failures;
     for (const ObjectResult& result : results) {
         if (!result.ok()) {
@@ -145,30 +142,25 @@ bool reportFailedObjects(MainWindow& window, const std::vector<ObjectResult>& re
     if (failures.empty()) {
         return false;
     }
-    showError(window, failuresText(failures), detailsOf(failures, errorOfResult));
+    showErrorBox(services, failuresText(failures), detailsOf(failures, errorOfResult));
     return true;
 }
 
-void reportFailure(MainWindow& window, const Error* error, const QString& failure) {
-    showError(window, error ? errorText(*error) : failure,
-              error ? errorDetails(*error) : QString());
-}
-
-void reportExportEnd(MainWindow& window, std::optional<Result<ExportResult>>& result,
+void reportExportEnd(const WindowServices& services, std::optional<Result<ExportResult>>& result,
                      const QString& failure, const QString& doneText, int closeAfterMs) {
     if (!result || !*result) {
-        reportFailure(window, result ? &result->error() : nullptr, failure);
-    } else if (!reportOutcome(window, (*result)->report)) {
-        window.dialogs().timedMessage(
-            &window,
+        reportFailure(services, result ? &result->error() : nullptr, failure);
+    } else if (!reportOutcome(services, (*result)->report)) {
+        services.dialogs().timedMessage(
+            &services.window(),
             {common_text::infoTitle(), doneText, MessageIcon::Information, MessageButtons::Ok},
             closeAfterMs);
     }
 }
 
-MaintenanceContext maintenanceContext(MainWindow& window, JobContext& job) {
-    WaitWindowHost& wait = window.waitWindow();
-    AppState& state = window.state();
+MaintenanceContext maintenanceContext(const WindowServices& services, JobContext& job) {
+    WaitWindowHost& wait = services.waitWindow();
+    AppState& state = services.state();
     MaintenanceContext context{
         state.streams(), state.files(), nullptr,
         [&wait](std::string_view line) {

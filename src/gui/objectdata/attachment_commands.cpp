@@ -15,9 +15,9 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
@@ -45,19 +45,20 @@ bool listHolds(const ReportList* list, const Attachment& attachment) {
 
 }  // namespace
 
-AttachmentCommands::AttachmentCommands(MainWindow& window)
-    : QObject(&window),
+AttachmentCommands::AttachmentCommands(const WindowServices& services, BrowserState& browser)
+    : QObject(&services.window()),
       openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
-      m_window(window) {}
+      m_services(services),
+      m_browser(browser) {}
 
 AttachmentCommands::~AttachmentCommands() = default;
 
 void AttachmentCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("file.addAttachment"), this, [this] { addAttachment(); });
     menus.bind(QStringLiteral("file.deleteAttachments"), this, [this] { deleteAllAttachments(); });
     menus.bind(QStringLiteral("attachments.deleteOne"), this, [this] { deleteAttachment(); });
-    connect(m_window.attachments(), &QTreeWidget::itemDoubleClicked, this,
+    connect(m_services.attachments(), &QTreeWidget::itemDoubleClicked, this,
             [this] { openAttachment(); });
 }
 
@@ -66,13 +67,13 @@ std::filesystem::path AttachmentCommands::tempFolder() const {
 }
 
 std::filesystem::path AttachmentCommands::hostOfList() const {
-    return m_window.browser().state().currentObject.toStdString();
+    return m_browser.currentObject.toStdString();
 }
 
 void AttachmentCommands::fillList(const std::filesystem::path& host) {
-    ReportList* list = m_window.attachments();
+    ReportList* list = m_services.attachments();
     list->clear();
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     auto attachments = AttachmentStore(state.streams(), state.files()).list(host);
     for (const Attachment& attachment : attachments.value_or(std::vector<Attachment>{})) {
         list->appendRow({text(attachment.name), text(attachment.crc)});
@@ -80,36 +81,38 @@ void AttachmentCommands::fillList(const std::filesystem::path& host) {
 }
 
 void AttachmentCommands::addAttachment() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
     if (rows.selected.size() > 1) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("请仅指定一个文件"));
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("请仅指定一个文件"));
         return;
     }
     if (rows.selectedFolders.front()) {
-        m_window.dialogs().refuse(&m_window, QString(), QStringLiteral("文件夹不能插入附件"));
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("文件夹不能插入附件"));
         return;
     }
-    auto* dialog = m_window.controls().get<CommonFileDialog>(ui::kFileDialog);
+    auto* dialog = m_services.controls().get<CommonFileDialog>(ui::kFileDialog);
     const QString source = dialog->openFile({QString(), QString(), QStringLiteral("所有文件 (*)")});
     if (source.isEmpty()) {
         return;
     }
     const std::filesystem::path host = rows.selected.front();
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     auto added = AttachmentStore(state.streams(), state.files()).add(host, source.toStdString());
     if (!added) {
-        reportError(m_window, QStringLiteral("附件未能添加，该文件保持原样："), added.error());
+        reportError(m_services, QStringLiteral("附件未能添加，该文件保持原样："), added.error());
         return;
     }
-    ReportList* list = m_window.attachments();
+    ReportList* list = m_services.attachments();
     if (hostOfList() == host && !listHolds(list, *added)) {
         list->appendRow({text(added->name), text(added->crc)});
     }
-    RowUpdates(m_window, rows.searchTab).setMark(host, true);
+    RowUpdates(m_services, m_browser, rows.searchTab).setMark(host, true);
 }
 
 bool AttachmentCommands::ensureTempFolder() {
@@ -118,7 +121,7 @@ bool AttachmentCommands::ensureTempFolder() {
     }
     auto folder = PrivateTempFolder::create(kAttachmentFolderPrefix);
     if (!folder) {
-        reportError(m_window, kCannotOpen, folder.error());
+        reportError(m_services, kCannotOpen, folder.error());
         return false;
     }
     m_temp = std::move(*folder);
@@ -126,22 +129,22 @@ bool AttachmentCommands::ensureTempFolder() {
 }
 
 void AttachmentCommands::openAttachment() {
-    const QTreeWidgetItem* item = m_window.attachments()->currentItem();
+    const QTreeWidgetItem* item = m_services.attachments()->currentItem();
     if (!item) {
         return;
     }
     const Attachment attachment = attachmentOf(item);
     const std::filesystem::path host = hostOfList();
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     AttachmentStore store(state.streams(), state.files());
     auto bytes = store.read(host, attachment);
     if (!bytes) {
-        reportError(m_window, kCannotOpen, bytes.error());
+        reportError(m_services, kCannotOpen, bytes.error());
         return;
     }
     if (isExecutableAttachment(attachment.name, *bytes) &&
-        !m_window.dialogs().confirm(
-            &m_window, QString(),
+        !m_services.dialogs().confirm(
+            &m_services.window(), QString(),
             QStringLiteral("该文件是可执行文件，运行该文件可能存在风险，确定要运行吗？"))) {
         return;
     }
@@ -150,55 +153,56 @@ void AttachmentCommands::openAttachment() {
     }
     auto copy = store.extract(host, attachment, m_temp->path());
     if (!copy) {
-        reportError(m_window, kCannotOpen, copy.error());
+        reportError(m_services, kCannotOpen, copy.error());
         return;
     }
     if (!openUrl(QUrl::fromLocalFile(text(copy->string())))) {
-        m_window.dialogs().refuse(
-            &m_window, common_text::errorTitle(),
+        m_services.dialogs().refuse(
+            &m_services.window(), common_text::errorTitle(),
             QStringLiteral("没有能打开该附件的程序：") + text(copy->string()));
     }
 }
 
 void AttachmentCommands::deleteAttachment() {
-    ReportList* list = m_window.attachments();
+    ReportList* list = m_services.attachments();
     QTreeWidgetItem* item = list->currentItem();
     if (!item) {
         return;
     }
     const std::filesystem::path host = hostOfList();
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     auto removed = AttachmentStore(state.streams(), state.files()).remove(host, attachmentOf(item));
     if (!removed) {
-        reportError(m_window, QStringLiteral("删除失败"), removed.error());
+        reportError(m_services, QStringLiteral("删除失败"), removed.error());
         return;
     }
     delete item;
     auto marked = carriesData(state.streams(), state.files(), host, ObjectKind::File);
-    RowUpdates(m_window, shownRows(m_window).searchTab).setMark(host, marked.value_or(true));
+    RowUpdates(m_services, m_browser, shownRows(m_services).searchTab)
+        .setMark(host, marked.value_or(true));
 }
 
 void AttachmentCommands::deleteAllAttachments() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
     if (rows.selected.size() != 1 || rows.selectedFolders.front()) {
         return;
     }
     const std::filesystem::path host = rows.selected.front();
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     auto cleared = AttachmentStore(state.streams(), state.files()).clear(host);
     if (hostOfList() == host) {
         fillList(host);  // what is left: nothing, or the attachments that could not be deleted
     }
     if (!cleared) {
-        reportError(m_window, QStringLiteral("附件未能全部删除，余下的附件仍在："),
+        reportError(m_services, QStringLiteral("附件未能全部删除，余下的附件仍在："),
                     cleared.error());
     }
     auto marked = carriesData(state.streams(), state.files(), host, ObjectKind::File);
-    RowUpdates(m_window, rows.searchTab).setMark(host, marked.value_or(true));
+    RowUpdates(m_services, m_browser, rows.searchTab).setMark(host, marked.value_or(true));
 }
 
 }  // namespace qm

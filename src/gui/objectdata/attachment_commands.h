@@ -10,17 +10,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-class MainWindow;
 class PrivateTempFolder;
 
 class AttachmentCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit AttachmentCommands(MainWindow& window);
+    AttachmentCommands(const WindowServices& services, BrowserState& browser);
     ~AttachmentCommands() override;
 
     void bind();
@@ -41,7 +42,8 @@ private:
     void fillList(const std::filesystem::path& host);
     bool ensureTempFolder();
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    BrowserState& m_browser;
     std::unique_ptr<PrivateTempFolder> m_temp;
 };
 

@@ -4,20 +4,11 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
 #include "gui/shell/common_texts.h"
+#include "gui/shell/error_box.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
-
-namespace {
-
-void showError(MainWindow& window, const QString& text, const QString& details) {
-    MessageRequest request{common_text::errorTitle(), text, MessageIcon::Error, MessageButtons::Ok};
-    request.details = details;
-    window.dialogs().message(&window, request);
-}
-
-}  // namespace
 
 QString limitText(const std::filesystem::path& object) {
     const StreamLimit limit = streamLimitOf(object);
@@ -28,16 +19,16 @@ QString limitText(const std::filesystem::path& object) {
     return QStringLiteral("该磁盘的每个数据流最多只能保存 %1 字节。").arg(limit.bytes);
 }
 
-bool reportFailures(MainWindow& window, const std::vector<ObjectResult>& results) {
-    return reportFailedObjects(window, results);
+bool reportFailures(const WindowServices& services, const std::vector<ObjectResult>& results) {
+    return reportFailedObjects(services, results);
 }
 
-void reportError(MainWindow& window, const QString& what, const Error& error) {
+void reportError(const WindowServices& services, const QString& what, const Error& error) {
     QString text = what + QLatin1Char('\n') + errorText(error);
     if (error.code == ErrorCode::TooLarge && !error.path.empty()) {
         text += QLatin1Char('\n') + limitText(error.path);
     }
-    showError(window, text, errorDetails(error));
+    showErrorBox(services, text, errorDetails(error));
 }
 
 }  // namespace qm

@@ -11,14 +11,14 @@
 
 namespace qm {
 
-class MainWindow;
+class WindowServices;
 
 // The failed objects of a run, each with its reason; false (nothing shown) when all went through.
-bool reportFailures(MainWindow& window, const std::vector<ObjectResult>& results);
+bool reportFailures(const WindowServices& services, const std::vector<ObjectResult>& results);
 // The largest value the volume of `object` keeps, in words (ext4: about 4 KB per file).
 QString limitText(const std::filesystem::path& object);
 // One failure, after a sentence saying what was not done; a value too large for the volume
 // names the volume's limit.
-void reportError(MainWindow& window, const QString& what, const Error& error);
+void reportError(const WindowServices& services, const QString& what, const Error& error);
 
 }  // namespace qm

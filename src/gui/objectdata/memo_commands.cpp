@@ -11,21 +11,22 @@
 #include "gui/maintenance/outcome_text.h"
 #include "gui/objectdata/failure_report.h"
 #include "gui/objectdata/shown_rows.h"
-#include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/progress_hooks.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
 namespace {
 
-void plainMessage(MainWindow& window, const QString& text) {
-    window.dialogs().message(&window, {QString(), text, MessageIcon::None, MessageButtons::Ok});
+void plainMessage(const WindowServices& services, const QString& text) {
+    services.dialogs().message(&services.window(),
+                               {QString(), text, MessageIcon::None, MessageButtons::Ok});
 }
 
 }  // namespace
@@ -46,48 +47,49 @@ int memoBoxPosition(const QString& boxText, std::size_t characters) {
     return static_cast<int>(std::min(unit, boxText.size()));
 }
 
-MemoCommands::MemoCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+MemoCommands::MemoCommands(const WindowServices& services, BrowserState& browser)
+    : QObject(&services.window()), m_services(services), m_browser(browser) {}
 
 void MemoCommands::bind() {
-    const ControlSet& c = m_window.controls();
+    const ControlSet& c = m_services.controls();
     connect(c.get<QPushButton>(ui::kSaveMemoButton), &QPushButton::clicked, this,
             &MemoCommands::saveMemo);
     connect(c.get<QPushButton>(ui::kSearchInMemoButton), &QPushButton::clicked, this,
             &MemoCommands::findInMemo);
-    m_window.menus().bind(QStringLiteral("file.deleteMemo"), this, [this] { deleteMemos(); });
+    m_services.menus().bind(QStringLiteral("file.deleteMemo"), this, [this] { deleteMemos(); });
 }
 
 void MemoCommands::saveMemo() {
-    const QString text = memoWithCrLf(m_window.memoEdit()->toPlainText());
-    const ShownRows rows = shownRows(m_window);
+    const QString text = memoWithCrLf(m_services.memoEdit()->toPlainText());
+    const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
-        plainMessage(m_window, common_text::selectFilesFirst());
+        plainMessage(m_services, common_text::selectFilesFirst());
         return;
     }
     if (rows.selected.size() > 1) {
-        plainMessage(m_window, QStringLiteral("请指定单独一个文件或文件夹"));
+        plainMessage(m_services, QStringLiteral("请指定单独一个文件或文件夹"));
         return;
     }
     // The one selected row is the object: the memo box shows its memo.
     const std::filesystem::path& object = rows.selected.front();
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     auto written = MemoStore(state.streams(), state.files()).writeMemo(object, text.toStdString());
     if (!written) {
-        reportError(m_window, QStringLiteral("备注未能保存，该对象保留原有备注："),
+        reportError(m_services, QStringLiteral("备注未能保存，该对象保留原有备注："),
                     written.error());
         return;
     }
     const ObjectKind kind = rows.selectedFolders.front() ? ObjectKind::Folder : ObjectKind::File;
     auto marked = carriesData(state.streams(), state.files(), object, kind);
-    RowUpdates(m_window, rows.searchTab).setMark(object, marked.value_or(true));
-    plainMessage(m_window, QStringLiteral("保存完毕。"));
+    RowUpdates(m_services, m_browser, rows.searchTab).setMark(object, marked.value_or(true));
+    plainMessage(m_services, QStringLiteral("保存完毕。"));
 }
 
 void MemoCommands::findInMemo() {
-    QPlainTextEdit* box = m_window.memoEdit();
+    QPlainTextEdit* box = m_services.memoEdit();
     box->setFocus();
     const QString boxText = box->toPlainText();
-    const QString keyword = m_window.controls().get<QLineEdit>(ui::kMemoSearchEdit)->text();
+    const QString keyword = m_services.controls().get<QLineEdit>(ui::kMemoSearchEdit)->text();
     const auto hit = qm::findInMemo(memoWithCrLf(boxText).toStdString(), keyword.toStdString());
     if (!hit) {
         return;
@@ -99,20 +101,21 @@ void MemoCommands::findInMemo() {
 }
 
 void MemoCommands::deleteMemos() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (!rows.hasCurrent()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
-    if (!m_window.dialogs().confirm(&m_window, QString(),
-                                    QStringLiteral("确定要删除这（些）文件或文件夹的备注数据？"))) {
+    if (!m_services.dialogs().confirm(
+            &m_services.window(), QString(),
+            QStringLiteral("确定要删除这（些）文件或文件夹的备注数据？"))) {
         return;
     }
-    m_window.memoEdit()->clear();
-    AppState& state = m_window.state();
+    m_services.memoEdit()->clear();
+    AppState& state = m_services.state();
     const auto objects = rows.selected;
     startJobFor<std::vector<ObjectResult>>(
-        m_window.jobs(), JobKind::Walk, QString(),
+        m_services.jobs(), JobKind::Walk, QString(),
         [&state, objects](JobContext& context) {
             return qm::deleteMemos(state.streams(), state.files(), objects,
                                    watchedBatchOptions(context));
@@ -120,10 +123,10 @@ void MemoCommands::deleteMemos() {
         [this, objects, searchTab = rows.searchTab](
             std::optional<std::vector<ObjectResult>>& results, const QString& failure) {
             if (!results) {
-                reportFailure(m_window, nullptr, failure);
+                reportFailure(m_services, nullptr, failure);
                 return;
             }
-            RowUpdates updates(m_window, searchTab);
+            RowUpdates updates(m_services, m_browser, searchTab);
             std::size_t changed = 0;
             for (const ObjectResult& result : *results) {
                 if (result.ok()) {
@@ -131,9 +134,9 @@ void MemoCommands::deleteMemos() {
                     changed += result.changed ? 1 : 0;
                 }
             }
-            if (!reportFailures(m_window, *results) && results->size() < objects.size()) {
-                m_window.dialogs().inform(&m_window, common_text::infoTitle(),
-                                          stoppedText(results->size(), changed));
+            if (!reportFailures(m_services, *results) && results->size() < objects.size()) {
+                m_services.dialogs().inform(&m_services.window(), common_text::infoTitle(),
+                                            stoppedText(results->size(), changed));
             }
         });
 }

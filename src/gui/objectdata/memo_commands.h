@@ -6,16 +6,16 @@
 #pragma once
 
 #include <QObject>
+#include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
-
-class MainWindow;
 
 class MemoCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit MemoCommands(MainWindow& window);
+    MemoCommands(const WindowServices& services, BrowserState& browser);
 
     // Connects the two buttons and binds the menu entry.
     void bind();
@@ -25,7 +25,8 @@ public:
     void deleteMemos();
 
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
+    BrowserState& m_browser;
 };
 
 // The memo box's text with its line breaks as CR LF, the form memos are stored in.

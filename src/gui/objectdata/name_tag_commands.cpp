@@ -9,13 +9,13 @@
 #include "gui/maintenance/outcome_text.h"
 #include "gui/objectdata/failure_report.h"
 #include "gui/objectdata/shown_rows.h"
-#include "gui/search/job_result.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
+#include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
 
 namespace qm {
@@ -29,8 +29,8 @@ using Done = std::function<void(const Results&)>;
 
 // Runs `work` on a worker with the wait window open; `done` gets the results on the
 // user-interface thread.
-void runOnFiles(MainWindow& window, Work work, Done done) {
-    startStoreJob<Results>(window, std::move(work), std::move(done));
+void runOnFiles(const WindowServices& services, Work work, Done done) {
+    startStoreJob<Results>(services, std::move(work), std::move(done));
 }
 
 // Folders carry no name tags: their rows are left alone and named in the report.
@@ -42,17 +42,18 @@ ObjectResult folderLeftAlone(const fs::path& folder) {
 
 }  // namespace
 
-NameTagCommands::NameTagCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+NameTagCommands::NameTagCommands(const WindowServices& services, BrowserState& browser)
+    : QObject(&services.window()), m_services(services), m_browser(browser) {}
 
 void NameTagCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("file.renameByTags"), this, [this] { renameByTags(); });
     menus.bind(QStringLiteral("file.restoreFromName"), this, [this] { restoreFromNames(); });
     menus.bind(QStringLiteral("file.stripNameTags"), this, [this] { stripNameTags(); });
 }
 
 void NameTagCommands::fillCurrentTags(const std::vector<std::string>& tags) {
-    QListWidget* box = m_window.currentTags();
+    QListWidget* box = m_services.currentTags();
     box->clear();
     box->addItem(QStringLiteral("<文件>"));
     for (const std::string& tag : tags) {
@@ -61,22 +62,22 @@ void NameTagCommands::fillCurrentTags(const std::vector<std::string>& tags) {
 }
 
 void NameTagCommands::renameByTags() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (!rows.hasCurrent()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
     // The search result list gives the checked tags alone, the file list adds their parents
     // when the option says so.
     const std::vector<std::string> tags =
-        rows.searchTab ? checkedTags(m_window).included : checkedTagList(m_window);
+        rows.searchTab ? checkedTags(m_services).included : checkedTagList(m_services);
     if (tags.empty()) {
-        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     for (const std::string& tag : tags) {
         if (auto ok = checkNameTag(tag); !ok) {
-            reportError(m_window, QStringLiteral("该标签不能写入文件名，未作任何改动："),
+            reportError(m_services, QStringLiteral("该标签不能写入文件名，未作任何改动："),
                         ok.error());
             return;
         }
@@ -90,7 +91,7 @@ void NameTagCommands::renameByTags() {
             : files.push_back(rows.selected[i]);
     }
     runOnFiles(
-        m_window,
+        m_services,
         [files, tags](TagStore& store, const BatchOptions& options) {
             auto results = applyNameTags(store, files, tags, options);
             return results ? std::move(*results) : Results{};
@@ -99,14 +100,14 @@ void NameTagCommands::renameByTags() {
             showRenamed(results, searchTab);
             Results all = skipped;
             all.insert(all.end(), results.begin(), results.end());
-            reportFailures(m_window, all);
+            reportFailures(m_services, all);
         });
 }
 
 // A file whose record was written shows it (the search result list as stored, trailing "+"
 // and all; the file list its tidy form) and its new name once the rename went through.
 void NameTagCommands::showRenamed(const Results& results, bool searchTab) {
-    RowUpdates updates(m_window, searchTab);
+    RowUpdates updates(m_services, m_browser, searchTab);
     for (const ObjectResult& result : results) {
         if (!result.changed) {
             continue;
@@ -120,9 +121,9 @@ void NameTagCommands::showRenamed(const Results& results, bool searchTab) {
 }
 
 void NameTagCommands::restoreFromNames() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
     if (rows.hasCurrent() && rows.currentIsFolder) {
@@ -130,7 +131,7 @@ void NameTagCommands::restoreFromNames() {
     }
     const std::vector<fs::path> files = rows.selected;
     runOnFiles(
-        m_window,
+        m_services,
         [files](TagStore& store, const BatchOptions& options) {
             return qm::restoreFromNames(store, files, options, true);
         },
@@ -140,7 +141,7 @@ void NameTagCommands::restoreFromNames() {
 }
 
 void NameTagCommands::showRestored(const Results& results, bool searchTab) {
-    RowUpdates updates(m_window, searchTab);
+    RowUpdates updates(m_services, m_browser, searchTab);
     Results failures;
     bool missingBlock = false;
     for (const ObjectResult& result : results) {
@@ -153,46 +154,46 @@ void NameTagCommands::showRestored(const Results& results, bool searchTab) {
             failures.push_back(result);
         }
     }
-    reportFailures(m_window, failures);
+    reportFailures(m_services, failures);
     if (missingBlock) {
-        m_window.dialogs().refuse(
-            &m_window, QString(),
+        m_services.dialogs().refuse(
+            &m_services.window(), QString(),
             QStringLiteral("未在文件名中发现有效标签信息！无法恢复ADS标签！"));
     }
 }
 
 void NameTagCommands::stripNameTags() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (!rows.hasCurrent()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
-    if (!m_window.dialogs().confirm(&m_window, QString(),
-                                    QStringLiteral("确定要删除这（些）文件的文件名标签？"))) {
+    if (!m_services.dialogs().confirm(&m_services.window(), QString(),
+                                      QStringLiteral("确定要删除这（些）文件的文件名标签？"))) {
         return;
     }
     if (rows.anyFolder() && rows.anyFile()) {
-        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        showRefusal(m_services, Refusal::Reason::MixedSelection);
         return;
     }
-    m_window.currentTags()->clear();
+    m_services.currentTags()->clear();
     if (!rows.anyFile()) {
         return;  // folders carry no name tags
     }
     const std::vector<fs::path> files = rows.selected;
     runOnFiles(
-        m_window,
+        m_services,
         [files](TagStore& store, const BatchOptions& options) {
             return qm::stripNameTags(store, files, options);
         },
         [this, searchTab = rows.searchTab](const Results& results) {
-            RowUpdates updates(m_window, searchTab);
+            RowUpdates updates(m_services, m_browser, searchTab);
             for (const ObjectResult& result : results) {
                 if (result.path != result.oldPath) {
                     updates.setName(result.oldPath, result.path);
                 }
             }
-            reportFailures(m_window, results);
+            reportFailures(m_services, results);
         });
 }
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "core/store/object_result.h"
+#include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
-
-class MainWindow;
 
 class NameTagCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit NameTagCommands(MainWindow& window);
+    NameTagCommands(const WindowServices& services, BrowserState& browser);
 
     void bind();
 
@@ -32,7 +32,8 @@ private:
     void showRenamed(const std::vector<ObjectResult>& results, bool searchTab);
     void showRestored(const std::vector<ObjectResult>& results, bool searchTab);
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    BrowserState& m_browser;
 };
 
 }  // namespace qm

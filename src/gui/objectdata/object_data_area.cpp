@@ -4,15 +4,17 @@
 #include "gui/objectdata/memo_commands.h"
 #include "gui/objectdata/name_tag_commands.h"
 #include "gui/objectdata/restore_commands.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-void attachObjectData(MainWindow& window) {
-    (new MemoCommands(window))->bind();
-    (new AttachmentCommands(window))->bind();
-    (new NameTagCommands(window))->bind();
-    (new RestoreCommands(window))->bind();
+AttachmentCommands& attachObjectData(const WindowServices& services, BrowserState& browser) {
+    (new MemoCommands(services, browser))->bind();
+    auto* attachments = new AttachmentCommands(services, browser);
+    attachments->bind();
+    (new NameTagCommands(services, browser))->bind();
+    (new RestoreCommands(services, browser))->bind();
+    return *attachments;
 }
 
 }  // namespace qm

@@ -4,8 +4,11 @@
 
 namespace qm {
 
-class MainWindow;
+class AttachmentCommands;
+struct BrowserState;
+class WindowServices;
 
-void attachObjectData(MainWindow& window);
+// The attachment commands, whose opener and temporary folder tests reach.
+AttachmentCommands& attachObjectData(const WindowServices& services, BrowserState& browser);
 
 }  // namespace qm

@@ -12,10 +12,10 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/store_job.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -42,8 +42,8 @@ std::size_t countIn(const Findings& findings, repair::FindingState state) {
     return count;
 }
 
-void reportRestored(MainWindow& window, const Findings& findings) {
-    if (reportFailedObjects(window, failedRestores(findings))) {
+void reportRestored(const WindowServices& services, const Findings& findings) {
+    if (reportFailedObjects(services, failedRestores(findings))) {
         return;
     }
     QString text = QStringLiteral("已从descript.ion恢复 %1 个对象的流标签。")
@@ -52,17 +52,18 @@ void reportRestored(MainWindow& window, const Findings& findings) {
     if (const std::size_t left = countIn(findings, repair::FindingState::Left); left > 0) {
         text += QStringLiteral("另有 %1 个对象的标签是被清除的（并非丢失），保持原样。").arg(left);
     }
-    window.dialogs().timedMessage(
-        &window, {common_text::infoTitle(), text, MessageIcon::Information, MessageButtons::Ok},
-        2000);
+    services.dialogs().timedMessage(
+        &services.window(),
+        {common_text::infoTitle(), text, MessageIcon::Information, MessageButtons::Ok}, 2000);
 }
 
 }  // namespace
 
-RestoreCommands::RestoreCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+RestoreCommands::RestoreCommands(const WindowServices& services, BrowserState& browser)
+    : QObject(&services.window()), m_services(services), m_browser(browser) {}
 
 void RestoreCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("file.restoreFromMirror"), this, [this] { restoreSelected(); });
     menus.bind(QStringLiteral("folder.restoreLostBelow"), this, [this] { restoreBelow(); });
 }
@@ -70,9 +71,10 @@ void RestoreCommands::bind() {
 // Each selected object is looked at again under its folder's lock; one whose record is there
 // after all is left as it is.
 void RestoreCommands::restoreSelected() {
-    const ShownRows rows = shownRows(m_window);
+    const ShownRows rows = shownRows(m_services);
     if (rows.selected.empty()) {
-        m_window.dialogs().refuse(&m_window, QString(), common_text::selectFilesFirst());
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    common_text::selectFilesFirst());
         return;
     }
     Findings findings;
@@ -87,15 +89,15 @@ void RestoreCommands::restoreSelected() {
     }
     const bool searchTab = rows.searchTab;
     startStoreJob<Findings>(
-        m_window,
+        m_services,
         [findings](TagStore& store, const BatchOptions& options) mutable {
             repair::repairFindings(store, findings, {.repair = true}, options.stop);
             return findings;
         },
         [this, searchTab](Findings& done) {
-            AppState& state = m_window.state();
+            AppState& state = m_services.state();
             TagStore store(state.streams(), state.files());
-            RowUpdates updates(m_window, searchTab);
+            RowUpdates updates(m_services, m_browser, searchTab);
             for (const repair::Finding& finding : done) {
                 if (finding.state != repair::FindingState::Repaired) {
                     continue;
@@ -106,20 +108,20 @@ void RestoreCommands::restoreSelected() {
                 const std::string tidy = record ? tidyRecord(*record) : std::string();
                 updates.setRecord(finding.path, QString::fromStdString(tidy), !tidy.empty());
             }
-            reportRestored(m_window, done);
+            reportRestored(m_services, done);
         });
 }
 
 // Every file below the folder whose record was lost while its mirror line holds tags.
 void RestoreCommands::restoreBelow() {
-    const QString folder = currentFolder(m_window);
+    const QString folder = currentFolder(m_services);
     if (!isWalkableFolder(folder)) {
-        tellNoFolderChosen(m_window);
+        tellNoFolderChosen(m_services);
         return;
     }
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     startStoreJob<Result<Findings>>(
-        m_window,
+        m_services,
         [&state, root = std::filesystem::path(folder.toStdString())](
             TagStore& store, const BatchOptions& options) -> Result<Findings> {
             repair::DoctorControl control;
@@ -153,11 +155,11 @@ void RestoreCommands::restoreBelow() {
         },
         [this](Result<Findings>& done) {
             if (!done) {
-                reportFailure(m_window, &done.error(), QString());
+                reportFailure(m_services, &done.error(), QString());
                 return;
             }
-            refreshFileList(m_window);
-            reportRestored(m_window, *done);
+            refreshFileList(m_services);
+            reportRestored(m_services, *done);
         });
 }
 

@@ -4,23 +4,24 @@
 #pragma once
 
 #include <QObject>
+#include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
-
-class MainWindow;
 
 class RestoreCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit RestoreCommands(MainWindow& window);
+    RestoreCommands(const WindowServices& services, BrowserState& browser);
     void bind();
 
 private:
     void restoreSelected();
     void restoreBelow();
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    BrowserState& m_browser;
 };
 
 }  // namespace qm

@@ -4,8 +4,8 @@
 #include "gui/browser/file_operations.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_row_model.h"
-#include "gui/search/result_list_view.h"
-#include "gui/shell/main_window.h"
+#include "gui/browser/result_list_view.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -18,25 +18,25 @@ int currentResultRow(const ResultListView& view) {
 
 }  // namespace
 
-ShownRows shownRows(const MainWindow& window) {
-    const ShownSelection selection = shownSelection(window);
+ShownRows shownRows(const WindowServices& services) {
+    const ShownSelection selection = shownSelection(services);
     ShownRows rows;
     rows.searchTab = selection.searchTab;
     rows.selected = selection.paths;
     rows.selectedFolders = selection.folderRows;
-    rows.current = rows.searchTab ? currentResultRow(*window.searchResults())
-                                  : window.fileList()->currentRow();
+    rows.current = rows.searchTab ? currentResultRow(*services.searchResults())
+                                  : services.fileList()->currentRow();
     if (rows.current >= 0) {
-        rows.currentPath = rowPath(window, rows.searchTab, rows.current);
+        rows.currentPath = rowPath(services, rows.searchTab, rows.current);
         rows.currentIsFolder = rows.searchTab
-                                   ? window.searchResults()->results()->isFolderRow(rows.current)
-                                   : window.fileList()->rows()->isFolderRow(rows.current);
+                                   ? services.searchResults()->results()->isFolderRow(rows.current)
+                                   : services.fileList()->rows()->isFolderRow(rows.current);
     }
     return rows;
 }
 
 ObjectRowModel* RowUpdates::rows() const {
-    return m_searchTab ? m_window.searchResults()->results() : m_window.fileList()->rows();
+    return m_searchTab ? m_services.searchResults()->results() : m_services.fileList()->rows();
 }
 
 int RowUpdates::rowOf(const std::filesystem::path& object) const {
@@ -62,7 +62,7 @@ void RowUpdates::setName(const std::filesystem::path& object,
         return;
     }
     // The panels show the renamed object under its new path from now on.
-    QString& current = m_window.browser().state().currentObject;
+    QString& current = m_browser.currentObject;
     if (current == QString::fromStdString(object.string())) {
         current = QString::fromStdString(renamed.string());
     }

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
+
 namespace qm {
 
-class MainWindow;
 class ObjectRowModel;
 
 struct ShownRows {
@@ -27,12 +29,13 @@ struct ShownRows {
     bool anyFile() const { return selectedFolders.contains(false); }
 };
 
-ShownRows shownRows(const MainWindow& window);
+ShownRows shownRows(const WindowServices& services);
 
 // Updates rows of one list, found by the object path they showed when the command began.
 class RowUpdates {
 public:
-    RowUpdates(MainWindow& window, bool searchTab) : m_window(window), m_searchTab(searchTab) {}
+    RowUpdates(const WindowServices& services, BrowserState& browser, bool searchTab)
+        : m_services(services), m_browser(browser), m_searchTab(searchTab) {}
 
     void setMark(const std::filesystem::path& object, bool marked);
     // The tags column and the mark.
@@ -44,7 +47,8 @@ private:
     int rowOf(const std::filesystem::path& object) const;
     ObjectRowModel* rows() const;
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    BrowserState& m_browser;
     bool m_searchTab;
 };
 

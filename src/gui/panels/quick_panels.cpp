@@ -12,10 +12,10 @@
 #include "gui/panels/quick_tag_list.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/status_bar.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 
@@ -44,14 +44,14 @@ void collectChecked(const QAbstractItemModel* model, const QModelIndex& parent, 
 
 }  // namespace
 
-QuickPanels::QuickPanels(MainWindow& window, BrowserController& browser)
-    : QObject(&window), m_window(window), m_browser(browser) {
+QuickPanels::QuickPanels(const WindowServices& services, BrowserController& browser)
+    : QObject(&services.window()), m_services(services), m_browser(browser) {
     connectControls();
     bindMenus();
 }
 
 void QuickPanels::connectControls() {
-    ReportList* folders = m_window.quickFolders();
+    ReportList* folders = m_services.quickFolders();
     connect(folders, &QTreeWidget::itemClicked, this, [this, folders](QTreeWidgetItem* item) {
         goToFolderRow(folders->indexOfTopLevelItem(item));
     });
@@ -62,20 +62,20 @@ void QuickPanels::connectControls() {
                     goToFolderRow(folders->indexOfTopLevelItem(item));
                 }
             });
-    const ControlSet& c = m_window.controls();
+    const ControlSet& c = m_services.controls();
     connect(c.get<QPushButton>(ui::kCompactButton), &QPushButton::clicked, this,
             [this] { setCompactTags(true); });
     connect(c.get<QPushButton>(ui::kReportButton), &QPushButton::clicked, this,
             [this] { setCompactTags(false); });
-    m_window.quickTags()->setToolTip(
+    m_services.quickTags()->setToolTip(
         QStringLiteral("双击标签，立即将标签添加给当前所选择文件或文件夹"));
 }
 
 void QuickPanels::bindMenus() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("folder.addQuickFolder"), this, [this] {
         if (m_browser.state().currentFolder.isEmpty()) {
-            tellNoFolderChosen(m_window);
+            tellNoFolderChosen(m_services);
             return;
         }
         addFolder(m_browser.state().currentFolder);
@@ -91,10 +91,10 @@ void QuickPanels::load() {
 }
 
 void QuickPanels::loadFolders() {
-    ReportList* list = m_window.quickFolders();
+    ReportList* list = m_services.quickFolders();
     const QSignalBlocker quiet(list);
     list->clear();
-    const QStringList folders = storedValues(m_window.config(), config::kQuickFoldersSection);
+    const QStringList folders = storedValues(m_services.config(), config::kQuickFoldersSection);
     for (int i = 0; i < folders.size(); ++i) {
         appendFolderRow(*list, folders[i]);
     }
@@ -108,16 +108,16 @@ void QuickPanels::appendFolderRow(ReportList& list, const QString& folder) {
 }
 
 void QuickPanels::loadTags() {
-    QuickTagList* list = m_window.quickTags();
+    QuickTagList* list = m_services.quickTags();
     list->clear();
-    for (const QString& tag : storedValues(m_window.config(), config::kQuickTagsSection)) {
+    for (const QString& tag : storedValues(m_services.config(), config::kQuickTagsSection)) {
         list->appendTag(tag);
     }
 }
 
 QStringList QuickPanels::folders() const {
     QStringList result;
-    const ReportList* list = m_window.quickFolders();
+    const ReportList* list = m_services.quickFolders();
     for (int i = 0; i < list->rowCount(); ++i) {
         result.append(list->row(i)->data(1, kFolderRole).toString());
     }
@@ -125,12 +125,12 @@ QStringList QuickPanels::folders() const {
 }
 
 QStringList QuickPanels::tags() const {
-    return m_window.quickTags()->tags();
+    return m_services.quickTags()->tags();
 }
 
 // Rewrites the section whole: key "<section><i>" for row i, stale keys removed, one write.
 bool QuickPanels::store(std::string_view section, const QStringList& values) {
-    Profile& profile = m_window.config().profile();
+    Profile& profile = m_services.config().profile();
     ProfileText text = profile.load();
     for (const std::string& key : text.sectionKeys(section)) {
         text.removeKey(section, key);
@@ -140,7 +140,7 @@ bool QuickPanels::store(std::string_view section, const QStringList& values) {
     }
     auto saved = profile.save(text);
     if (!saved) {
-        m_window.status()->setPartText(2, errorText(saved.error()));
+        m_services.status()->setPartText(2, errorText(saved.error()));
         load();  // the lists show again what is stored
         return false;
     }
@@ -151,14 +151,14 @@ void QuickPanels::addFolder(const QString& folder) {
     if (folder.isEmpty() || folder == QStringLiteral("/") || folders().contains(folder)) {
         return;
     }
-    ReportList* list = m_window.quickFolders();
+    ReportList* list = m_services.quickFolders();
     const QSignalBlocker quiet(list);
     appendFolderRow(*list, folder);
     store(config::kQuickFoldersSection, folders());
 }
 
 void QuickPanels::removeCurrentFolder() {
-    ReportList* list = m_window.quickFolders();
+    ReportList* list = m_services.quickFolders();
     QTreeWidgetItem* current = list->currentItem();
     if (!current) {
         return;
@@ -170,12 +170,12 @@ void QuickPanels::removeCurrentFolder() {
 }
 
 void QuickPanels::goToFolderRow(int row) {
-    ReportList* list = m_window.quickFolders();
+    ReportList* list = m_services.quickFolders();
     if (row < 0 || row >= list->rowCount()) {
         return;
     }
     m_browser.hideFloatingButtons();
-    m_window.fileTabs()->setCurrentIndex(0);
+    m_services.fileTabs()->setCurrentIndex(0);
     m_browser.goTo(list->row(row)->data(1, kFolderRole).toString());
 }
 
@@ -192,7 +192,7 @@ void QuickPanels::addTags(const QStringList& included, const QString& currentTag
     } else {
         tags.append(currentTag);
     }
-    QuickTagList* list = m_window.quickTags();
+    QuickTagList* list = m_services.quickTags();
     list->clear();
     for (const QString& tag : tags) {
         list->appendTag(tag);
@@ -201,9 +201,9 @@ void QuickPanels::addTags(const QStringList& included, const QString& currentTag
 }
 
 void QuickPanels::addTagFromTree() {
-    QTreeView* tree = m_window.tagTree();
+    QTreeView* tree = m_services.tagTree();
     if (!tree->currentIndex().isValid()) {
-        tellNoTagSelected(m_window);
+        tellNoTagSelected(m_services);
         return;
     }
     QStringList included;
@@ -212,7 +212,7 @@ void QuickPanels::addTagFromTree() {
 }
 
 void QuickPanels::removeCurrentTag() {
-    QuickTagList* list = m_window.quickTags();
+    QuickTagList* list = m_services.quickTags();
     QListWidgetItem* current = list->currentItem();
     if (!current) {
         return;
@@ -222,7 +222,7 @@ void QuickPanels::removeCurrentTag() {
 }
 
 void QuickPanels::setCompactTags(bool compact) {
-    m_window.quickTags()->setCompact(compact);
+    m_services.quickTags()->setCompact(compact);
     loadTags();
 }
 

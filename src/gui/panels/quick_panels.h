@@ -6,18 +6,18 @@
 #include <QObject>
 #include <QStringList>
 #include <string_view>
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
 class BrowserController;
-class MainWindow;
 class ReportList;
 
 class QuickPanels : public QObject {
     Q_OBJECT
 
 public:
-    QuickPanels(MainWindow& window, BrowserController& browser);
+    QuickPanels(const WindowServices& services, BrowserController& browser);
 
     // Both lists as stored.
     void load();
@@ -43,7 +43,7 @@ private:
     bool store(std::string_view section, const QStringList& values);
     void addTagFromTree();
 
-    MainWindow& m_window;
+    WindowServices m_services;
     BrowserController& m_browser;
 };
 

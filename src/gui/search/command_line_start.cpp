@@ -3,24 +3,24 @@
 #include "core/platform/other_instances.h"
 #include "core/search/command_line_search.h"
 #include "core/search/search_texts.h"
-#include "gui/search/job_result.h"
-#include "gui/search/result_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/search/search_controller.h"
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_progress.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-CommandLineStart::CommandLineStart(MainWindow& window, SearchController& search)
-    : QObject(&window), m_window(window), m_search(search) {}
+CommandLineStart::CommandLineStart(const WindowServices& services, SearchController& search)
+    : QObject(&services.window()), m_services(services), m_search(search) {}
 
 void CommandLineStart::install() {
-    m_window.hooks().runCommandLineSearch = [this] { run(); };
+    m_services.hooks().runCommandLineSearch = [this] { run(); };
 }
 
 namespace {
@@ -34,15 +34,15 @@ struct Found {
 }  // namespace
 
 void CommandLineStart::run() {
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     const auto search = parseCommandLineSearch(state.arguments(), state.programFolder());
     if (!search) {
         return;
     }
-    setCurrentFolder(m_window, toQString(search->folder));
-    WaitWindowHost& wait = m_window.waitWindow();
+    setCurrentFolder(m_services, toQString(search->folder));
+    WaitWindowHost& wait = m_services.waitWindow();
     startJobFor<Result<Found>>(
-        m_window.jobs(), JobKind::Walk, QString(),
+        m_services.jobs(), JobKind::Walk, QString(),
         [&state, &wait, search = *search](JobContext& context) -> Result<Found> {
             endOtherInstances(kGrace);
             Found found;
@@ -73,11 +73,11 @@ void CommandLineStart::run() {
             if (done) {
                 // The count of the rows shown, not that of the folder listed meanwhile.
                 const auto rows =
-                    static_cast<std::size_t>(m_window.searchResults()->results()->count());
-                m_window.status()->setPartText(
+                    static_cast<std::size_t>(m_services.searchResults()->results()->count());
+                m_services.status()->setPartText(
                     2, QString::fromStdString(memos ? search_text::memoSearchStatus(rows)
                                                     : search_text::tagSearchStatus(rows)));
-                reportUnreadableFolders(m_window, (*found)->unreadable);
+                reportUnreadableFolders(m_services, (*found)->unreadable);
             }
         });
 }

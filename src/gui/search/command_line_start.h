@@ -5,10 +5,10 @@
 
 #include <QObject>
 #include <chrono>
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-class MainWindow;
 class SearchController;
 
 class CommandLineStart : public QObject {
@@ -18,14 +18,14 @@ public:
     // How long other copies get to close after being asked.
     static constexpr std::chrono::milliseconds kGrace{3000};
 
-    CommandLineStart(MainWindow& window, SearchController& search);
+    CommandLineStart(const WindowServices& services, SearchController& search);
 
     // Sets the window's start-up hook; the search starts when start-up reaches it.
     void install();
     void run();
 
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
     SearchController& m_search;
 };
 

@@ -4,15 +4,17 @@
 #include "gui/maintenance/maintenance_commands.h"
 #include "gui/search/command_line_start.h"
 #include "gui/search/search_controller.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
-void attachSearchAndMaintenance(MainWindow& window) {
-    auto* search = new SearchController(window);
-    (new CommandLineStart(window, *search))->install();
-    (new FolderCommands(window))->bind();
-    (new MaintenanceCommands(window))->bind();
+SearchArea attachSearchAndMaintenance(const WindowServices& services) {
+    auto* search = new SearchController(services);
+    (new CommandLineStart(services, *search))->install();
+    (new FolderCommands(services))->bind();
+    auto* maintenance = new MaintenanceCommands(services);
+    maintenance->bind();
+    return {*search, *maintenance};
 }
 
 }  // namespace qm

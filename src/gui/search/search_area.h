@@ -4,8 +4,17 @@
 
 namespace qm {
 
-class MainWindow;
+class MaintenanceCommands;
+class SearchController;
+class WindowServices;
 
-void attachSearchAndMaintenance(MainWindow& window);
+// What the assembly wires further: the search, whose results the browser makes way for, and the
+// whole-disk jobs, whose drives tests choose.
+struct SearchArea {
+    SearchController& search;
+    MaintenanceCommands& maintenance;
+};
+
+SearchArea attachSearchAndMaintenance(const WindowServices& services);
 
 }  // namespace qm

@@ -10,18 +10,18 @@
 #include "core/search/memo_search.h"
 #include "core/search/search_texts.h"
 #include "core/settings/config_keys.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/search/job_result.h"
-#include "gui/search/result_list_view.h"
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/progress_hooks.h"
 #include "gui/shell/status_bar.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -35,14 +35,15 @@ QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool isRadioOn(const MainWindow& window, const QString& name) {
-    return window.controls().get<QAbstractButton>(name)->isChecked();
+bool isRadioOn(const WindowServices& services, const QString& name) {
+    return services.controls().get<QAbstractButton>(name)->isChecked();
 }
 
 }  // namespace
 
-SearchController::SearchController(MainWindow& window) : QObject(&window), m_window(window) {
-    const ControlSet& controls = window.controls();
+SearchController::SearchController(const WindowServices& services)
+    : QObject(&services.window()), m_services(services) {
+    const ControlSet& controls = services.controls();
     connect(controls.get<QPushButton>(ui::kSearchButton), &QPushButton::clicked, this,
             [this] { search(); });
     connect(controls.get<QPushButton>(ui::kSearchInPathButton), &QPushButton::clicked, this,
@@ -50,39 +51,39 @@ SearchController::SearchController(MainWindow& window) : QObject(&window), m_win
 }
 
 void SearchController::refuse(const std::string& text) {
-    m_window.dialogs().refuse(&m_window, QString(), toQString(text));
+    m_services.dialogs().refuse(&m_services.window(), QString(), toQString(text));
 }
 
 bool SearchController::ask(const std::string& text, const QString& title) {
-    return m_window.dialogs().confirm(&m_window, title, toQString(text));
+    return m_services.dialogs().confirm(&m_services.window(), title, toQString(text));
 }
 
 void SearchController::search() {
-    if (m_window.jobs().isBusy()) {
+    if (m_services.jobs().isBusy()) {
         return;  // the button is disabled meanwhile; the hotkey may still arrive
     }
-    if (auto kinds = checkResultKinds(resultKinds(m_window)); !kinds) {
+    if (auto kinds = checkResultKinds(resultKinds(m_services)); !kinds) {
         refuse(kinds.error().message);
-    } else if (isRadioOn(m_window, ui::kCurrentPathRadio)) {
+    } else if (isRadioOn(m_services, ui::kCurrentPathRadio)) {
         searchCurrentFolder(false);
-    } else if (isRadioOn(m_window, ui::kDefaultPathRadio)) {
+    } else if (isRadioOn(m_services, ui::kDefaultPathRadio)) {
         searchDefaultPaths(false);
-    } else if (isRadioOn(m_window, ui::kExportFileRadio)) {
+    } else if (isRadioOn(m_services, ui::kExportFileRadio)) {
         searchExportFile(false);
     }
 }
 
 // Variants A (checked tags) and B (every tagged object) over the current folder.
 void SearchController::searchCurrentFolder(bool listAll) {
-    const std::string folder = currentFolder(m_window).toStdString();
+    const std::string folder = currentFolder(m_services).toStdString();
     if (auto ok = qm::checkCurrentFolder(folder); !ok) {
         refuse(ok.error().message);
         return;
     }
     CheckedTags tags;
     if (!listAll) {
-        m_window.currentTags()->clear();
-        tags = checkedTags(m_window);
+        m_services.currentTags()->clear();
+        tags = checkedTags(m_services);
         if (tags.included.empty()) {
             if (ask(std::string(search_text::kListAllQuestion))) {
                 searchCurrentFolder(true);
@@ -96,24 +97,24 @@ void SearchController::searchCurrentFolder(bool listAll) {
 
 // Variants C (checked tags) and D (every tagged object) over the default search paths.
 void SearchController::searchDefaultPaths(bool listAll) {
-    CheckedTags tags = checkedTags(m_window);
+    CheckedTags tags = checkedTags(m_services);
     if (!listAll && tags.barEmpty()) {
         if (ask(std::string(search_text::kListAllQuestion))) {
             searchDefaultPaths(true);
         }
         return;
     }
-    auto folders = defaultSearchFolders(m_window.config().read(config::kDefaultSearchPaths));
+    auto folders = defaultSearchFolders(m_services.config().read(config::kDefaultSearchPaths));
     if (!folders) {
         refuse(folders.error().message);
         return;
     }
-    m_window.currentTags()->clear();
+    m_services.currentTags()->clear();
     if (!listAll && tags.included.empty()) {
         refuse(std::string(search_text::kNeedIncludedTag));
         return;
     }
-    showResultTab(m_window);
+    showResultTab();
     runTagSearch(std::move(*folders),
                  listAll ? TagMatcher{} : TagMatcher(tags.included, tags.excluded),
                  q(search_text::kSearchingDefault));
@@ -123,10 +124,10 @@ void SearchController::searchDefaultPaths(bool listAll) {
 // stopped or fails leaves the list as it was.
 void SearchController::runTagSearch(std::vector<std::string> folders, TagMatcher matcher,
                                     const QString& wait) {
-    AppState& state = m_window.state();
-    const ResultKinds kinds = resultKinds(m_window);
+    AppState& state = m_services.state();
+    const ResultKinds kinds = resultKinds(m_services);
     startJobFor<Result<TagSearchResult>>(
-        m_window.jobs(), JobKind::Walk, wait,
+        m_services.jobs(), JobKind::Walk, wait,
         [&state, folders = std::move(folders), matcher = std::move(matcher),
          kinds](JobContext& context) {
             WatchedReader reader(state.folderReader, context);
@@ -148,38 +149,45 @@ void SearchController::finishTagSearch(std::optional<Result<TagSearchResult>>& r
         return;
     }
     const size_t found = (*result)->rows.size();
-    m_window.searchResults()->results()->setRows(std::move((*result)->rows));
+    m_services.searchResults()->results()->setRows(std::move((*result)->rows));
     if (found == 0) {
         refuse(std::string(search_text::kNothingFound));
     }
-    showResultTab(m_window);
-    m_window.status()->setPartText(kResultStatusPart,
-                                   toQString(search_text::tagSearchStatus(found)));
-    reportUnreadableFolders(m_window, (*result)->unreadable);
+    showResultTab();
+    m_services.status()->setPartText(kResultStatusPart,
+                                     toQString(search_text::tagSearchStatus(found)));
+    reportUnreadableFolders(m_services, (*result)->unreadable);
 }
 
 bool SearchController::reportUnfinished(const Error* error, const QString& failure) {
-    if (m_window.jobs().wasStopped() || (error && error->code == ErrorCode::Cancelled)) {
-        m_window.dialogs().inform(&m_window, common_text::infoTitle(),
-                                  QStringLiteral("搜索已停止，结果列表未改动。"));
+    if (m_services.jobs().wasStopped() || (error && error->code == ErrorCode::Cancelled)) {
+        m_services.dialogs().inform(&m_services.window(), common_text::infoTitle(),
+                                    QStringLiteral("搜索已停止，结果列表未改动。"));
     } else if (error) {
-        m_window.dialogs().message(&m_window, {common_text::errorTitle(), errorText(*error),
-                                               MessageIcon::Error, MessageButtons::Ok});
+        m_services.dialogs().message(
+            &m_services.window(),
+            {common_text::errorTitle(), errorText(*error), MessageIcon::Error, MessageButtons::Ok});
     } else {
-        m_window.dialogs().message(&m_window, {common_text::errorTitle(), failure,
-                                               MessageIcon::Error, MessageButtons::Ok});
+        m_services.dialogs().message(
+            &m_services.window(),
+            {common_text::errorTitle(), failure, MessageIcon::Error, MessageButtons::Ok});
     }
     return true;
 }
 
+void SearchController::showResultTab() {
+    Q_EMIT resultsShown();
+    qm::showResultTab(m_services);
+}
+
 void SearchController::showRows(std::vector<ResultRow> rows) {
-    m_window.searchResults()->results()->setRows(std::move(rows));
-    showResultTab(m_window);
+    m_services.searchResults()->results()->setRows(std::move(rows));
+    showResultTab();
 }
 
 // The newest candidate in the program folder, or one the user picks instead.
 std::optional<std::filesystem::path> SearchController::chooseExportFile() {
-    const std::filesystem::path home = m_window.state().programFolder();
+    const std::filesystem::path home = m_services.state().programFolder();
     auto newest = newestExportCandidate(home);
     if (!newest) {
         refuse(newest.error().message);
@@ -188,8 +196,8 @@ std::optional<std::filesystem::path> SearchController::chooseExportFile() {
     if (ask(search_text::newestExportQuestion(newest->filename().string()))) {
         return home / newest->filename();
     }
-    const QString chosen = m_window.dialogs().openFileName(
-        &m_window,
+    const QString chosen = m_services.dialogs().openFileName(
+        &m_services.window(),
         {QString(), QString::fromStdString(home.string()), QStringLiteral("导出文件(*.txt)")});
     if (chosen.isEmpty()) {
         return std::nullopt;
@@ -198,7 +206,7 @@ std::optional<std::filesystem::path> SearchController::chooseExportFile() {
 }
 
 void SearchController::searchExportFile(bool listAll) {
-    CheckedTags tags = checkedTags(m_window);
+    CheckedTags tags = checkedTags(m_services);
     if (!listAll && tags.barEmpty()) {
         if (ask(std::string(search_text::kListAllQuestion))) {
             searchExportFile(true);
@@ -218,9 +226,9 @@ void SearchController::searchExportFile(bool listAll) {
     }
     TagMatcher matcher = listAll ? TagMatcher{} : TagMatcher(tags.included, tags.excluded);
     startJobFor<Result<Rows>>(
-        m_window.jobs(), JobKind::Walk, q(search_text::kSearchingCurrent),
+        m_services.jobs(), JobKind::Walk, q(search_text::kSearchingCurrent),
         [file = *file, matcher = std::move(matcher),
-         kinds = resultKinds(m_window)](JobContext&) -> Result<Rows> {
+         kinds = resultKinds(m_services)](JobContext&) -> Result<Rows> {
             // Line by line: an export file of a whole disk can be hundreds of megabytes.
             return qm::searchExportFile(file, matcher, kinds);
         },
@@ -234,11 +242,11 @@ void SearchController::searchExportFile(bool listAll) {
 }
 
 void SearchController::searchMemos() {
-    if (m_window.jobs().isBusy()) {
+    if (m_services.jobs().isBusy()) {
         return;
     }
-    const QString keyword = m_window.controls().get<QLineEdit>(ui::kMemoSearchEdit)->text();
-    const QString folder = currentFolder(m_window);
+    const QString keyword = m_services.controls().get<QLineEdit>(ui::kMemoSearchEdit)->text();
+    const QString folder = currentFolder(m_services);
     if (keyword.isEmpty()) {
         return;
     }
@@ -249,10 +257,10 @@ void SearchController::searchMemos() {
     if (!isWalkableFolder(folder)) {
         return;
     }
-    AppState& state = m_window.state();
+    AppState& state = m_services.state();
     auto unreadable = std::make_shared<std::vector<UnreadableFolder>>();
     startJobFor<Result<Rows>>(
-        m_window.jobs(), JobKind::Walk, q(search_text::kSearchingMemos),
+        m_services.jobs(), JobKind::Walk, q(search_text::kSearchingMemos),
         [&state, folder = folder.toStdString(), keyword = keyword.toStdString(),
          unreadable](JobContext& context) {
             WatchedReader reader(state.folderReader, context);
@@ -270,9 +278,9 @@ void SearchController::searchMemos() {
             }
             const size_t found = (*rows)->size();
             showRows(std::move(**rows));
-            m_window.status()->setPartText(kResultStatusPart,
-                                           toQString(search_text::memoSearchStatus(found)));
-            reportUnreadableFolders(m_window, *unreadable);
+            m_services.status()->setPartText(kResultStatusPart,
+                                             toQString(search_text::memoSearchStatus(found)));
+            reportUnreadableFolders(m_services, *unreadable);
         });
 }
 

@@ -13,16 +13,15 @@
 #include "core/search/result_row.h"
 #include "core/search/tag_matcher.h"
 #include "core/search/tag_search.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
-
-class MainWindow;
 
 class SearchController : public QObject {
     Q_OBJECT
 
 public:
-    explicit SearchController(MainWindow& window);
+    explicit SearchController(const WindowServices& services);
 
     // The search button (and its hotkey).
     void search();
@@ -32,7 +31,13 @@ public:
     // Fills the result list and shows its tab: what every search ends with.
     void showRows(std::vector<ResultRow> rows);
 
+Q_SIGNALS:
+    // The result tab is about to come up: a folder listing under way leaves the tab, the status
+    // and the panels to the results when it ends.
+    void resultsShown();
+
 private:
+    void showResultTab();
     void searchCurrentFolder(bool listAll);
     void searchDefaultPaths(bool listAll);
     void searchExportFile(bool listAll);
@@ -44,7 +49,7 @@ private:
     void refuse(const std::string& text);
     bool ask(const std::string& text, const QString& title = {});
 
-    MainWindow& m_window;
+    WindowServices m_services;
 };
 
 }  // namespace qm

@@ -3,7 +3,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -25,12 +25,14 @@ QString unreadableFoldersText(const std::vector<UnreadableFolder>& folders) {
     return text;
 }
 
-void reportUnreadableFolders(MainWindow& window, const std::vector<UnreadableFolder>& folders) {
+void reportUnreadableFolders(const WindowServices& services,
+                             const std::vector<UnreadableFolder>& folders) {
     if (folders.empty()) {
         return;
     }
-    window.dialogs().message(&window, {common_text::errorTitle(), unreadableFoldersText(folders),
-                                       MessageIcon::Error, MessageButtons::Ok});
+    services.dialogs().message(&services.window(),
+                               {common_text::errorTitle(), unreadableFoldersText(folders),
+                                MessageIcon::Error, MessageButtons::Ok});
 }
 
 }  // namespace qm

@@ -10,13 +10,14 @@
 
 namespace qm {
 
-class MainWindow;
+class WindowServices;
 
 // "有 N 个文件夹无法读取，其中的对象未被搜索：" and a line per folder (the first ten, then a
 // count).
 QString unreadableFoldersText(const std::vector<UnreadableFolder>& folders);
 
 // Shows the text in an error box; nothing when every folder was read.
-void reportUnreadableFolders(MainWindow& window, const std::vector<UnreadableFolder>& folders);
+void reportUnreadableFolders(const WindowServices& services,
+                             const std::vector<UnreadableFolder>& folders);
 
 }  // namespace qm

@@ -5,11 +5,10 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "gui/browser/browser_controller.h"
 #include "gui/browser/folder_tree.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
@@ -44,8 +43,8 @@ QString toQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString currentFolder(const MainWindow& window) {
-    return window.folderTree()->currentPath();
+QString currentFolder(const WindowServices& services) {
+    return services.folderTree()->currentPath();
 }
 
 bool isWalkableFolder(const QString& folder) {
@@ -56,17 +55,17 @@ bool isWalkableFolder(const QString& folder) {
     return !bare.isEmpty() && bare != ui::kMyComputer;
 }
 
-void setCurrentFolder(MainWindow& window, const QString& folder) {
-    window.folderTree()->selectPath(folder);
+void setCurrentFolder(const WindowServices& services, const QString& folder) {
+    services.folderTree()->selectPath(folder);
 }
 
-void refreshFileList(MainWindow& window) {
-    const QString folder = currentFolder(window);
-    window.folderTree()->resetToMyComputer();
-    window.folderTree()->selectPath(folder);
+void refreshFileList(const WindowServices& services) {
+    const QString folder = currentFolder(services);
+    services.folderTree()->resetToMyComputer();
+    services.folderTree()->selectPath(folder);
 }
 
-CheckedTags checkedTags(const MainWindow& window) {
+CheckedTags checkedTags(const WindowServices& services) {
     CheckedTags tags;
     auto visit = [&tags](const QModelIndex& item) {
         const QVariant state = item.data(Qt::CheckStateRole);
@@ -76,13 +75,13 @@ CheckedTags checkedTags(const MainWindow& window) {
             tags.excluded.push_back(itemText(item));
         }
     };
-    walkItems(window.tagTree()->model(), QModelIndex(), visit);
+    walkItems(services.tagTree()->model(), QModelIndex(), visit);
     return tags;
 }
 
-std::vector<std::string> checkedTagList(const MainWindow& window) {
+std::vector<std::string> checkedTagList(const WindowServices& services) {
     std::vector<std::string> list;
-    const bool withParents = const_cast<MainWindow&>(window).state().addParentTags;
+    const bool withParents = services.state().addParentTags;
     auto visit = [&](const QModelIndex& item) {
         if (item.data(Qt::CheckStateRole) != QVariant(Qt::Checked)) {
             return;
@@ -92,21 +91,20 @@ std::vector<std::string> checkedTagList(const MainWindow& window) {
             appendOnce(list, itemText(up));
         }
     };
-    walkItems(window.tagTree()->model(), QModelIndex(), visit);
+    walkItems(services.tagTree()->model(), QModelIndex(), visit);
     return list;
 }
 
-ResultKinds resultKinds(const MainWindow& window) {
-    const ControlSet& controls = window.controls();
+ResultKinds resultKinds(const WindowServices& services) {
+    const ControlSet& controls = services.controls();
     return {controls.get<QAbstractButton>(ui::kFilesCheck)->isChecked(),
             controls.get<QAbstractButton>(ui::kFoldersCheck)->isChecked()};
 }
 
-void showResultTab(MainWindow& window) {
-    window.browser().noteResultsShown();
-    window.fileTabs()->setCurrentIndex(kResultTab);
-    window.controls().widget(ui::kFloatAssignButton)->hide();
-    window.controls().widget(ui::kFloatTagButton)->hide();
+void showResultTab(const WindowServices& services) {
+    services.fileTabs()->setCurrentIndex(kResultTab);
+    services.controls().widget(ui::kFloatAssignButton)->hide();
+    services.controls().widget(ui::kFloatTagButton)->hide();
 }
 
 }  // namespace qm

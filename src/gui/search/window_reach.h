@@ -11,7 +11,7 @@
 
 namespace qm {
 
-class MainWindow;
+class WindowServices;
 
 struct CheckedTags {
     std::vector<std::string> included;  // tree order
@@ -21,25 +21,25 @@ struct CheckedTags {
 
 // The folder the file list shows (the folder tree's selection): the folder-menu commands act on
 // it and variant A and the memo search search it. My Computer yields its parsing name.
-QString currentFolder(const MainWindow& window);
+QString currentFolder(const WindowServices& services);
 // Empty or My Computer: no folder a command can walk.
 bool isWalkableFolder(const QString& folder);
 // Makes `folder` the current folder (the command-line search's folder).
-void setCurrentFolder(MainWindow& window, const QString& folder);
+void setCurrentFolder(const WindowServices& services, const QString& folder);
 // Lists the current folder again (select My Computer, then the folder).
-void refreshFileList(MainWindow& window);
+void refreshFileList(const WindowServices& services);
 
 // The included (checked) and excluded (partly checked) tags of the tag tree, in tree order.
-CheckedTags checkedTags(const MainWindow& window);
+CheckedTags checkedTags(const WindowServices& services);
 // The included tags each followed by its ancestors when the add-parent-tags option is on,
 // repeats dropped: what the writing commands give.
-std::vector<std::string> checkedTagList(const MainWindow& window);
+std::vector<std::string> checkedTagList(const WindowServices& services);
 
 // The two result check boxes under the checked-tags bar.
-ResultKinds resultKinds(const MainWindow& window);
+ResultKinds resultKinds(const WindowServices& services);
 
 // Shows the search result tab and hides the two floating buttons.
-void showResultTab(MainWindow& window);
+void showResultTab(const WindowServices& services);
 
 QString toQString(const std::string& text);
 

@@ -14,8 +14,8 @@
 #include "gui/panels/quick_tag_list.h"
 #include "gui/settings/virtual_keys.h"
 #include "gui/shell/control_names.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -63,10 +63,11 @@ constexpr Qt::KeyboardModifiers kComboModifiers =
 
 }  // namespace
 
-Hotkeys::Hotkeys(MainWindow& window) : QObject(&window), m_window(window) {}
+Hotkeys::Hotkeys(const WindowServices& services)
+    : QObject(&services.window()), m_services(services) {}
 
 void Hotkeys::load() {
-    m_bindings = keys::loadBindings(m_window.config());
+    m_bindings = keys::loadBindings(m_services.config());
     loadFixedKeys();
     if (!m_loaded) {
         qApp->installEventFilter(this);
@@ -77,7 +78,7 @@ void Hotkeys::load() {
 void Hotkeys::loadFixedKeys() {
     m_fixed.clear();
     for (const FixedKey& fixed : fixedKeys()) {
-        if (fixed.enableFlag < 0 || isEnabled(m_window.config(), fixed.enableFlag)) {
+        if (fixed.enableFlag < 0 || isEnabled(m_services.config(), fixed.enableFlag)) {
             m_fixed.push_back(fixed);
         }
     }
@@ -93,10 +94,10 @@ bool Hotkeys::canRun(int action) const {
     }
     const Carrier& carrier = kCarriers[action];
     if (carrier.button) {
-        const QWidget* button = m_window.controls().widget(*carrier.button);
+        const QWidget* button = m_services.controls().widget(*carrier.button);
         return button && button->isEnabled();
     }
-    const QAction* entry = m_window.menus().entry(QLatin1String(carrier.menuId));
+    const QAction* entry = m_services.menus().entry(QLatin1String(carrier.menuId));
     return entry && entry->isEnabled();
 }
 
@@ -110,9 +111,9 @@ bool Hotkeys::run(int action) {
     }
     const Carrier& carrier = kCarriers[action];
     if (carrier.button) {
-        m_window.controls().get<QAbstractButton>(*carrier.button)->click();
+        m_services.controls().get<QAbstractButton>(*carrier.button)->click();
     } else {
-        m_window.menus().entry(QLatin1String(carrier.menuId))->trigger();
+        m_services.menus().entry(QLatin1String(carrier.menuId))->trigger();
     }
     return true;
 }
@@ -121,7 +122,7 @@ bool Hotkeys::run(int action) {
 // watched.
 bool Hotkeys::isWatched(QObject* object) const {
     auto* widget = qobject_cast<QWidget*>(object);
-    return widget && widget->window() == &m_window;
+    return widget && widget->window() == &m_services.window();
 }
 
 const keys::KeyBinding* Hotkeys::bindingFor(const QKeyEvent& event) const {
@@ -160,10 +161,10 @@ bool Hotkeys::canRunFixed(const FixedKey& key) const {
         case FixedKey::Command::Action:
             return canRun(key.argument);
         case FixedKey::Command::QuickTag:
-            return m_window.quickTags()->item(key.argument) != nullptr;
+            return m_services.quickTags()->item(key.argument) != nullptr;
         case FixedKey::Command::SearchFiles:
         case FixedKey::Command::SearchFolders:
-            return m_window.controls().widget(ui::kSearchButton)->isEnabled();
+            return m_services.controls().widget(ui::kSearchButton)->isEnabled();
     }
     return false;
 }
@@ -188,7 +189,7 @@ void Hotkeys::runFixed(const FixedKey& key) {
 
 // What a double-click on that quick tag does.
 void Hotkeys::runQuickTag(int row) {
-    QuickTagList* list = m_window.quickTags();
+    QuickTagList* list = m_services.quickTags();
     QListWidgetItem* item = list->item(row);
     list->setCurrentItem(item);
     Q_EMIT list->itemDoubleClicked(item);
@@ -197,7 +198,7 @@ void Hotkeys::runQuickTag(int row) {
 // The search options are set as the user would set them by hand, so the window shows what was
 // searched.
 void Hotkeys::searchCurrentFolderFor(bool files) {
-    const ControlSet& controls = m_window.controls();
+    const ControlSet& controls = m_services.controls();
     controls.get<QAbstractButton>(ui::kCurrentPathRadio)->setChecked(true);
     controls.get<QAbstractButton>(ui::kFilesCheck)->setChecked(files);
     controls.get<QAbstractButton>(ui::kFoldersCheck)->setChecked(!files);

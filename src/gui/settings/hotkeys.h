@@ -17,18 +17,17 @@
 
 #include "core/settings/key_bindings.h"
 #include "gui/settings/fixed_keys.h"
+#include "gui/shell/window_services.h"
 
 class QKeyEvent;
 
 namespace qm {
 
-class MainWindow;
-
 class Hotkeys : public QObject {
     Q_OBJECT
 
 public:
-    explicit Hotkeys(MainWindow& window);
+    explicit Hotkeys(const WindowServices& services);
 
     // Reads section 快捷键 and starts watching the keys. Run once at start-up.
     void load();
@@ -61,7 +60,7 @@ private:
     bool typesInto(QObject* receiver, const QKeyEvent& event,
                    const keys::KeyBinding& binding) const;
 
-    MainWindow& m_window;
+    WindowServices m_services;
     std::vector<keys::KeyBinding> m_bindings;
     std::vector<FixedKey> m_fixed;
     QHash<int, std::function<void()>> m_commands;

@@ -11,7 +11,7 @@
 #include "gui/settings/settings_window.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -49,7 +49,7 @@ void SettingsWindow::encryptClicked(bool checked) {
 }
 
 void SettingsWindow::encrypt() {
-    Dialogs& dialogs = m_window.dialogs();
+    Dialogs& dialogs = m_services.dialogs();
     if (!dialogs.confirm(this, QStringLiteral("设置"), QStringLiteral("确认要加密数据库吗？"))) {
         return;
     }
@@ -79,7 +79,7 @@ void SettingsWindow::encrypt() {
 }
 
 bool SettingsWindow::passwordAccepted(const QString& prompt) {
-    Secret given{m_window.dialogs()
+    Secret given{m_services.dialogs()
                      .inputSecret(this, kPasswordTitle, prompt)
                      .value_or(QString())
                      .toStdString()};
@@ -95,8 +95,8 @@ bool SettingsWindow::passwordAccepted(const QString& prompt) {
 }
 
 void SettingsWindow::decrypt() {
-    if (!m_window.dialogs().confirm(this, QStringLiteral("设置"),
-                                    QStringLiteral("您确认取消数据库加密？"))) {
+    if (!m_services.dialogs().confirm(this, QStringLiteral("设置"),
+                                      QStringLiteral("您确认取消数据库加密？"))) {
         return;
     }
     if (!m_dictionary || !m_dictionary->isStored()) {
@@ -121,7 +121,7 @@ void SettingsWindow::exportDictionary() {
         !passwordAccepted(QStringLiteral("数据库已加密，请输入密码以便继续..."))) {
         return;
     }
-    const auto file = dictionary::textFilePath(m_window.state().programFolder());
+    const auto file = dictionary::textFilePath(m_services.state().programFolder());
     if (auto written = m_dictionary->exportTextFile(file); !written) {
         tell(QStringLiteral("TXT文件创建或打开失败！\n") + errorText(written.error()));
         return;
@@ -131,7 +131,7 @@ void SettingsWindow::exportDictionary() {
 }
 
 void SettingsWindow::importDictionary() {
-    Dialogs& dialogs = m_window.dialogs();
+    Dialogs& dialogs = m_services.dialogs();
     if (!dialogs.confirm(this, QStringLiteral("设置"),
                          QStringLiteral("导入的数据会覆盖原数据，要继续吗？")) ||
         !dialogs.confirm(this, QStringLiteral("设置"),
@@ -140,14 +140,14 @@ void SettingsWindow::importDictionary() {
         !dictionaryReady()) {
         return;
     }
-    const auto file = dictionary::textFilePath(m_window.state().programFolder());
+    const auto file = dictionary::textFilePath(m_services.state().programFolder());
     if (auto imported = m_dictionary->importTextFile(file); !imported) {
         tell(errorText(imported.error()));
         return;
     }
     // The dictionary holds the imported tags now; the tree shows them rather than stale items.
-    if (m_window.hooks().fillTagTree) {
-        m_window.hooks().fillTagTree();
+    if (m_services.hooks().fillTagTree) {
+        m_services.hooks().fillTagTree();
     }
     showSummary();
     tell(QStringLiteral("导入结束，请重启软件！"));
@@ -161,15 +161,15 @@ void SettingsWindow::clearDictionary() {
         QStringLiteral("确定要清空标签数据库<%1>中的全部 %2 个标签吗？这一操作无法撤销！")
             .arg(QString::fromStdString(m_dictionary->database().file().string()))
             .arg(m_dictionary->tree().size());
-    if (!m_window.dialogs().confirmDestructive(this, QStringLiteral("设置"), question)) {
+    if (!m_services.dialogs().confirmDestructive(this, QStringLiteral("设置"), question)) {
         return;
     }
     if (auto cleared = m_dictionary->clearDatabase(); !cleared) {
         tell(errorText(cleared.error()));
         return;
     }
-    if (m_window.hooks().fillTagTree) {
-        m_window.hooks().fillTagTree();
+    if (m_services.hooks().fillTagTree) {
+        m_services.hooks().fillTagTree();
     }
     showSummary();
     tell(QStringLiteral("标签数据库已经全部清空！"));

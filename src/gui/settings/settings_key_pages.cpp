@@ -13,7 +13,7 @@
 #include "gui/settings/key_box.h"
 #include "gui/settings/settings_names.h"
 #include "gui/settings/settings_window.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {

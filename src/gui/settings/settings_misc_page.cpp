@@ -11,24 +11,24 @@
 
 #include "core/settings/config.h"
 #include "gui/browser/object_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/panels/quick_tag_list.h"
-#include "gui/search/result_list_view.h"
 #include "gui/settings/settings_window.h"
 #include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
 
-void applyListFontSize(MainWindow& window, int size) {
-    window.state().fontSize = size;
+void applyListFontSize(const WindowServices& services, int size) {
+    services.state().fontSize = size;
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             window.tagTree(), window.quickTags(), window.quickFolders(), window.fileList(),
-             window.searchResults(), window.currentTags()}) {
+             services.tagTree(), services.quickTags(), services.quickFolders(), services.fileList(),
+             services.searchResults(), services.currentTags()}) {
         QFont font = widget->font();
         font.setPointSize(size);
         widget->setFont(font);
@@ -40,7 +40,7 @@ void SettingsWindow::fontSliderMoved(int position) {
     QFont font = m_fontLabel->font();
     font.setPointSize(size);
     m_fontLabel->setFont(font);
-    applyListFontSize(m_window, size);
+    applyListFontSize(m_services, size);
     store(config::kFontSize.section, config::kFontSize.name, std::to_string(size));
 }
 
@@ -57,7 +57,7 @@ void SettingsWindow::parentTagsClicked(bool checked) {
         m_parentTags->setChecked(!checked);
         return;
     }
-    m_window.state().addParentTags = checked;
+    m_services.state().addParentTags = checked;
 }
 
 void SettingsWindow::previewClicked(bool checked) {
@@ -74,11 +74,11 @@ void SettingsWindow::skinChosen(int index) {
 }
 
 void SettingsWindow::tell(const QString& text) {
-    m_window.dialogs().refuse(this, QStringLiteral("设置"), text);
+    m_services.dialogs().refuse(this, QStringLiteral("设置"), text);
 }
 
 void SettingsWindow::inform(const QString& text) {
-    m_window.dialogs().inform(this, common_text::infoTitle(), text);
+    m_services.dialogs().inform(this, common_text::infoTitle(), text);
 }
 
 }  // namespace qm

@@ -2,19 +2,19 @@
 
 #include "gui/settings/hotkeys.h"
 #include "gui/settings/settings_window.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/owned_window.h"
 
 namespace qm {
 
-SettingsSetup::SettingsSetup(MainWindow& window, TagDictionary* dictionary)
-    : m_window(window), m_dictionary(dictionary), m_hotkeys(new Hotkeys(window)) {}
+SettingsSetup::SettingsSetup(const WindowServices& services, TagDictionary* dictionary)
+    : m_services(services), m_dictionary(dictionary), m_hotkeys(new Hotkeys(services)) {}
 
 void SettingsSetup::install() {
-    m_window.menus().bind(QStringLiteral("settings.open"), &m_window,
-                          [this] { openSettingsWindow(); });
-    m_window.hooks().restoreKeyBindings = [this] { m_hotkeys->load(); };
+    m_services.menus().bind(QStringLiteral("settings.open"), &m_services.window(),
+                            [this] { openSettingsWindow(); });
+    m_services.hooks().restoreKeyBindings = [this] { m_hotkeys->load(); };
 }
 
 SettingsWindow* SettingsSetup::settingsWindow() const {
@@ -23,7 +23,7 @@ SettingsWindow* SettingsSetup::settingsWindow() const {
 
 SettingsWindow* SettingsSetup::openSettingsWindow() {
     if (!m_settings) {
-        m_settings = new SettingsWindow(m_window, m_dictionary);
+        m_settings = new SettingsWindow(m_services, m_dictionary);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(m_settings, &SettingsWindow::keyFlagsChanged, m_hotkeys,
                          &Hotkeys::loadFixedKeys);

@@ -3,18 +3,18 @@
 #pragma once
 
 #include <QPointer>
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
 class Hotkeys;
-class MainWindow;
 class SettingsWindow;
 class TagDictionary;
 
 class SettingsSetup {
 public:
     // `dictionary` may be null; it must outlive the window otherwise.
-    SettingsSetup(MainWindow& window, TagDictionary* dictionary);
+    SettingsSetup(const WindowServices& services, TagDictionary* dictionary);
 
     // Binds the menu entry and the start-up hook; call before MainWindow::startUp().
     void install();
@@ -25,7 +25,7 @@ public:
     SettingsWindow* settingsWindow() const;
 
 private:
-    MainWindow& m_window;
+    WindowServices m_services;
     TagDictionary* m_dictionary;
     Hotkeys* m_hotkeys;
     QPointer<SettingsWindow> m_settings;

@@ -22,7 +22,8 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/guard_status.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/status_bar.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {
@@ -35,8 +36,11 @@ QLabel* label(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(MainWindow& window, TagDictionary* dictionary)
-    : QDialog(&window), m_window(window), m_config(window.config()), m_dictionary(dictionary) {
+SettingsWindow::SettingsWindow(const WindowServices& services, TagDictionary* dictionary)
+    : QDialog(&services.window()),
+      m_services(services),
+      m_config(services.config()),
+      m_dictionary(dictionary) {
     setObjectName(settings_ui::kWindow);
     setWindowTitle(QStringLiteral("设置"));
     setAccessibleName(QStringLiteral("设置"));
@@ -77,7 +81,7 @@ QWidget* SettingsWindow::buildRollUpMenu() {
 }
 
 void SettingsWindow::fillOnOpen() {
-    m_parentTags->setChecked(m_window.state().addParentTags);
+    m_parentTags->setChecked(m_services.state().addParentTags);
     m_preview->setChecked(m_config.read(config::kPreviewPictures) == "1");
     fillKeyList();
     fillKeyFlags();
@@ -88,7 +92,7 @@ void SettingsWindow::fillOnOpen() {
     }
     {
         const QSignalBlocker blocker(m_fontSlider);
-        m_fontSlider->setValue(m_window.state().fontSize - 5);
+        m_fontSlider->setValue(m_services.state().fontSize - 5);
     }
     showSummary();
     m_searchPaths->setText(QString::fromStdString(m_config.read(config::kDefaultSearchPaths)));
@@ -154,9 +158,9 @@ QWidget* SettingsWindow::buildMiscPage() {
     grid->addWidget(m_parentTags, 4, 0, 1, 3);
     grid->addWidget(m_preview, 5, 0, 1, 3);
     m_guard = new GuardSwitch(
-        m_config, *m_window.state().userServices, m_window.dialogs(),
+        m_config, *m_services.state().userServices, m_services.dialogs(),
         [this] {
-            if (auto* status = m_window.findChild<GuardStatus*>()) {
+            if (auto* status = m_services.status()->findChild<GuardStatus*>(kGuardStatusName)) {
                 status->refresh();
             }
         },

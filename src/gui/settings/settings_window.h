@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string_view>
 #include <vector>
+#include "gui/shell/window_services.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,6 @@ namespace qm {
 class Config;
 class GuardSwitch;
 class KeyBox;
-class MainWindow;
 class ReportList;
 class TagDictionary;
 
@@ -33,7 +33,7 @@ public:
     enum Page { DatabasePage, KeysPage, MiscPage, CustomKeysPage };
 
     // `dictionary` may be null when the program has none (the database page then refuses).
-    SettingsWindow(MainWindow& window, TagDictionary* dictionary);
+    SettingsWindow(const WindowServices& services, TagDictionary* dictionary);
 
     // What opening the window does: fills every control from memory and config.ini.
     void fillOnOpen();
@@ -77,7 +77,7 @@ private:
     void tell(const QString& text);
     void inform(const QString& text);
 
-    MainWindow& m_window;
+    WindowServices m_services;
     Config& m_config;
     TagDictionary* m_dictionary;
     QTabWidget* m_pages = nullptr;
@@ -98,6 +98,6 @@ private:
 
 // The font size of the tag tree, the quick lists, the file list, the search results and the
 // current tags box, kept in memory as the program's font size.
-void applyListFontSize(MainWindow& window, int size);
+void applyListFontSize(const WindowServices& services, int size);
 
 }  // namespace qm

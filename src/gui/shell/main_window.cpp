@@ -12,10 +12,10 @@
 
 #include "gui/browser/folder_tree.h"
 #include "gui/browser/object_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/panels/quick_tag_list.h"
-#include "gui/search/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
@@ -120,6 +120,31 @@ void MainWindow::connectTagTreeRadios() {
             expandAllTags();
         }
     });
+}
+
+WindowServices MainWindow::services() {
+    return WindowServices({.window = this,
+                           .state = &m_state,
+                           .config = &m_config,
+                           .dialogs = &m_dialogs,
+                           .hooks = &m_hooks,
+                           .menus = m_menus.get(),
+                           .waitWindow = m_wait,
+                           .jobs = m_jobs,
+                           .controls = &m_controls,
+                           .tagTreeDisplay = this,
+                           .typed = {.folderTree = folderTree(),
+                                     .fileTabs = fileTabs(),
+                                     .fileList = fileList(),
+                                     .searchResults = searchResults(),
+                                     .quickFolders = quickFolders(),
+                                     .attachments = attachments(),
+                                     .quickTags = quickTags(),
+                                     .tagTree = tagTree(),
+                                     .currentTags = currentTags(),
+                                     .memoEdit = memoEdit(),
+                                     .pathEdit = pathEdit(),
+                                     .status = status()}});
 }
 
 FolderTree* MainWindow::folderTree() const {

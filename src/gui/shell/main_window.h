@@ -1,7 +1,7 @@
 // The main window: the one window through which every function of Quillmark is reached. It
 // builds its controls and menus from their tables, lays them out on every resize, runs the
-// start-up steps and offers the services other parts plug into (menus, wait window, jobs,
-// dialogs, status bar).
+// start-up steps and gathers the services the areas plug into (menus, wait window, jobs,
+// dialogs, status bar) for the assembly to hand to them.
 #pragma once
 
 #include <QMainWindow>
@@ -12,6 +12,7 @@
 #include "gui/dialogs/aux_windows.h"
 #include "gui/shell/control_set.h"
 #include "gui/shell/startup_hooks.h"
+#include "gui/shell/window_services.h"
 
 class QAbstractItemModel;
 class QLineEdit;
@@ -22,13 +23,11 @@ class QTreeView;
 namespace qm {
 
 class AppState;
-class BrowserController;
 class Dialogs;
 class FolderTree;
 class JobRunner;
 class MenuRegistry;
 class ObjectListView;
-class QuickPanels;
 class QuickTagList;
 class ReportList;
 class ResultListView;
@@ -36,7 +35,7 @@ class StatusBar;
 class TabControl;
 class WaitWindowHost;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public TagTreeDisplay {
     Q_OBJECT
 
 public:
@@ -50,6 +49,9 @@ public:
 
     // The start-up steps of the created window, in order. Run once, before the window shows.
     void startUp();
+
+    // What the assembly hands to every area.
+    WindowServices services();
 
     // Services for the parts built on the shell.
     AppState& state() { return m_state; }
@@ -76,24 +78,17 @@ public:
     QLineEdit* pathEdit() const;
     StatusBar* status() const;
 
-    // The browser (current folder, current object, active list) and the quick panels.
-    BrowserController& browser() { return *m_browser; }
-    QuickPanels& quickPanels() { return *m_quickPanels; }
-    // Set once by the assembly, which builds them after the window.
-    void setBrowser(BrowserController& browser) { m_browser = &browser; }
-    void setQuickPanels(QuickPanels& panels) { m_quickPanels = &panels; }
-
     // Replaces the tag tree's model (the window does not take ownership) and refreshes the
     // tag count in the status bar.
-    void setTagTreeModel(QAbstractItemModel* model);
+    void setTagTreeModel(QAbstractItemModel* model) override;
     int tagCount() const;
     // Part 1 of the status bar: the tag count, or while the dictionary is locked the reason the
     // tree is empty, so an empty tree is never taken for lost tags.
-    void showTagCount();
-    void setTagDictionaryLocked(bool locked);
+    void showTagCount() override;
+    void setTagDictionaryLocked(bool locked) override;
 
     // Collapse or expand every top-level tag (the radio buttons and their hotkeys).
-    void collapseAllTags();
+    void collapseAllTags() override;
     void expandAllTags();
 
     // The auxiliary windows. The modal ones return when the user closes them.
@@ -147,8 +142,6 @@ private:
     std::unique_ptr<MenuRegistry> m_menus;
     WaitWindowHost* m_wait;
     JobRunner* m_jobs;
-    BrowserController* m_browser = nullptr;
-    QuickPanels* m_quickPanels = nullptr;
     QPointer<FirstRunGuide> m_guide;
     bool m_started = false;
     bool m_tagDictionaryLocked = false;

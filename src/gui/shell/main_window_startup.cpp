@@ -18,7 +18,7 @@
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 
-#include "gui/search/result_list_view.h"
+#include "gui/browser/result_list_view.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/report_list.h"
 

@@ -4,11 +4,11 @@
 
 namespace qm {
 
-class MainWindow;
+class WindowServices;
 
 // Names the list shown (the file list or the search results).
-void tellNoRowSelected(MainWindow& window);
-void tellNoTagSelected(MainWindow& window);
-void tellNoFolderChosen(MainWindow& window);
+void tellNoRowSelected(const WindowServices& services);
+void tellNoTagSelected(const WindowServices& services);
+void tellNoFolderChosen(const WindowServices& services);
 
 }  // namespace qm

@@ -7,27 +7,28 @@
 
 #include "core/store/object_result.h"
 #include "core/store/tag_store.h"
-#include "gui/maintenance/outcome_text.h"
-#include "gui/search/job_result.h"
 #include "gui/shell/app_state.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/error_box.h"
+#include "gui/shell/job_result.h"
 #include "gui/shell/progress_hooks.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
 template <typename T>
-bool startStoreJob(MainWindow& window, std::function<T(TagStore&, const BatchOptions&)> work,
+bool startStoreJob(const WindowServices& services,
+                   std::function<T(TagStore&, const BatchOptions&)> work,
                    std::function<void(T&)> done) {
-    AppState& state = window.state();
+    AppState& state = services.state();
     return startJobFor<T>(
-        window.jobs(), JobKind::Walk, QString(),
+        services.jobs(), JobKind::Walk, QString(),
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
             return work(store, watchedBatchOptions(context));
         },
-        [&window, done = std::move(done)](std::optional<T>& value, const QString& failure) {
+        [services, done = std::move(done)](std::optional<T>& value, const QString& failure) {
             if (!value) {
-                reportFailure(window, nullptr, failure);
+                reportFailure(services, nullptr, failure);
                 return;
             }
             done(*value);

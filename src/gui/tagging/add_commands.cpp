@@ -12,9 +12,9 @@
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
+#include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
 #include "gui/tagging/tree_tags.h"
 #include "gui/tags/tag_tree_controller.h"
@@ -38,18 +38,18 @@ QString typedTagPrompt(ShownList list) {
 
 // The tags to give: the included tags in tree order, in the file list each followed by its
 // ancestors when the add-parent-tags option is on.
-std::vector<std::string> chosenTags(MainWindow& window, ShownList list) {
-    if (addsParentTags(list, window.state().addParentTags)) {
-        return checkedTagList(window);
+std::vector<std::string> chosenTags(const WindowServices& services, ShownList list) {
+    if (addsParentTags(list, services.state().addParentTags)) {
+        return checkedTagList(services);
     }
-    return checkedTags(window).included;
+    return checkedTags(services).included;
 }
 
 // The current tags box shows the last object written.
-void showLastWritten(MainWindow& window, const std::vector<TaggingResult>& results) {
+void showLastWritten(const WindowServices& services, const std::vector<TaggingResult>& results) {
     for (auto result = results.rbegin(); result != results.rend(); ++result) {
         if (result->changed) {
-            fillCurrentTags(window, result->tidy);
+            fillCurrentTags(services, result->tidy);
             return;
         }
     }
@@ -57,129 +57,124 @@ void showLastWritten(MainWindow& window, const std::vector<TaggingResult>& resul
 
 }  // namespace
 
-AddCommands::AddCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+AddCommands::AddCommands(const WindowServices& services, TagTreeController& tags)
+    : QObject(&services.window()), m_services(services), m_tags(tags) {}
 
 void AddCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("file.assignChecked"), this, [this] { assignCheckedTags(); });
     menus.bind(QStringLiteral("file.addManual"), this, [this] { addTypedTag(); });
     menus.bind(QStringLiteral("quickTags.check"), this, [this] { checkQuickTag(); });
-    const ControlSet& controls = m_window.controls();
+    const ControlSet& controls = m_services.controls();
     for (const QString* name : {&ui::kAssignButton, &ui::kFloatAssignButton}) {
         connect(controls.get<QAbstractButton>(*name), &QAbstractButton::clicked, this,
                 [this] { assignCheckedTags(); });
     }
     connect(controls.get<QAbstractButton>(ui::kFloatTagButton), &QAbstractButton::clicked, this,
             [this] {
-                if (m_window.fileList()->currentRow() >= 0) {
+                if (m_services.fileList()->currentRow() >= 0) {
                     addTypedTag();
                 }
             });
-    connect(m_window.quickTags(), &QListWidget::itemDoubleClicked, this, [this] { addQuickTag(); });
-    connect(m_window.tagTree(), &QTreeView::doubleClicked, this, [this] { addTreeTag(); });
-}
-
-TagTreeController* AddCommands::tagTree() const {
-    return m_window.findChild<TagTreeController*>(QString(), Qt::FindDirectChildrenOnly);
+    connect(m_services.quickTags(), &QListWidget::itemDoubleClicked, this,
+            [this] { addQuickTag(); });
+    connect(m_services.tagTree(), &QTreeView::doubleClicked, this, [this] { addTreeTag(); });
 }
 
 void AddCommands::assignCheckedTags() {
-    const ShownList list = shownList(m_window);
-    const ListRows rows = takeRows(m_window, list);
+    const ShownList list = shownList(m_services);
+    const ListRows rows = takeRows(m_services, list);
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
-        m_window.dialogs().refuse(&m_window, QString(), kNoSelection);
+        m_services.dialogs().refuse(&m_services.window(), QString(), kNoSelection);
         return;
     }
-    const std::vector<std::string> tags = chosenTags(m_window, list);
+    const std::vector<std::string> tags = chosenTags(m_services, list);
     if (tags.empty()) {
-        showRefusal(m_window, Refusal::Reason::NoCheckedTag);
+        showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
     }
     if (rows.mixed()) {
-        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        showRefusal(m_services, Refusal::Reason::MixedSelection);
         return;
     }
     const AddContext context{list, AddSource::CheckedTags};
     runTagging(
-        m_window, rows, true,
+        m_services, rows, true,
         [objects = rows.objects, tags, context](TagStore& store, const BatchOptions& options) {
             return addTags(store, objects, tags, context, options);
         },
-        [this](const auto& results) { showLastWritten(m_window, results); });
+        [this](const auto& results) { showLastWritten(m_services, results); });
 }
 
 void AddCommands::addTypedTag() {
-    const ShownList list = shownList(m_window);
-    if (takeRows(m_window, list).currentRow < 0) {
-        tellNoRowSelected(m_window);
+    const ShownList list = shownList(m_services);
+    if (takeRows(m_services, list).currentRow < 0) {
+        tellNoRowSelected(m_services);
         return;
     }
-    const auto typed =
-        m_window.dialogs().inputText(&m_window, kInputTitle, typedTagPrompt(list), QString());
+    const auto typed = m_services.dialogs().inputText(&m_services.window(), kInputTitle,
+                                                      typedTagPrompt(list), QString());
     if (!typed) {
         return;
     }
     if (auto ok = checkManualTag(typed->toStdString()); !ok) {
-        showRefusal(m_window, ok.error());
+        showRefusal(m_services, ok.error());
         return;
     }
     // The tag joins the dictionary before the selection is looked at, so it stays there even
     // when the selection is then refused.
-    if (TagTreeController* tags = tagTree()) {
-        if (auto added = ensureTagInDictionary(*tags, *typed); !added) {
-            m_window.dialogs().message(
-                &m_window, {common_text::errorTitle(), errorText(added.error()), MessageIcon::Error,
-                            MessageButtons::Ok});
-            return;
-        }
+    if (auto added = ensureTagInDictionary(m_tags, *typed); !added) {
+        m_services.dialogs().message(&m_services.window(),
+                                     {common_text::errorTitle(), errorText(added.error()),
+                                      MessageIcon::Error, MessageButtons::Ok});
+        return;
     }
     addOneTag(typed->toStdString(), AddSource::ManualEntry);
 }
 
 QString AddCommands::quickTagText() const {
-    const QListWidgetItem* item = m_window.quickTags()->currentItem();
+    const QListWidgetItem* item = m_services.quickTags()->currentItem();
     return item ? item->text() : QString();
 }
 
 void AddCommands::addQuickTag() {
-    if (m_window.quickTags()->currentItem() != nullptr) {
+    if (m_services.quickTags()->currentItem() != nullptr) {
         addOneTag(quickTagText().toStdString(), AddSource::QuickTag);
     }
 }
 
 void AddCommands::addTreeTag() {
-    const QModelIndex current = m_window.tagTree()->currentIndex();
+    const QModelIndex current = m_services.tagTree()->currentIndex();
     if (current.isValid()) {
         addOneTag(current.data(Qt::DisplayRole).toString().toStdString(), AddSource::TagTreeItem);
     }
 }
 
 void AddCommands::addOneTag(const std::string& tag, AddSource source) {
-    const ShownList list = shownList(m_window);
-    const ListRows rows = takeRows(m_window, list);
+    const ShownList list = shownList(m_services);
+    const ListRows rows = takeRows(m_services, list);
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
         return;
     }
     if (rows.mixed()) {
-        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        showRefusal(m_services, Refusal::Reason::MixedSelection);
         return;
     }
     const AddContext context{list, source};
     runTagging(
-        m_window, rows, source == AddSource::ManualEntry,
+        m_services, rows, source == AddSource::ManualEntry,
         [objects = rows.objects, tag, context](TagStore& store, const BatchOptions& options) {
             return addTags(store, objects, {tag}, context, options);
         },
-        [this](const auto& results) { showLastWritten(m_window, results); });
+        [this](const auto& results) { showLastWritten(m_services, results); });
 }
 
 void AddCommands::checkQuickTag() {
-    if (m_window.quickTags()->currentItem() == nullptr) {
+    if (m_services.quickTags()->currentItem() == nullptr) {
         return;
     }
-    TagTreeController* tags = tagTree();
-    if (tags == nullptr || checkEveryTagWithText(*tags, quickTagText()) == 0) {
-        m_window.dialogs().refuse(&m_window, QString(), kNotInTree);
+    if (checkEveryTagWithText(m_tags, quickTagText()) == 0) {
+        m_services.dialogs().refuse(&m_services.window(), QString(), kNotInTree);
     }
 }
 

@@ -8,18 +8,18 @@
 #include <string>
 
 #include "core/tagging/add_tags.h"
+#include "gui/shell/window_services.h"
 #include "gui/tagging/list_rows.h"
 
 namespace qm {
 
-class MainWindow;
 class TagTreeController;
 
 class AddCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit AddCommands(MainWindow& window);
+    AddCommands(const WindowServices& services, TagTreeController& tags);
 
     // Binds the menu entries, buttons and double-clicks.
     void bind();
@@ -34,9 +34,9 @@ private:
     // The single-tag add of the typed, quick and tree tags.
     void addOneTag(const std::string& tag, AddSource source);
     QString quickTagText() const;
-    TagTreeController* tagTree() const;
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    TagTreeController& m_tags;
 };
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 #include "gui/tagging/list_rows.h"
 
 #include "gui/browser/object_list_view.h"
-#include "gui/search/result_list_view.h"
-#include "gui/shell/main_window.h"
+#include "gui/browser/result_list_view.h"
+#include "gui/shell/window_services.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
@@ -17,49 +17,50 @@ QString pathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ShownList shownList(const MainWindow& window) {
-    return window.fileTabs()->currentIndex() == kResultTab ? ShownList::SearchResults
-                                                           : ShownList::FileList;
+ShownList shownList(const WindowServices& services) {
+    return services.fileTabs()->currentIndex() == kResultTab ? ShownList::SearchResults
+                                                             : ShownList::FileList;
 }
 
 namespace {
 
-ObjectRowModel* rowsOf(const MainWindow& window, ShownList list) {
-    return list == ShownList::FileList ? window.fileList()->rows()
-                                       : window.searchResults()->results();
+ObjectRowModel* rowsOf(const WindowServices& services, ShownList list) {
+    return list == ShownList::FileList ? services.fileList()->rows()
+                                       : services.searchResults()->results();
 }
 
 }  // namespace
 
-QString rowObject(const MainWindow& window, ShownList list, int row) {
-    const ObjectRowModel* rows = rowsOf(window, list);
+QString rowObject(const WindowServices& services, ShownList list, int row) {
+    const ObjectRowModel* rows = rowsOf(services, list);
     return row >= 0 && row < rows->rowCount() ? rows->pathOf(row) : QString();
 }
 
-bool isFolderRow(const MainWindow& window, ShownList list, int row) {
-    return rowsOf(window, list)->isFolderRow(row);
+bool isFolderRow(const WindowServices& services, ShownList list, int row) {
+    return rowsOf(services, list)->isFolderRow(row);
 }
 
-ListRows takeRows(const MainWindow& window, ShownList list) {
+ListRows takeRows(const WindowServices& services, ShownList list) {
     ListRows taken;
     taken.list = list;
     if (list == ShownList::FileList) {
-        taken.currentRow = window.fileList()->currentRow();
-        taken.rows = window.fileList()->selectedRows();
+        taken.currentRow = services.fileList()->currentRow();
+        taken.rows = services.fileList()->selectedRows();
     } else {
-        const ResultListView* view = window.searchResults();
+        const ResultListView* view = services.searchResults();
         taken.currentRow = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
         taken.rows = view->selectedRows();
     }
     for (int row : taken.rows) {
-        taken.objects.emplace_back(rowObject(window, list, row).toStdString());
-        taken.folderRows += isFolderRow(window, list, row) ? 1 : 0;
+        taken.objects.emplace_back(rowObject(services, list, row).toStdString());
+        taken.folderRows += isFolderRow(services, list, row) ? 1 : 0;
     }
     return taken;
 }
 
-void applyToRows(MainWindow& window, ShownList list, const std::vector<TaggingResult>& results) {
-    ObjectRowModel* rows = rowsOf(window, list);
+void applyToRows(const WindowServices& services, ShownList list,
+                 const std::vector<TaggingResult>& results) {
+    ObjectRowModel* rows = rowsOf(services, list);
     for (const TaggingResult& result : results) {
         if (!result.changed) {
             continue;

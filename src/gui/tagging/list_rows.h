@@ -14,7 +14,7 @@
 
 namespace qm {
 
-class MainWindow;
+class WindowServices;
 
 struct ListRows {
     ShownList list = ShownList::FileList;
@@ -27,16 +27,17 @@ struct ListRows {
 };
 
 // The list on the current tab of the file tabs.
-ShownList shownList(const MainWindow& window);
+ShownList shownList(const WindowServices& services);
 // The selection of `list`.
-ListRows takeRows(const MainWindow& window, ShownList list);
+ListRows takeRows(const WindowServices& services, ShownList list);
 // The object path of one row of `list`; empty when there is no such row.
-QString rowObject(const MainWindow& window, ShownList list, int row);
+QString rowObject(const WindowServices& services, ShownList list, int row);
 // Whether a row of `list` is a folder row (row value 10).
-bool isFolderRow(const MainWindow& window, ShownList list, int row);
+bool isFolderRow(const WindowServices& services, ShownList list, int row);
 
 // Writes each result whose object's data changed into its row (tags column and row mark);
 // an object that kept its old data keeps its old row.
-void applyToRows(MainWindow& window, ShownList list, const std::vector<TaggingResult>& results);
+void applyToRows(const WindowServices& services, ShownList list,
+                 const std::vector<TaggingResult>& results);
 
 }  // namespace qm

@@ -5,9 +5,9 @@
 #include "core/tagging/remove_tags.h"
 #include "gui/browser/browser_controller.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
+#include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
 
 namespace qm {
@@ -32,31 +32,32 @@ std::optional<ObjectKind> listedKind(const QListWidget* box) {
 
 }  // namespace
 
-RemoveCommands::RemoveCommands(MainWindow& window) : QObject(&window), m_window(window) {}
+RemoveCommands::RemoveCommands(const WindowServices& services, BrowserState& browser)
+    : QObject(&services.window()), m_services(services), m_browser(browser) {}
 
 void RemoveCommands::bind() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("file.removeTags"), this, [this] { removeAllTags(); });
     menus.bind(QStringLiteral("currentTags.remove"), this, [this] { removeSelectedTag(); });
 }
 
 void RemoveCommands::removeAllTags() {
-    const ListRows rows = takeRows(m_window, shownList(m_window));
+    const ListRows rows = takeRows(m_services, shownList(m_services));
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
-        tellNoRowSelected(m_window);
+        tellNoRowSelected(m_services);
         return;
     }
-    if (!m_window.dialogs().confirm(&m_window, QString(), kRemoveQuestion)) {
+    if (!m_services.dialogs().confirm(&m_services.window(), QString(), kRemoveQuestion)) {
         return;
     }
     if (rows.mixed()) {
-        showRefusal(m_window, Refusal::Reason::MixedSelection);
+        showRefusal(m_services, Refusal::Reason::MixedSelection);
         return;
     }
-    m_window.currentTags()->clear();
-    const QString shown = m_window.browser().state().currentObject;
+    m_services.currentTags()->clear();
+    const QString shown = m_browser.currentObject;
     runTagging(
-        m_window, rows, true,
+        m_services, rows, true,
         [objects = rows.objects, list = rows.list](TagStore& store, const BatchOptions& options) {
             return qm::removeAllTags(store, objects, list, options);
         },
@@ -64,20 +65,20 @@ void RemoveCommands::removeAllTags() {
             // An object whose tags could not be deleted still shows them.
             for (const TaggingResult& result : results) {
                 if (!result.ok() && QString::fromStdString(result.path.string()) == shown) {
-                    fillCurrentTags(m_window, result.tidy);
+                    fillCurrentTags(m_services, result.tidy);
                 }
             }
         });
 }
 
 QString RemoveCommands::currentObject(ShownList list, ObjectKind recordKind) const {
-    const ListRows rows = takeRows(m_window, list);
+    const ListRows rows = takeRows(m_services, list);
     if (rows.currentRow >= 0) {
-        return rowObject(m_window, list, rows.currentRow);
+        return rowObject(m_services, list, rows.currentRow);
     }
     // No current row in the file list: the box shows the listed folder's own tags.
     if (list == ShownList::FileList && recordKind == ObjectKind::Folder) {
-        QString folder = m_window.browser().state().currentFolder;
+        QString folder = m_browser.currentFolder;
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
             folder.chop(1);
         }
@@ -87,14 +88,14 @@ QString RemoveCommands::currentObject(ShownList list, ObjectKind recordKind) con
 }
 
 void RemoveCommands::removeSelectedTag() {
-    QListWidget* box = m_window.currentTags();
+    QListWidget* box = m_services.currentTags();
     const QListWidgetItem* selected = box->currentItem();
     if (selected == nullptr || !selected->isSelected()) {
         return;
     }
     const std::string tag = selected->text().toStdString();
     if (isKindMarker(tag)) {
-        showRefusal(m_window, Refusal::Reason::KindMarker);
+        showRefusal(m_services, Refusal::Reason::KindMarker);
         return;
     }
     const auto kind = listedKind(box);
@@ -102,15 +103,14 @@ void RemoveCommands::removeSelectedTag() {
         return;
     }
     // A file's tag goes in the shown list; a folder's in the list the folder was selected in.
-    const bool resultsActive =
-        m_window.browser().state().activeList == BrowserState::kSearchResultsActive;
-    const ShownList list = *kind == ObjectKind::File ? shownList(m_window)
+    const bool resultsActive = m_browser.activeList == BrowserState::kSearchResultsActive;
+    const ShownList list = *kind == ObjectKind::File ? shownList(m_services)
                            : resultsActive           ? ShownList::SearchResults
                                                      : ShownList::FileList;
-    const ListRows rows = takeRows(m_window, list);
+    const ListRows rows = takeRows(m_services, list);
     if (auto single = checkSingleTagRemoval(list, *kind, static_cast<size_t>(rows.rows.size()));
         !single) {
-        showRefusal(m_window, single.error());
+        showRefusal(m_services, single.error());
         return;
     }
     const QString object = currentObject(list, *kind);
@@ -120,13 +120,13 @@ void RemoveCommands::removeSelectedTag() {
     ListRows target = rows;
     target.objects = {object.toStdString()};
     runTagging(
-        m_window, target, false,
+        m_services, target, false,
         [objects = target.objects, tag](TagStore& store, const BatchOptions& options) {
             return removeTag(store, objects, tag, options);
         },
         [this](const std::vector<TaggingResult>& results) {
             if (!results.empty()) {
-                fillCurrentTags(m_window, results.back().tidy);
+                fillCurrentTags(m_services, results.back().tidy);
             }
         });
 }

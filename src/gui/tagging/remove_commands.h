@@ -6,17 +6,17 @@
 #include <QObject>
 
 #include "core/store/record.h"
+#include "gui/browser/browser_state.h"
+#include "gui/shell/window_services.h"
 #include "gui/tagging/list_rows.h"
 
 namespace qm {
-
-class MainWindow;
 
 class RemoveCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit RemoveCommands(MainWindow& window);
+    RemoveCommands(const WindowServices& services, BrowserState& browser);
 
     void bind();
 
@@ -28,7 +28,8 @@ private:
     // file list, the listed folder itself); empty when there is none.
     QString currentObject(ShownList list, ObjectKind recordKind) const;
 
-    MainWindow& m_window;
+    WindowServices m_services;
+    BrowserState& m_browser;
 };
 
 }  // namespace qm

@@ -5,9 +5,9 @@
 
 namespace qm {
 
-void attachTagging(MainWindow& window) {
-    (new AddCommands(window))->bind();
-    (new RemoveCommands(window))->bind();
+void attachTagging(const WindowServices& services, TagTreeController& tags, BrowserState& browser) {
+    (new AddCommands(services, tags))->bind();
+    (new RemoveCommands(services, browser))->bind();
 }
 
 }  // namespace qm

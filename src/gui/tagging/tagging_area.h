@@ -4,8 +4,10 @@
 
 namespace qm {
 
-class MainWindow;
+struct BrowserState;
+class TagTreeController;
+class WindowServices;
 
-void attachTagging(MainWindow& window);
+void attachTagging(const WindowServices& services, TagTreeController& tags, BrowserState& browser);
 
 }  // namespace qm

@@ -15,18 +15,18 @@
 
 namespace qm {
 
-class MainWindow;
+class WindowServices;
 class TagStore;
 
 // A mixed selection closes itself after two seconds; every other refusal waits for OK.
-void showRefusal(MainWindow& window, const Refusal& refusal);
-void showRefusal(MainWindow& window, Refusal::Reason reason);
+void showRefusal(const WindowServices& services, const Refusal& refusal);
+void showRefusal(const WindowServices& services, Refusal::Reason reason);
 
 // The current tags box lists the elements of a tidy record, kind marker first.
-void fillCurrentTags(MainWindow& window, const std::string& tidy);
+void fillCurrentTags(const WindowServices& services, const std::string& tidy);
 
 // Tells the user which objects kept their old data and why; false when none failed.
-bool reportFailures(MainWindow& window, const std::vector<TaggingResult>& results);
+bool reportFailures(const WindowServices& services, const std::vector<TaggingResult>& results);
 
 using TaggingWork =
     std::function<Guarded<std::vector<TaggingResult>>(TagStore&, const BatchOptions&)>;
@@ -37,7 +37,7 @@ using TaggingDone = std::function<void(const std::vector<TaggingResult>&)>;
 // runs as a job on a worker (the window stays responsive and the stop button ends it between
 // objects); without, it runs at once. A refusal is shown and nothing else happens. Nothing runs
 // while another job does.
-void runTagging(MainWindow& window, const ListRows& rows, bool withWaitWindow, TaggingWork work,
-                TaggingDone done = {});
+void runTagging(const WindowServices& services, const ListRows& rows, bool withWaitWindow,
+                TaggingWork work, TaggingDone done = {});
 
 }  // namespace qm

@@ -8,7 +8,7 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
+#include "gui/shell/window_services.h"
 
 namespace qm {
 
@@ -27,28 +27,28 @@ DictionaryStartup::~DictionaryStartup() {
     }
 }
 
-void DictionaryStartup::install(MainWindow& window) {
-    m_controller = new TagTreeController(window, *m_model, m_dialogs);
+void DictionaryStartup::install(const WindowServices& services) {
+    m_controller = new TagTreeController(services, *m_model, m_dialogs);
     // The first run creates the database through the same open that later runs use.
-    window.hooks().onFirstRun = [] {};
-    window.hooks().openTagDatabase = [this, &window] { open(window); };
-    window.hooks().fillTagTree = [this] { fill(); };
-    window.hooks().clearTagChecks = [this] { m_model->clearAllChecks(); };
-    window.hooks().closeTagDatabase = [this] { m_dictionary->close(); };
-    m_controller->setUnlockAction([this, &window] { unlock(window); });
+    services.hooks().onFirstRun = [] {};
+    services.hooks().openTagDatabase = [this, services] { open(services); };
+    services.hooks().fillTagTree = [this] { fill(); };
+    services.hooks().clearTagChecks = [this] { m_model->clearAllChecks(); };
+    services.hooks().closeTagDatabase = [this] { m_dictionary->close(); };
+    m_controller->setUnlockAction([this, services] { unlock(services); });
 }
 
-bool DictionaryStartup::askPassword(MainWindow& window) {
-    auto answer = m_dialogs.inputSecret(&window, QStringLiteral("输入密码"),
+bool DictionaryStartup::askPassword(const WindowServices& services) {
+    auto answer = m_dialogs.inputSecret(&services.window(), QStringLiteral("输入密码"),
                                         QStringLiteral("数据库已被加密，请输入密码！"));
     m_password = answer ? answer->toUtf8().toStdString() : std::string();
     return answer.has_value();
 }
 
-void DictionaryStartup::open(MainWindow& window) {
+void DictionaryStartup::open(const WindowServices& services) {
     if (m_dictionary->database().exists() &&
         m_dictionary->database().isEncrypted().value_or(false)) {
-        askPassword(window);
+        askPassword(services);
     }
     // A wrong password or a damaged file leaves the dictionary closed: the tree says so and
     // refuses edits rather than showing changes that would be lost.
@@ -57,13 +57,13 @@ void DictionaryStartup::open(MainWindow& window) {
     }
 }
 
-void DictionaryStartup::unlock(MainWindow& window) {
+void DictionaryStartup::unlock(const WindowServices& services) {
     if (m_dictionary->isStored()) {
         return;
     }
     // A damaged plain file has no password to ask for; it is only read again.
     const bool sealed = m_dictionary->database().isEncrypted().value_or(false);
-    if (sealed && !askPassword(window)) {
+    if (sealed && !askPassword(services)) {
         return;
     }
     if (auto opened = m_dictionary->open(m_password); !opened) {
@@ -71,7 +71,7 @@ void DictionaryStartup::unlock(MainWindow& window) {
         MessageRequest request{common_text::errorTitle(), errorText(opened.error()),
                                MessageIcon::Error};
         request.details = errorDetails(opened.error());
-        m_dialogs.message(&window, request);
+        m_dialogs.message(&services.window(), request);
     }
     fill();
 }

@@ -14,7 +14,7 @@ namespace qm {
 
 class AppState;
 class Dialogs;
-class MainWindow;
+class WindowServices;
 
 class DictionaryStartup {
 public:
@@ -25,7 +25,7 @@ public:
 
     // Sets the window's start-up hooks for the dictionary and builds the tag tree area; call
     // before MainWindow::startUp().
-    void install(MainWindow& window);
+    void install(const WindowServices& services);
 
     TagDictionary& dictionary() { return *m_dictionary; }
     TagTreeModel& treeModel() { return *m_model; }
@@ -34,12 +34,12 @@ public:
 
     // The locked notice's button: asks for the password again and opens the dictionary when it
     // is right; a wrong one is said and leaves the dictionary locked.
-    void unlock(MainWindow& window);
+    void unlock(const WindowServices& services);
 
 private:
-    void open(MainWindow& window);
+    void open(const WindowServices& services);
     // Asks for the password of a sealed dictionary; false when the user cancelled.
-    bool askPassword(MainWindow& window);
+    bool askPassword(const WindowServices& services);
     void fill();
 
     Dialogs& m_dialogs;

@@ -12,9 +12,9 @@
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/main_window.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
+#include "gui/shell/window_services.h"
 #include "gui/tags/check_delegate.h"
 #include "gui/tags/tag_drag.h"
 #include "gui/tags/tag_find.h"
@@ -47,13 +47,14 @@ QStringList texts(const std::vector<const TagNode*>& nodes) {
 
 }  // namespace
 
-TagTreeController::TagTreeController(MainWindow& window, TagTreeModel& model, Dialogs& dialogs)
-    : QObject(&window),
-      m_window(window),
+TagTreeController::TagTreeController(const WindowServices& services, TagTreeModel& model,
+                                     Dialogs& dialogs)
+    : QObject(&services.window()),
+      m_services(services),
       m_model(model),
       m_dialogs(dialogs),
-      m_tree(*window.tagTree()),
-      m_bar(*window.findChild<QLabel*>(ui::kCheckedBar)),
+      m_tree(*services.tagTree()),
+      m_bar(*services.controls().get<QLabel>(ui::kCheckedBar)),
       m_notOpenNotice(new QLabel(m_tree.viewport())),
       m_unlockButton(new QPushButton(m_tree.viewport())) {
     setUpTree();
@@ -67,7 +68,7 @@ TagTreeController::TagTreeController(MainWindow& window, TagTreeModel& model, Di
 }
 
 void TagTreeController::setUpTree() {
-    m_window.setTagTreeModel(&m_model);
+    m_services.tagTreeDisplay().setTagTreeModel(&m_model);
     m_delegate = new CheckDelegate(m_model, &m_tree);
     m_tree.setItemDelegate(m_delegate);
     m_tree.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -107,7 +108,7 @@ void TagTreeController::placeLockedNotice() {
 }
 
 void TagTreeController::bindMenus() {
-    MenuRegistry& menus = m_window.menus();
+    MenuRegistry& menus = m_services.menus();
     menus.bind(QStringLiteral("tagTree.newTop"), this, [this] { newTopLevelTag(); });
     menus.bind(QStringLiteral("tagTree.newSibling"), this, [this] { newSiblingTag(); });
     menus.bind(QStringLiteral("tagTree.newChild"), this, [this] { newChildTag(); });
@@ -121,14 +122,15 @@ void TagTreeController::connectControls() {
     connect(&m_model, &TagTreeModel::checkedBarChanged, &m_bar, &QLabel::setText);
     connect(&m_model, &TagTreeModel::textCommitted, this, &TagTreeController::textCommitted);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(&m_model, signal, this, [this] { m_window.showTagCount(); });
+        connect(&m_model, signal, this, [this] { m_services.tagTreeDisplay().showTagCount(); });
     }
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_window.showTagCount(); });
-    auto* clear = m_window.findChild<QPushButton*>(ui::kClearChecksButton);
+    connect(&m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_services.tagTreeDisplay().showTagCount(); });
+    auto* clear = m_services.controls().get<QPushButton>(ui::kClearChecksButton);
     connect(clear, &QPushButton::clicked, this, [this] { clearBarAndChecks(); });
-    auto* findButton = m_window.findChild<QPushButton*>(ui::kTagSearchButton);
+    auto* findButton = m_services.controls().get<QPushButton>(ui::kTagSearchButton);
     connect(findButton, &QPushButton::clicked, this, [this] { findTag(); });
-    auto* findEdit = m_window.findChild<QLineEdit*>(ui::kTagSearchEdit);
+    auto* findEdit = m_services.controls().get<QLineEdit>(ui::kTagSearchEdit);
     connect(findEdit, &QLineEdit::returnPressed, this, [this] { findTag(); });
 }
 
@@ -140,7 +142,7 @@ void TagTreeController::refreshOpenState() {
     m_unlockButton->setVisible(!stored);
     m_tree.setToolTip(stored ? QString() : m_notOpenNotice->text());
     m_bar.setText(QString::fromStdString(m_model.tree().barText()));
-    m_window.setTagDictionaryLocked(!stored);
+    m_services.tagTreeDisplay().setTagDictionaryLocked(!stored);
 }
 
 QStringList TagTreeController::includedTags(bool withParents) const {
@@ -179,7 +181,7 @@ void TagTreeController::newTopLevelTag() {
 void TagTreeController::newSiblingTag() {
     const TagNode* selected = selectedNode();
     if (selected == nullptr) {
-        tellNoTagSelected(m_window);
+        tellNoTagSelected(m_services);
         return;
     }
     const TagNode* parent = selected->parent();
@@ -189,7 +191,7 @@ void TagTreeController::newSiblingTag() {
 void TagTreeController::newChildTag() {
     const TagNode* selected = selectedNode();
     if (selected == nullptr) {
-        tellNoTagSelected(m_window);
+        tellNoTagSelected(m_services);
         return;
     }
     addAndEdit(selected);
@@ -208,7 +210,7 @@ void TagTreeController::addAndEdit(const TagNode* parent) {
 void TagTreeController::editSelectedTag() {
     const TagNode* selected = selectedNode();
     if (selected == nullptr) {
-        tellNoTagSelected(m_window);
+        tellNoTagSelected(m_services);
         return;
     }
     startEditing(selected);
@@ -240,10 +242,10 @@ void TagTreeController::textCommitted(const QModelIndex& index, const QString& t
 // Nothing is written; the editor opens again on the same tag once this edit has closed.
 void TagTreeController::refuseText(const QModelIndex& index, const QString& message, bool timed) {
     if (timed) {
-        m_dialogs.timedMessage(&m_window, {kErrorTitle, message, MessageIcon::Error},
+        m_dialogs.timedMessage(&m_services.window(), {kErrorTitle, message, MessageIcon::Error},
                                kEmptyTextNoticeMs);
     } else {
-        m_dialogs.refuse(&m_window, kBoxTitle, message);
+        m_dialogs.refuse(&m_services.window(), kBoxTitle, message);
     }
     const QPersistentModelIndex again(index);
     QTimer::singleShot(0, this, [this, again] {
@@ -256,13 +258,13 @@ void TagTreeController::refuseText(const QModelIndex& index, const QString& mess
 void TagTreeController::deleteSelectedTag(bool confirm) {
     const TagNode* selected = selectedNode();
     if (selected == nullptr) {
-        tellNoTagSelected(m_window);
+        tellNoTagSelected(m_services);
         return;
     }
     const MessageRequest question{kBoxTitle,
                                   QStringLiteral("确定要删除此标签？其下级标签将一并被删除！"),
                                   MessageIcon::None, MessageButtons::OkCancel};
-    if (confirm && m_dialogs.message(&m_window, question) != MessageAnswer::Ok) {
+    if (confirm && m_dialogs.message(&m_services.window(), question) != MessageAnswer::Ok) {
         return;
     }
     if (auto removed = m_model.removeTag(*selected); !removed) {
@@ -283,7 +285,7 @@ void TagTreeController::clearAllTags() {
     const QString question =
         QStringLiteral("确定要删除标签数据库中全部 %1 个标签？这一操作无法撤销！")
             .arg(m_model.tree().size());
-    if (!m_dialogs.confirmDestructive(&m_window, kBoxTitle, question)) {
+    if (!m_dialogs.confirmDestructive(&m_services.window(), kBoxTitle, question)) {
         return;
     }
     if (auto cleared = m_model.clearAllTags(); !cleared) {
@@ -292,11 +294,11 @@ void TagTreeController::clearAllTags() {
 }
 
 void TagTreeController::findTag() {
-    const QString text = m_window.findChild<QLineEdit*>(ui::kTagSearchEdit)->text();
+    const QString text = m_services.controls().get<QLineEdit>(ui::kTagSearchEdit)->text();
     if (text.isEmpty()) {
         return;
     }
-    m_window.collapseAllTags();
+    m_services.tagTreeDisplay().collapseAllTags();
     m_find->start(text);
 }
 
@@ -317,7 +319,7 @@ void TagTreeController::dropped(const QModelIndex& dragged, const DropTarget& ta
 void TagTreeController::report(const Error& error) {
     MessageRequest request{kErrorTitle, errorText(error)};
     request.details = errorDetails(error);
-    m_dialogs.message(&m_window, request);
+    m_dialogs.message(&m_services.window(), request);
 }
 
 bool TagTreeController::eventFilter(QObject* watched, QEvent* event) {

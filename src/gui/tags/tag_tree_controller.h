@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/dictionary/tag_dictionary.h"
+#include "gui/shell/window_services.h"
 
 class QLabel;
 class QPushButton;
@@ -18,7 +19,6 @@ class QTreeView;
 namespace qm {
 
 class Dialogs;
-class MainWindow;
 class CheckDelegate;
 class TagDrag;
 class TagFind;
@@ -29,7 +29,7 @@ class TagTreeController : public QObject {
     Q_OBJECT
 
 public:
-    TagTreeController(MainWindow& window, TagTreeModel& model, Dialogs& dialogs);
+    TagTreeController(const WindowServices& services, TagTreeModel& model, Dialogs& dialogs);
 
     TagTreeModel& model() { return m_model; }
     QTreeView* tree() const { return &m_tree; }
@@ -78,7 +78,7 @@ private:
     void dropped(const QModelIndex& dragged, const DropTarget& target);
     void report(const Error& error);
 
-    MainWindow& m_window;
+    WindowServices m_services;
     TagTreeModel& m_model;
     Dialogs& m_dialogs;
     QTreeView& m_tree;
