@@ -235,7 +235,7 @@ void WindowMannersTest::searchShowsTheFolderItReads() {
     fixture.createDatabaseFile();
     MainWindow& window = fixture.build();
     QStandardItemModel tags;
-    prepareSearch(window, tree, tags);
+    prepareSearch(fixture, tree, tags);
     HeldReader held;
     window.state().folderReader = &held;
     window.findChild<QPushButton*>(ui::kSearchButton)->click();
