@@ -109,19 +109,17 @@ void ReadPool::pace(std::chrono::nanoseconds elapsed, std::size_t reads) {
     }
     const auto perRead = elapsed / reads;
     const int active = m_active.load(std::memory_order_relaxed);
+    const int fewest = std::min(kMinReaders, m_maxReaders);
     if (perRead > kWaitedForDisk) {
         m_cacheAnswers.store(false, std::memory_order_relaxed);
         if (active < m_maxReaders) {
             std::lock_guard lock(m_mutex);
             deepen();
         }
-    } else if (perRead < kFromCache) {
+    } else if (perRead < kFromCache && active > fewest) {
         std::lock_guard lock(m_mutex);
-        const int fewest = std::min(kMinReaders, m_maxReaders);
-        if (active > fewest && m_queue.size() <= kMaxQueued / 2) {
+        if (m_queue.size() <= kMaxQueued / 2) {
             m_active.store(std::max(fewest, m_active.load() - 1));
-        } else if (active == fewest && m_queue.empty()) {
-            m_cacheAnswers.store(true, std::memory_order_relaxed);
         }
     }
 }

@@ -13,7 +13,9 @@
 // While the cache answers, handing reads over costs more than the reads: a copy of the names, a
 // second handle of the folder and a thread's wake-up per folder. So the walkers read their own
 // folders as long as cacheAnswers() says so, and report how long that took (noteReads); a walk
-// starts that way, and the first reads that wait for the disk turn the pool on.
+// starts that way, and the first reads that wait for the disk turn the pool on for the rest of
+// the walk: a cold tree answers some stretches from the read-ahead, and going back and forth
+// would leave the walkers waiting on the disk at every cold folder after them.
 #pragma once
 
 #include <atomic>

@@ -82,27 +82,20 @@ TEST(ReadPoolTest, ReadsThatWaitForTheDiskDeepenThePool) {
 }
 
 // A walk starts reading its own folders; the first reads that wait for the disk hand them to
-// the pool, and reads the cache answers again, the pool back at its fewest readers with nothing
-// queued, give them back to the walkers.
-TEST(ReadPoolTest, TheWalkersReadThemselvesOnlyWhileTheCacheAnswers) {
-    using std::chrono::microseconds;
+// the pool for the rest of the walk, however fast later reads are.
+TEST(ReadPoolTest, TheWalkersReadThemselvesUntilTheDiskIsWaitedFor) {
     ReadPool pool(std::stop_token{}, 8);
     EXPECT_TRUE(pool.cacheAnswers());
     pool.noteReads(ReadPool::kFromCache / 2 * 100, 100);
+    pool.noteReads((ReadPool::kFromCache + ReadPool::kWaitedForDisk) / 2 * 100, 100);
     EXPECT_TRUE(pool.cacheAnswers());
     pool.noteReads(ReadPool::kWaitedForDisk * 2 * 100, 100);
     EXPECT_FALSE(pool.cacheAnswers());
     EXPECT_EQ(pool.peakActiveReaders(), 2 * ReadPool::kMinReaders);
-    // Between the two limits nothing changes; below the lower one the pool first sheds the
-    // readers it added, then lets the walkers read again.
-    pool.noteReads((ReadPool::kFromCache + ReadPool::kWaitedForDisk) / 2 * 100, 100);
-    EXPECT_FALSE(pool.cacheAnswers());
-    pool.noteReads(microseconds{0}, 0);
-    EXPECT_FALSE(pool.cacheAnswers());
-    for (int i = 0; i < 2 * ReadPool::kMinReaders && !pool.cacheAnswers(); ++i) {
+    for (int i = 0; i < 4 * ReadPool::kMinReaders; ++i) {
         pool.noteReads(ReadPool::kFromCache / 2 * 100, 100);
     }
-    EXPECT_TRUE(pool.cacheAnswers());
+    EXPECT_FALSE(pool.cacheAnswers());
     pool.finish();
 }
 
