@@ -22,19 +22,7 @@ class QTreeView;
 
 namespace qm {
 
-class AppState;
-class Dialogs;
-class FolderTree;
-class JobRunner;
-class MenuRegistry;
-class ObjectListView;
-class QuickTagList;
-class ReportList;
-class ResultListView;
-class StatusBar;
-class TabControl;
-class WaitWindowHost;
-
+// The controls' and services' classes are declared with the services bundle.
 class MainWindow : public QMainWindow, public TagTreeDisplay {
     Q_OBJECT
 
