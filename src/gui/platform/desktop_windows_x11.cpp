@@ -45,7 +45,9 @@ QByteArray property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, x
 std::vector<xcb_window_t> windowList(const QByteArray& bytes) {
     std::vector<xcb_window_t> windows(static_cast<std::size_t>(bytes.size()) /
                                       sizeof(xcb_window_t));
-    std::memcpy(windows.data(), bytes.constData(), windows.size() * sizeof(xcb_window_t));
+    if (!windows.empty()) {  // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(windows.data(), bytes.constData(), windows.size() * sizeof(xcb_window_t));
+    }
     return windows;
 }
 
