@@ -117,12 +117,7 @@ bool compareListings(qm::AppState& state, const std::string& folder) {
 
 bool loadInWindow(const std::string& home, const std::string& folder) {
     qm::ScriptedDialogs dialogs;
-    qm::Application application({.programFolder = home,
-                                 .arguments = {},
-                                 .streams = qm::makeSystemStreamStore(),
-                                 .files = qm::makeSystemFileIo(),
-                                 .database = {}},
-                                dialogs);
+    qm::Application application(qm::ApplicationInputs::onRealDisk(home), dialogs);
     qm::MainWindow& window = application.window();
     window.startUp();
     window.show();

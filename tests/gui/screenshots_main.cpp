@@ -7,8 +7,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "core/platform/file_io.h"
-#include "core/platform/stream_store.h"
 #include "core/store/tag_store.h"
 #include "gui/app/assembly.h"
 #include "gui/browser/browser_controller.h"
@@ -85,11 +83,7 @@ int main(int argc, char* argv[]) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir home;
     qm::ScriptedDialogs dialogs;
-    qm::Application application({.programFolder = home.path().toStdString(),
-                                 .arguments = {},
-                                 .streams = qm::makeSystemStreamStore(),
-                                 .files = qm::makeSystemFileIo(),
-                                 .database = {}},
+    qm::Application application(qm::ApplicationInputs::onRealDisk(home.path().toStdString()),
                                 dialogs);
     qm::MainWindow& window = application.window();
     QStandardItemModel tags;

@@ -41,11 +41,7 @@ int main(int argc, char* argv[]) {
         }
     }
     qm::ScriptedDialogs dialogs;
-    qm::Application application({.programFolder = home.path().toStdString(),
-                                 .arguments = {},
-                                 .streams = qm::makeSystemStreamStore(),
-                                 .files = qm::makeSystemFileIo(),
-                                 .database = {}},
+    qm::Application application(qm::ApplicationInputs::onRealDisk(home.path().toStdString()),
                                 dialogs);
     qm::MainWindow& window = application.window();
     qm::DictionaryStartup& startup = application.dictionary();

@@ -15,6 +15,14 @@
 
 namespace qm {
 
+ApplicationInputs ApplicationInputs::onRealDisk(std::filesystem::path programFolder) {
+    return {.programFolder = std::move(programFolder),
+            .arguments = {},
+            .streams = makeSystemStreamStore(),
+            .files = makeSystemFileIo(),
+            .database = {}};
+}
+
 Application::Application(ApplicationInputs inputs, Dialogs& dialogs)
     : m_state(std::make_unique<AppState>(std::move(inputs.programFolder),
                                          std::move(inputs.arguments), std::move(inputs.streams),

@@ -34,6 +34,9 @@ struct ApplicationInputs {
     std::unique_ptr<FileIo> files;
     // How the tag database seals itself; tests lower the cost of deriving its key.
     TagDatabaseOptions database;
+
+    // A program folder on the real disk, with no arguments: the screenshot and benchmark programs.
+    static ApplicationInputs onRealDisk(std::filesystem::path programFolder);
 };
 
 class Application {
