@@ -257,9 +257,14 @@ TEST_P(GuardVolumeTest, RecordWrittenByAnotherProgramIsMirrored) {
     startGuard();
     const std::string written = codepage::encode("<文件>+甲+新");
     ASSERT_TRUE(streams->write(docs / "a.txt", store::kTagStream, written).has_value());
+    // The outcome is told once the repair has ended: on a volume whose streams are rewritten in
+    // place, reading the record while the guard still writes it could catch it half done.
     ASSERT_TRUE(waitFor([&] {
-        return mirrorText(docs).find("\"a.txt\" [QMK标签]:<文件>+甲+新") != std::string::npos;
-    })) << mirrorText(docs);
+        const auto told = takenOutcomes();
+        return !told.empty() && told.back().object == docs / "a.txt";
+    }));
+    EXPECT_NE(mirrorText(docs).find("\"a.txt\" [QMK标签]:<文件>+甲+新"), std::string::npos)
+        << mirrorText(docs);
     EXPECT_EQ(record(docs / "a.txt"), written);
 }
 
