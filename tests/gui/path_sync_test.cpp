@@ -176,8 +176,8 @@ void PathSyncTest::readsAWindowOfARealServer() {
         QSKIP("Xvfb or openbox is missing: the X11 window list is not tried");
     }
     QProcess server;
-    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
-                        u"800x600x24"_s});
+    server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s,
+                        u"-screen"_s, u"0"_s, u"800x600x24"_s});
     QVERIFY(server.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
     const QString display = u":"_s + QString::fromLatin1(server.readLine()).trimmed();

@@ -33,7 +33,9 @@ void X11HotkeysTest::initTestCase() {
         QSKIP("Xvfb is not installed: the X11 key grab is not exercised");
     }
     // Xvfb writes the display number it chose to the given descriptor once it accepts clients.
-    m_server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s});
+    // Without -noreset the server resets when the last client leaves, and a connection made
+    // while it does so is refused: the second test would then fail at random.
+    m_server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
     QVERIFY(m_server.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 20000);
     m_display = ":" + m_server.readLine().trimmed();
