@@ -27,7 +27,8 @@ public:
         : m_services(services), m_target(targetFolder), m_options(options) {}
 
     Result<void> copy(const std::vector<TreeEntry>& tree) {
-        return TreeCopy(m_services.streams, m_services.entries).run(tree, m_target);
+        return TreeCopy(m_services.streams, m_services.entries, m_options.onVisit)
+            .run(tree, m_target);
     }
 
     Result<void> move(const std::vector<TreeEntry>& tree, std::vector<fs::path>& leftBehind) {
@@ -35,9 +36,13 @@ public:
         if (sameVolume(source, m_target)) {
             // One volume: the object keeps its own streams through the rename, which never
             // replaces an object that appeared in the target meanwhile.
-            return m_services.files.rename(source, m_target / tree.front().relative);
+            auto renamed = m_services.files.rename(source, m_target / tree.front().relative);
+            if (renamed) {
+                visitAll(tree);
+            }
+            return renamed;
         }
-        TreeCopy copy(m_services.streams, m_services.entries);
+        TreeCopy copy(m_services.streams, m_services.entries, m_options.onVisit);
         if (auto copied = copy.run(tree, m_target); !copied) {
             return copied;
         }
@@ -50,6 +55,15 @@ public:
     }
 
 private:
+    void visitAll(const std::vector<TreeEntry>& tree) const {
+        if (!m_options.onVisit) {
+            return;
+        }
+        for (const TreeEntry& entry : tree) {
+            m_options.onVisit(entry.source);
+        }
+    }
+
     const TransferServices& m_services;
     const fs::path& m_target;
     const TransferOptions& m_options;
@@ -80,6 +94,18 @@ Result<void> carryLines(const TransferServices& services, const fs::path& source
     return writeNameTagLines(services.files, targetFolder, source.parent_path(), carries, mode);
 }
 
+bool stopRequested(const TransferOptions& options) {
+    return options.stop.stop_possible() && options.stop.stop_requested();
+}
+
+void noteFailure(TransferOutcome& outcome, const TransferOptions& options, const fs::path& object,
+                 Error error) {
+    outcome.failures.push_back(std::move(error));
+    if (options.onFailure) {
+        options.onFailure(object);
+    }
+}
+
 }  // namespace
 
 Result<TransferOutcome> transferObjects(const TransferServices& services,
@@ -105,19 +131,23 @@ Result<TransferOutcome> transferObjects(const TransferServices& services,
     TransferOutcome outcome;
     Transfer transfer(services, targetFolder, options);
     for (size_t n = 0; n < trees->size(); ++n) {
+        if (stopRequested(options)) {
+            outcome.stopped = true;
+            break;
+        }
         const auto& tree = (*trees)[n];
+        const fs::path& source = tree.front().source;
         auto moved = mode == TransferMode::Move ? transfer.move(tree, outcome.leftBehind)
                                                 : transfer.copy(tree);
         if (!moved) {
-            outcome.failures.push_back(moved.error());
+            noteFailure(outcome, options, source, moved.error());
             continue;
         }
-        outcome.done.push_back(tree.front().source);
+        outcome.done.push_back(source);
         outcome.placed.push_back(targetFolder / tree.front().relative);
-        if (auto carried =
-                carryLines(services, tree.front().source, targetFolder, (*carries)[n], mode);
+        if (auto carried = carryLines(services, source, targetFolder, (*carries)[n], mode);
             !carried) {
-            outcome.failures.push_back(carried.error());
+            noteFailure(outcome, options, source, carried.error());
         }
     }
     return outcome;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 #include "core/platform/error.h"
@@ -28,6 +29,7 @@ struct TransferOutcome {
     // Moves between volumes: what stayed in a source because it was written or changed after
     // the source was read (the source folder stays with it).
     std::vector<std::filesystem::path> leftBehind;
+    bool stopped = false;  // a stop request ended the transfer before every object was tried
 };
 
 struct TransferOptions {
@@ -37,6 +39,13 @@ struct TransferOptions {
     // its tags only in a name block and in the target folder's descript.ion (see
     // name_tag_carry.h). Without it such a transfer is refused with ErrorCode::NoStreams.
     bool keepTagsInNames = false;
+    // Ends the transfer between objects, never inside one: each object is either wholly in the
+    // target (and, in a move, gone from the source) or wholly where it was.
+    std::stop_token stop;
+    // Told of every entry (file, folder or link) as it reaches the target and of every object
+    // that fails, so a caller can show how far the transfer is.
+    std::function<void(const std::filesystem::path& entry)> onVisit;
+    std::function<void(const std::filesystem::path& object)> onFailure;
 };
 
 // The services a transfer writes through.

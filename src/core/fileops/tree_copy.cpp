@@ -40,6 +40,9 @@ Result<void> TreeCopy::copyEntry(const TreeEntry& entry, const fs::path& target)
             return written;
         }
     }
+    if (m_onEntry) {
+        m_onEntry(entry.source);
+    }
     return {};
 }
 

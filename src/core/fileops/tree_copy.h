@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "core/fileops/stream_tree.h"
@@ -21,7 +22,11 @@ struct CreatedEntry {
 
 class TreeCopy {
 public:
-    TreeCopy(StreamStore& streams, TransferIo& entries) : m_streams(streams), m_entries(entries) {}
+    // Told of each source entry once its copy is complete.
+    using OnEntry = std::function<void(const std::filesystem::path& source)>;
+
+    TreeCopy(StreamStore& streams, TransferIo& entries, OnEntry onEntry = {})
+        : m_streams(streams), m_entries(entries), m_onEntry(std::move(onEntry)) {}
 
     // Copies `tree` (parents first) into `targetFolder`; on failure removes what it created and
     // returns the error. An existing target entry is a failure, never overwritten.
@@ -37,6 +42,7 @@ private:
 
     StreamStore& m_streams;
     TransferIo& m_entries;
+    OnEntry m_onEntry;
     std::vector<CreatedEntry> m_created;
 };
 

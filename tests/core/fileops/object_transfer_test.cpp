@@ -10,6 +10,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "support/failing_platform.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
 #include "support/vfat_image.h"
@@ -224,6 +225,47 @@ TEST_F(Transfer, RefusesNameClashesAndAFolderIntoItself) {
     }
     EXPECT_EQ(readBytes(dir->path() / "a" / "x.txt"), "other");
     EXPECT_EQ(readBytes(dir->path() / "x.txt"), "x");
+}
+
+// A stop asked for while a folder is being copied lets that folder finish whole and ends the
+// transfer before the next object; every entry that arrived and the object that failed are told.
+TEST_F(Transfer, TellsEachEntryAndFailureAndStopsOnlyBetweenObjects) {
+    auto dir = folderOn(VolumeKind::Ext4);
+    ASSERT_TRUE(dir);
+    const fs::path from = dir->path() / "from";
+    const fs::path to = dir->path() / "to";
+    fs::create_directories(from / "big");
+    fs::create_directory(to);
+    for (const char* name : {"big/1.txt", "big/2.txt", "big/3.txt", "bad.txt", "late.txt"}) {
+        tagFile(from / name);
+    }
+    FailingTransferIo failing(*entries, failOn(Op::Create, "bad.txt"));
+    std::stop_source stop;
+    std::vector<fs::path> visited;
+    std::vector<fs::path> failed;
+    fileops::TransferOptions options;
+    options.stop = stop.get_token();
+    options.onVisit = [&](const fs::path& entry) {
+        visited.push_back(entry);
+        stop.request_stop();
+    };
+    options.onFailure = [&](const fs::path& object) { failed.push_back(object); };
+
+    auto outcome = fileops::transferObjects({*streams, *files, failing},
+                                            {from / "bad.txt", from / "big", from / "late.txt"}, to,
+                                            TransferMode::Copy, options);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
+    EXPECT_TRUE(outcome->stopped);
+    EXPECT_EQ(outcome->done, std::vector<fs::path>{from / "big"});
+    EXPECT_EQ(failed, std::vector<fs::path>{from / "bad.txt"});
+    EXPECT_EQ(outcome->failures.size(), 1u);
+    ASSERT_EQ(visited.size(), 4u);
+    EXPECT_EQ(visited.front(), from / "big");
+    for (const char* name : {"1.txt", "2.txt", "3.txt"}) {
+        EXPECT_EQ(streamsOf(to / "big" / name), kFileStreams) << name;
+    }
+    EXPECT_FALSE(fs::exists(to / "bad.txt"));
+    EXPECT_FALSE(fs::exists(to / "late.txt"));
 }
 
 }  // namespace
