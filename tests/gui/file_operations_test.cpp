@@ -16,6 +16,7 @@
 #include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
 #include "gui/browser/result_list_view.h"
+#include "gui/shell/job_runner.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
@@ -80,7 +81,11 @@ struct Browsing {
     std::string tagOf(const fs::path& path) const {
         return codepage::decode(window->state().streams().read(path, "streamtag").value_or(""));
     }
-    void run(const char* id) { window->menus().entry(QLatin1String(id))->trigger(); }
+    // Copy and move run as jobs: the command is over once the job has ended.
+    void run(const char* id) {
+        window->menus().entry(QLatin1String(id))->trigger();
+        QTRY_VERIFY(!window->jobs().isBusy());
+    }
 };
 
 }  // namespace

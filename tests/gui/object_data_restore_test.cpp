@@ -10,6 +10,7 @@
 #include "object_data_window.h"
 #include "support/long_tree.h"
 #include "support/temp_dir.h"
+#include "watched_job.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void foldersThatCannotBeReadAreNamed();
     void linesEndingWithLfAloneComeBackOneEach();
     void aRecordTheUserClearedIsLeftAndSaidSo();
+    void theRestoreBelowShowsItsCounts();
 };
 
 void ObjectDataRestoreTest::lostRecordsGetTheirOwnMarkAndComeBack() {
@@ -151,6 +153,45 @@ void ObjectDataRestoreTest::aRecordTheUserClearedIsLeftAndSaidSo() {
     QCOMPARE(
         w.askedTexts().last(),
         u"已从descript.ion恢复 1 个对象的流标签。另有 1 个对象的标签是被清除的（并非丢失），保持原样。"_s);
+}
+
+// Held at its first restore, the job shows the files its walk looked at, the folder it could not
+// read as a failure and a folder below the one chosen; the refused restore counts as well.
+void ObjectDataRestoreTest::theRestoreBelowShowsItsCounts() {
+    ObjectDataWindow w;
+    loseRecord(w, "a.txt", "<文件>+甲");
+    loseRecord(w, "子/b.txt", "<文件>+乙");
+    LongTree tree(w.at("deep"));
+    auto gate = std::make_shared<WriteGate>();
+    const FaultRule pause = gate->rule(0, {1});
+    const std::string first = w.at("a.txt").string();
+    const std::string refused = w.at("子/b.txt").string();
+    w.failingStreams->setRule(
+        [pause, first, refused](Op op, const fs::path& path,
+                                std::string_view name) -> std::optional<Error> {
+            if (op == Op::Write && path.string() == refused) {
+                return Error{ErrorCode::AccessDenied, "refused by the test", path.string()};
+            }
+            return op == Op::Write && path.string() == first ? pause(op, path, name) : std::nullopt;
+        });
+    w.list();
+    w.window().menus().entry(u"folder.restoreLostBelow"_s)->trigger();
+
+    QTRY_COMPARE(gate->pausedAt(), 1);
+    QTRY_VERIFY(shownCounts(w.window()).done >= 2);
+    QCOMPARE(shownCounts(w.window()).failed, 1);
+    const QString root = QString::fromStdString(w.root().string());
+    const QString folderLine = w.window().waitWindow().window()->folderText();
+    QVERIFY2(folderLine.startsWith(u"当前文件夹："_s + root), qPrintable(folderLine));
+    gate->release(INT_MAX);
+    QTRY_VERIFY(!w.window().jobs().isBusy());
+
+    QCOMPARE(w.window().jobs().progress().snapshot().failed, 2u);
+    QCOMPARE(record(w, "a.txt"), "<文件>+甲");
+    QCOMPARE(w.stream("子/b.txt", "streamtag"), "<none>");
+    QTRY_VERIFY(!w.dialogs.asked().isEmpty() &&
+                w.dialogs.asked().last().icon == MessageIcon::Error);
+    QVERIFY2(w.askedTexts().last().contains(u"b.txt"_s), qPrintable(w.askedTexts().last()));
 }
 
 static const bool registered = registerGuiTest<ObjectDataRestoreTest>();

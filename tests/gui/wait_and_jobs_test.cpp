@@ -22,72 +22,11 @@
 #include "gui/shell/wait_window.h"
 #include "gui_test_support.h"
 #include "object_data_window.h"
+#include "watched_job.h"
 
 using namespace Qt::StringLiterals;
 
 namespace qm::test {
-
-namespace {
-
-// Holds the worker inside the store's write of chosen objects until the test lets it go on, so
-// the test can read the wait window at known points of a running job. Letting go of everything
-// on destruction keeps a failed test from leaving the worker waiting for good.
-class WriteGate {
-public:
-    // Write number `refused` fails; numbers in `pauses` wait for release().
-    FaultRule rule(int refused, std::vector<int> pauses) {
-        return [this, refused, pauses](Op op, const std::filesystem::path& path,
-                                       std::string_view) -> std::optional<Error> {
-            if (op != Op::Write) {
-                return std::nullopt;
-            }
-            const int n = ++m_writes;
-            if (n == refused) {
-                return Error{ErrorCode::AccessDenied, "refused by the test", path.string()};
-            }
-            if (std::find(pauses.begin(), pauses.end(), n) != pauses.end()) {
-                std::unique_lock lock(m_mutex);
-                m_pausedAt = n;
-                m_wake.wait(lock, [&] { return m_released >= n; });
-            }
-            return std::nullopt;
-        };
-    }
-    int pausedAt() {
-        std::lock_guard lock(m_mutex);
-        return m_pausedAt;
-    }
-    void release(int upTo) {
-        std::lock_guard lock(m_mutex);
-        m_released = upTo;
-        m_wake.notify_all();
-    }
-    ~WriteGate() { release(INT_MAX); }
-
-private:
-    std::atomic<int> m_writes = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    int m_pausedAt = 0;
-    int m_released = 0;
-};
-
-struct ShownCounts {
-    int done = -1;
-    int failed = -1;
-};
-
-ShownCounts shownCounts(MainWindow& window) {
-    if (!window.waitWindow().isOpen()) {
-        return {};
-    }
-    static const QRegularExpression pattern(u"^已处理 (\\d+) 个对象，失败 (\\d+) 个$"_s);
-    const auto match = pattern.match(window.waitWindow().window()->countText());
-    return match.hasMatch() ? ShownCounts{match.captured(1).toInt(), match.captured(2).toInt()}
-                            : ShownCounts{};
-}
-
-}  // namespace
 
 class WaitAndJobsTest : public QObject {
     Q_OBJECT

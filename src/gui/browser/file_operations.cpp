@@ -17,6 +17,7 @@
 #include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
 #include "gui/browser/result_list_view.h"
+#include "gui/browser/transfer_job.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
@@ -119,36 +120,7 @@ void FileOperations::moveTo() {
     transfer(true);
 }
 
-// A target that keeps no streams (FAT) refuses tagged files; the user may let their tags travel
-// in the name block and the target's descript.ion instead, and is asked with Cancel preselected.
-Result<fileops::TransferOutcome> FileOperations::transferTo(
-    const std::vector<std::filesystem::path>& paths, const std::filesystem::path& target,
-    bool move) {
-    AppState& state = m_services.state();
-    const auto entries = makeSystemTransferIo();
-    const fileops::TransferServices services{state.streams(), state.files(), *entries};
-    const auto mode = move ? fileops::TransferMode::Move : fileops::TransferMode::Copy;
-    auto outcome = fileops::transferObjects(services, paths, target, mode);
-    if (outcome || outcome.error().code != ErrorCode::NoStreams) {
-        return outcome;
-    }
-    const QString verb = move ? QStringLiteral("移动") : QStringLiteral("复制");
-    MessageRequest question{
-        QStringLiteral("目标不能保存标签流"),
-        QStringLiteral("目标文件夹所在的磁盘不能保存文件的标签流（如 FAT 格式的U盘）。\n\n"
-                       "仍要%1吗？标签将只保存在目标文件夹的 descript.ion 和文件名中的 -QM[…] "
-                       "标签块里；以后复制回能保存标签流的磁盘，或用修复命令，即可恢复。")
-            .arg(verb),
-        MessageIcon::Question, MessageButtons::OkCancel};
-    question.cancelByDefault = true;
-    if (m_services.dialogs().message(&m_services.window(), question) != MessageAnswer::Ok) {
-        return fail(ErrorCode::Cancelled, "the user kept the tagged objects where they are");
-    }
-    fileops::TransferOptions options;
-    options.keepTagsInNames = true;
-    return fileops::transferObjects(services, paths, target, mode, options);
-}
-
+// The transfer runs as a job; the rows and boxes follow once it has ended.
 void FileOperations::transfer(bool move) {
     const ShownSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
@@ -162,7 +134,18 @@ void FileOperations::transfer(bool move) {
     if (target.isEmpty()) {
         return;
     }
-    auto outcome = transferTo(selection.paths, toPath(target), move);
+    const auto mode = move ? fileops::TransferMode::Move : fileops::TransferMode::Copy;
+    startTransferJob(m_services, {selection.paths, toPath(target), mode},
+                     [this, selection, target, move](Result<fileops::TransferOutcome>& outcome) {
+                         finishTransfer(selection, target, move, outcome);
+                     });
+}
+
+// The end of a copy or move: moved rows take their new folder, then the boxes name what did not
+// go. A row that no longer shows the object it showed (the user went elsewhere meanwhile) is
+// left alone.
+void FileOperations::finishTransfer(const ShownSelection& selection, const QString& target,
+                                    bool move, const Result<fileops::TransferOutcome>& outcome) {
     if (!outcome && outcome.error().code == ErrorCode::Cancelled) {
         return;
     }
@@ -184,7 +167,10 @@ void FileOperations::transfer(bool move) {
                 continue;  // not moved: the row keeps its old folder
             }
             const int row = selection.rows[i];
-            const bool folderRow = selection.searchTab && selection.folderRows[i];
+            if (!stillShows(selection.searchTab, row, path)) {
+                continue;
+            }
+            const bool folderRow = selection.folderRows[i];
             const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
                                              : withTrailingSeparator(target);
             if (selection.searchTab) {
@@ -204,6 +190,19 @@ void FileOperations::transfer(bool move) {
         }
         showFailures(QStringLiteral("以下文件在移动过程中被写入或修改，仍留在原处："), left);
     }
+    if (outcome->stopped) {
+        m_services.dialogs().inform(
+            &m_services.window(), common_text::infoTitle(),
+            (move ? QStringLiteral("已停止：已移动 %1 个对象，其余对象仍在原处。")
+                  : QStringLiteral("已停止：已复制 %1 个对象，其余对象未复制。"))
+                .arg(outcome->done.size()));
+    }
+}
+
+bool FileOperations::stillShows(bool searchTab, int row, const std::filesystem::path& path) const {
+    const int count = searchTab ? m_services.searchResults()->results()->rowCount()
+                                : m_services.fileList()->rows()->rowCount();
+    return row < count && rowPath(m_services, searchTab, row) == path;
 }
 
 void FileOperations::deleteSelected() {

@@ -60,8 +60,9 @@ public:
 
 private:
     void transfer(bool move);
-    Result<fileops::TransferOutcome> transferTo(const std::vector<std::filesystem::path>& paths,
-                                                const std::filesystem::path& target, bool move);
+    void finishTransfer(const ShownSelection& selection, const QString& target, bool move,
+                        const Result<fileops::TransferOutcome>& outcome);
+    bool stillShows(bool searchTab, int row, const std::filesystem::path& path) const;
     void showFailures(const QString& heading, const QStringList& lines);
 
     WindowServices m_services;

@@ -12,8 +12,10 @@
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
+#include "gui/shell/job_progress.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
+#include "gui/shell/progress_hooks.h"
 #include "gui/shell/store_job.h"
 #include "gui/shell/window_services.h"
 
@@ -40,6 +42,16 @@ std::size_t countIn(const Findings& findings, repair::FindingState state) {
         count += finding.state == state ? 1 : 0;
     }
     return count;
+}
+
+// Restores that failed and records that could not be read; a folder that could not be listed was
+// counted by the walk's reader.
+void countFailed(const Findings& findings, JobProgress& progress) {
+    for (const repair::Finding& finding : findings) {
+        if (finding.state == repair::FindingState::Failed) {
+            progress.objectFailed();
+        }
+    }
 }
 
 void reportRestored(const WindowServices& services, const Findings& findings) {
@@ -120,12 +132,15 @@ void RestoreCommands::restoreBelow() {
         return;
     }
     AppState& state = m_services.state();
-    startStoreJob<Result<Findings>>(
+    startWatchedStoreJob<Result<Findings>>(
         m_services,
         [&state, root = std::filesystem::path(folder.toStdString())](
-            TagStore& store, const BatchOptions& options) -> Result<Findings> {
+            TagStore& store, JobContext& context) -> Result<Findings> {
+            WatchedReader reader(state.folderReader, context);
             repair::DoctorControl control;
-            control.stop = options.stop;
+            control.stop = context.stopToken();
+            control.progress = watchedWalk(context);
+            control.reader = &reader;
             auto report =
                 repair::runDoctor(state.walker(), store, state.jobSlot(), {root}, {}, control);
             if (!report) {
@@ -140,7 +155,9 @@ void RestoreCommands::restoreBelow() {
                     unreadable.push_back(std::move(finding));
                 }
             }
-            repair::repairFindings(store, lost, {.repair = true}, options.stop);
+            repair::repairFindings(store, lost, {.repair = true}, context.stopToken());
+            countFailed(lost, context.progress());
+            countFailed(unreadable, context.progress());
             std::move(unreadable.begin(), unreadable.end(), std::back_inserter(lost));
             // A folder that could not be read was not looked at: it is named with the failures.
             for (UnreadableFolder& skipped : report->unreadable) {

@@ -26,6 +26,16 @@ void watchMaintenance(MaintenanceContext& maintenance, JobContext& context) {
     maintenance.onFailure = [&progress](const std::string&) { progress.objectFailed(); };
 }
 
+void watchTransfer(fileops::TransferOptions& options, JobContext& context) {
+    JobProgress& progress = context.progress();
+    options.stop = context.stopToken();
+    options.onVisit = [&progress](const std::filesystem::path& entry) {
+        progress.enterFolder(entry.parent_path().string());
+        progress.objectDone(false);
+    };
+    options.onFailure = [&progress](const std::filesystem::path&) { progress.objectFailed(); };
+}
+
 std::function<void(const WalkStats&)> watchedWalk(JobContext& context) {
     JobProgress& progress = context.progress();
     return [&progress](const WalkStats& stats) { progress.setWalked(stats.folders, stats.files); };

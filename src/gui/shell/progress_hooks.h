@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "core/fileops/object_transfer.h"
 #include "core/maintenance/maintenance_job.h"
 #include "core/store/object_result.h"
 #include "core/walk/directory_reader.h"
@@ -19,6 +20,10 @@ BatchOptions watchedBatchOptions(JobContext& context);
 
 // Counts the objects a whole-disk or export job looks at and those it fails on.
 void watchMaintenance(MaintenanceContext& maintenance, JobContext& context);
+
+// Counts each entry a copy or move carries and each object it fails on, shows the folder it
+// carries from, and stops it (between objects) when the job is stopped.
+void watchTransfer(fileops::TransferOptions& options, JobContext& context);
 
 // Walk progress (folders and files read) shown as the job's counts.
 std::function<void(const WalkStats&)> watchedWalk(JobContext& context);

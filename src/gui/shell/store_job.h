@@ -1,6 +1,6 @@
 // A batch of object writes run as a job: the work gets the window's tag store and the job's stop
-// request on the worker thread, and `done` gets its value back on the user-interface thread. A
-// worker that failed as a whole is reported and `done` is not called.
+// request and counts on the worker thread, and `done` gets its value back on the user-interface
+// thread. A worker that failed as a whole is reported and `done` is not called.
 #pragma once
 
 #include <functional>
@@ -15,16 +15,17 @@
 
 namespace qm {
 
+// The same for work that shows its own progress, such as a walk, through the job's context.
 template <typename T>
-bool startStoreJob(const WindowServices& services,
-                   std::function<T(TagStore&, const BatchOptions&)> work,
-                   std::function<void(T&)> done) {
+bool startWatchedStoreJob(const WindowServices& services,
+                          std::function<T(TagStore&, JobContext&)> work,
+                          std::function<void(T&)> done) {
     AppState& state = services.state();
     return startJobFor<T>(
         services.jobs(), JobKind::Walk, QString(),
         [&state, work = std::move(work)](JobContext& context) {
             TagStore store(state.streams(), state.files());
-            return work(store, watchedBatchOptions(context));
+            return work(store, context);
         },
         [services, done = std::move(done)](std::optional<T>& value, const QString& failure) {
             if (!value) {
@@ -33,6 +34,18 @@ bool startStoreJob(const WindowServices& services,
             }
             done(*value);
         });
+}
+
+template <typename T>
+bool startStoreJob(const WindowServices& services,
+                   std::function<T(TagStore&, const BatchOptions&)> work,
+                   std::function<void(T&)> done) {
+    return startWatchedStoreJob<T>(
+        services,
+        [work = std::move(work)](TagStore& store, JobContext& context) {
+            return work(store, watchedBatchOptions(context));
+        },
+        std::move(done));
 }
 
 }  // namespace qm
