@@ -187,7 +187,14 @@ void AttachmentCommands::deleteAllAttachments() {
         tellNoRowSelected(m_services);
         return;
     }
-    if (rows.paths.size() != 1 || rows.folders.front()) {
+    if (rows.paths.size() > 1) {
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("请仅指定一个文件"));
+        return;
+    }
+    if (rows.folders.front()) {
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("文件夹没有附件"));
         return;
     }
     const std::filesystem::path host = rows.paths.front();

@@ -127,6 +127,8 @@ void NameTagCommands::restoreFromNames() {
         return;
     }
     if (rows.hasCurrent() && rows.currentIsFolder) {
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("文件夹不带文件名标签，请选定文件"));
         return;
     }
     const std::vector<fs::path> files = rows.paths;
