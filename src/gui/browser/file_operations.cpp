@@ -13,6 +13,7 @@
 #include "core/fileops/object_transfer.h"
 #include "core/fileops/trash_objects.h"
 #include "core/settings/config.h"
+#include "gui/browser/list_selection.h"
 #include "gui/browser/object_list_view.h"
 #include "gui/browser/object_row_model.h"
 #include "gui/browser/preview_window.h"
@@ -51,33 +52,6 @@ QString withTrailingSeparator(QString folder) {
 
 QString currentFolderOf(const WindowServices& services) {
     return services.pathEdit()->text();
-}
-
-std::filesystem::path rowPath(const WindowServices& services, bool searchTab, int row) {
-    if (searchTab) {
-        return std::filesystem::path(services.searchResults()->results()->rowAt(row).path());
-    }
-    return std::filesystem::path(services.fileList()->rows()->rowAt(row).path());
-}
-
-ShownSelection shownSelection(const WindowServices& services) {
-    ShownSelection selection;
-    selection.searchTab = services.fileTabs()->currentIndex() == 1;
-    selection.rows = selection.searchTab ? services.searchResults()->selectedRows()
-                                         : services.fileList()->selectedRows();
-    for (int row : selection.rows) {
-        selection.paths.push_back(rowPath(services, selection.searchTab, row));
-        if (selection.searchTab) {
-            const ObjectRow& result = services.searchResults()->results()->rowAt(row);
-            selection.names << QString::fromStdString(result.name);
-            selection.folderRows << result.isFolder;
-        } else {
-            const ObjectRow& object = services.fileList()->rows()->rowAt(row);
-            selection.names << QString::fromStdString(object.name);
-            selection.folderRows << object.isFolder;
-        }
-    }
-    return selection;
 }
 
 FileOperations::FileOperations(const WindowServices& services)
@@ -122,7 +96,7 @@ void FileOperations::moveTo() {
 
 // The transfer runs as a job; the rows and boxes follow once it has ended.
 void FileOperations::transfer(bool move) {
-    const ShownSelection selection = shownSelection(m_services);
+    const ListSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -142,9 +116,8 @@ void FileOperations::transfer(bool move) {
 }
 
 // The end of a copy or move: moved rows take their new folder, then the boxes name what did not
-// go. A row that no longer shows the object it showed (the user went elsewhere meanwhile) is
-// left alone.
-void FileOperations::finishTransfer(const ShownSelection& selection, const QString& target,
+// go.
+void FileOperations::finishTransfer(const ListSelection& selection, const QString& target,
                                     bool move, const Result<fileops::TransferOutcome>& outcome) {
     if (!outcome && outcome.error().code == ErrorCode::Cancelled) {
         return;
@@ -159,6 +132,7 @@ void FileOperations::finishTransfer(const ShownSelection& selection, const QStri
         failures << errorText(error);
     }
     if (move) {
+        RowUpdates moved(m_services, selection.list);
         for (int i = 0; i < selection.rows.size(); ++i) {
             const auto& done = outcome->done;
             const auto& path = selection.paths[size_t(i)];
@@ -166,18 +140,11 @@ void FileOperations::finishTransfer(const ShownSelection& selection, const QStri
             if (std::find(done.begin(), done.end(), object) == done.end()) {
                 continue;  // not moved: the row keeps its old folder
             }
-            const int row = selection.rows[i];
-            if (!stillShows(selection.searchTab, row, path)) {
-                continue;
-            }
-            const bool folderRow = selection.folderRows[i];
+            // A folder row shows the folder's own path: after the move, its path in the target.
+            const bool folderRow = selection.folders[i];
             const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
                                              : withTrailingSeparator(target);
-            if (selection.searchTab) {
-                m_services.searchResults()->results()->setRowFolder(row, folder);
-            } else {
-                m_services.fileList()->rows()->setRowFolder(row, folder);
-            }
+            moved.setFolder(path, folder);
         }
     }
     if (!failures.isEmpty()) {
@@ -199,14 +166,8 @@ void FileOperations::finishTransfer(const ShownSelection& selection, const QStri
     }
 }
 
-bool FileOperations::stillShows(bool searchTab, int row, const std::filesystem::path& path) const {
-    const int count = searchTab ? m_services.searchResults()->results()->rowCount()
-                                : m_services.fileList()->rows()->rowCount();
-    return row < count && rowPath(m_services, searchTab, row) == path;
-}
-
 void FileOperations::deleteSelected() {
-    const ShownSelection selection = shownSelection(m_services);
+    const ListSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -227,7 +188,7 @@ void FileOperations::deleteSelected() {
             failures << toText(outcome.object) + QLatin1Char('\n') + errorText(*outcome.error);
         }
     }
-    if (selection.searchTab) {
+    if (selection.searchTab()) {
         m_services.searchResults()->results()->removeRows(trashed);
     } else {
         m_services.fileList()->rows()->removeRows(trashed);
@@ -275,7 +236,7 @@ void FileOperations::openInFileManager(const QString& folder) {
 }
 
 void FileOperations::copyNames() {
-    const ShownSelection selection = shownSelection(m_services);
+    const ListSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -289,9 +250,10 @@ void FileOperations::copyNames() {
 }
 
 void FileOperations::previewRow(bool searchTab, int row) {
-    const bool folderRow = searchTab ? m_services.searchResults()->results()->isFolderRow(row)
-                                     : m_services.fileList()->rows()->isFolderRow(row);
-    const QString path = toText(rowPath(m_services, searchTab, row));
+    const ObjectRowModel* rows =
+        searchTab ? m_services.searchResults()->results() : m_services.fileList()->rows();
+    const bool folderRow = rows->isFolderRow(row);
+    const QString path = toText(rows->rowAt(row).path());
     const bool previewOn = m_services.config().read(config::kPreviewPictures) == "1";
     if (folderRow || !isPreviewedPicture(path, previewOn)) {
         if (m_preview) {

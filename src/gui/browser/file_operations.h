@@ -19,21 +19,10 @@
 namespace qm {
 
 class PreviewWindow;
-
-// The selected rows of the shown list (model rows, in order) with their paths and names.
-struct ShownSelection {
-    bool searchTab = false;
-    QList<int> rows;
-    std::vector<std::filesystem::path> paths;
-    QStringList names;
-    QList<bool> folderRows;
-};
+struct ListSelection;
 
 // The folder the file list shows; the browser keeps it in the path box.
 QString currentFolderOf(const WindowServices& services);
-ShownSelection shownSelection(const WindowServices& services);
-// The path of one row of the file list or the search results.
-std::filesystem::path rowPath(const WindowServices& services, bool searchTab, int row);
 
 class FileOperations : public QObject {
     Q_OBJECT
@@ -60,9 +49,8 @@ public:
 
 private:
     void transfer(bool move);
-    void finishTransfer(const ShownSelection& selection, const QString& target, bool move,
+    void finishTransfer(const ListSelection& selection, const QString& target, bool move,
                         const Result<fileops::TransferOutcome>& outcome);
-    bool stillShows(bool searchTab, int row, const std::filesystem::path& path) const;
     void showFailures(const QString& heading, const QStringList& lines);
 
     WindowServices m_services;
