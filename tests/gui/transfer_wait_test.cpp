@@ -57,6 +57,7 @@ class TransferWaitTest : public QObject {
 private Q_SLOTS:
     void waitWindowCountsTheTransferAndTheResultStaysTheSame();
     void aFailedObjectIsCountedAndNamed();
+    void stopEndsTheMoveBetweenObjects();
 };
 
 // The check writes every stream once to a probe file before anything is carried; the worker is
@@ -164,6 +165,54 @@ void TransferWaitTest::aFailedObjectIsCountedAndNamed() {
     const QString box = w.askedTexts().last();
     QVERIFY2(box.startsWith(u"以下对象未能完成："_s), qPrintable(box));
     QVERIFY2(box.contains(QString::fromStdString(refused)), qPrintable(box));
+}
+
+// Stop pressed while the first of two folders is carried to another volume: that folder finishes
+// its move, the second stays whole where it was, and the user is told.
+void TransferWaitTest::stopEndsTheMoveBetweenObjects() {
+    std::string whyNot;
+    const auto volume = volumeRoot(VolumeKind::NtfsXattr, &whyNot);
+    if (!volume) {
+        QM_VOLUME_UNAVAILABLE(whyNot);
+    }
+    TempDir target(*volume);
+    ObjectDataWindow w;
+    TagStore store = w.store();
+    constexpr int kFirst = 20;
+    for (int n = 0; n < kFirst; ++n) {
+        w.makeFile("big/" + fileName(n));
+        mustDo(store.writeFileRecord(w.at("big/" + fileName(n)), tagsOf(n)));
+    }
+    w.makeFile("more/last.txt");
+    mustDo(store.writeFileRecord(w.at("more/last.txt"), "<文件>+丙"));
+    // Every stream goes once to the probe file before the first is carried.
+    const int heldAt = kFirst + 1 + 5;
+    auto gate = std::make_shared<WriteGate>();
+    w.failingStreams->setRule(
+        [gate, rule = gate->rule(0, {heldAt})](Op op, const fs::path& path, std::string_view name) {
+            return rule(op, path, name);
+        });
+    w.list();
+    QVERIFY(w.rowOf("big") < w.rowOf("more"));
+    w.select({"big", "more"});
+    w.dialogs.queuePath(QString::fromStdString(target.path().string()));
+    w.window().menus().entry(u"file.moveTo"_s)->trigger();
+
+    QTRY_COMPARE(gate->pausedAt(), heldAt);
+    w.window().waitWindow().window()->stopButton()->click();
+    gate->release(INT_MAX);
+    QTRY_VERIFY(!w.window().jobs().isBusy());
+
+    QVERIFY(!fs::exists(w.at("big")));
+    for (int n = 0; n < kFirst; ++n) {
+        QCOMPARE(
+            codepage::decode(w.streams().read(target / "big" / fileName(n), "streamtag").value()),
+            tagsOf(n));
+    }
+    QVERIFY(!fs::exists(target / "more"));
+    QCOMPARE(codepage::decode(w.streams().read(w.at("more/last.txt"), "streamtag").value()),
+             "<文件>+丙");
+    QCOMPARE(w.askedTexts().last(), u"已停止：已移动 1 个对象，其余对象仍在原处。"_s);
 }
 
 static const bool registered = registerGuiTest<TransferWaitTest>();
