@@ -15,7 +15,7 @@
 
 namespace qm {
 
-// The same for work that shows its own progress, such as a walk, through the job's context.
+// For work that shows its own progress through the job's context (a walk's counts and folders).
 template <typename T>
 bool startWatchedStoreJob(const WindowServices& services,
                           std::function<T(TagStore&, JobContext&)> work,
@@ -36,6 +36,7 @@ bool startWatchedStoreJob(const WindowServices& services,
         });
 }
 
+// For work that counts the objects it writes, one by one.
 template <typename T>
 bool startStoreJob(const WindowServices& services,
                    std::function<T(TagStore&, const BatchOptions&)> work,
