@@ -57,9 +57,8 @@ struct Started {
     FakeGlobalHotkeys* desktop = nullptr;
 
     explicit Started(std::unique_ptr<FakeGlobalHotkeys> fake) {
-        window = &fixture.build();
-        desktop = fake.release();
-        desktop->setParent(window);  // the window takes the grab it finds among its children
+        desktop = fake.get();
+        window = &fixture.build(std::move(fake));
         window->startUp();
         window->show();
         window->activateWindow();

@@ -31,12 +31,17 @@
 
 namespace qm {
 
-MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(AppState& state, Dialogs& dialogs,
+                       std::unique_ptr<GlobalHotkeys> desktopKeys, QWidget* parent)
     : QMainWindow(parent),
       m_state(state),
       m_dialogs(dialogs),
       m_config(state.files(), state.programFolder()),
-      m_client(new QWidget(this)) {
+      m_client(new QWidget(this)),
+      m_desktopKeys(desktopKeys.release()) {
+    if (m_desktopKeys) {
+        m_desktopKeys->setParent(this);
+    }
     setObjectName(QStringLiteral("启动窗口"));
     setWindowTitle(windowTitleText());
     setWindowIcon(QIcon(applicationPicture(64)));

@@ -43,17 +43,6 @@ const SystemHotkey kSystemHotkeys[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Right, FeedbackLabel::kExpandAll, "Ctrl + Shift + →"},
 };
 
-// The desktop's key grab: one a test gave the window as a child before start-up, else the grab of
-// the platform the program runs on. The window owns it, so the grabs end with the window.
-GlobalHotkeys* globalHotkeysOf(MainWindow& window) {
-    if (auto* given = window.findChild<GlobalHotkeys*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return given;
-    }
-    GlobalHotkeys* made = makeGlobalHotkeys().release();
-    made->setParent(&window);
-    return made;
-}
-
 void reportTakenHotkeys(MainWindow& window, Dialogs& dialogs, const QStringList& keys) {
     if (keys.isEmpty()) {
         return;
@@ -173,7 +162,7 @@ void MainWindow::clearCurrentTags() {
 // program holds it, it works while a window of the program has the focus.
 void MainWindow::registerSystemHotkeys() {
     auto* feedback = m_controls.get<FeedbackLabel>(ui::kFeedbackLabel);
-    GlobalHotkeys* desktop = globalHotkeysOf(*this);
+    GlobalHotkeys* desktop = &desktopKeys();
     connect(desktop, &GlobalHotkeys::pressed, feedback, &FeedbackLabel::deliver);
     QStringList taken;
     for (const SystemHotkey& key : kSystemHotkeys) {
@@ -197,6 +186,16 @@ void MainWindow::registerSystemHotkeys() {
         m_controls.get<QRadioButton>(radio)->setChecked(true);
         collapse ? collapseAllTags() : expandAllTags();
     });
+}
+
+// The grab the window was given, else the grab of the platform the program runs on, taken when
+// the keys are first registered.
+GlobalHotkeys& MainWindow::desktopKeys() {
+    if (!m_desktopKeys) {
+        m_desktopKeys = makeGlobalHotkeys().release();
+        m_desktopKeys->setParent(this);
+    }
+    return *m_desktopKeys;
 }
 
 bool MainWindow::runCommandLineSearchIfAsked() {
