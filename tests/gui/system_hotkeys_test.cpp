@@ -5,11 +5,11 @@
 #include <QShortcut>
 #include <QTest>
 
-#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "gui/panels/feedback_label.h"
 #include "gui/platform/global_hotkeys.h"
 #include "gui/shell/control_names.h"
+#include "gui/views/feedback_label.h"
+#include "gui/views/object_list_view.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -2,10 +2,10 @@
 
 #include "gui/browser/browser_controller.h"
 #include "gui/browser/file_operations.h"
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/object_row_model.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/object_row_model.h"
+#include "gui/views/result_list_view.h"
 
 namespace qm {
 

@@ -8,14 +8,14 @@
 
 #include "core/settings/config.h"
 #include "gui/browser/browser_controller.h"
-#include "gui/browser/folder_tree.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/quick_tag_list.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 

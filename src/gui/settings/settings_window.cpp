@@ -18,12 +18,13 @@
 #include "gui/settings/guard_switch.h"
 #include "gui/settings/key_box.h"
 #include "gui/settings/settings_names.h"
-#include "gui/settings/skins.h"
+#include "gui/settings/skin_choice.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
+#include "gui/widgets/skins.h"
 
 namespace qm {
 

@@ -7,20 +7,19 @@
 #include <QTreeView>
 #include <filesystem>
 
-#include "gui/browser/folder_tree.h"
-#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/panels/feedback_label.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/platform/global_hotkeys.h"
-#include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
-
-#include "gui/browser/result_list_view.h"
+#include "gui/views/feedback_label.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/quick_tag_list.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/report_list.h"
+#include "gui/widgets/skins.h"
 
 namespace qm {
 

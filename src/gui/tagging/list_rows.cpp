@@ -1,8 +1,8 @@
 #include "gui/tagging/list_rows.h"
 
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {
