@@ -2,9 +2,10 @@
 # Fails when a layer includes a header of a layer above it or beside it: core sees only core (and
 # no Qt), the command line sees core, the GUI library sees core and gui, Quillpeek and the main
 # program see core and gui. Inside the GUI the folders keep the same kind of order, from the
-# desktop seams up to the assembly (see gui_order below). Includes are written from src/ ("core/…"); a path climbing out of a
-# folder ("../") is refused too, since it would hide a crossing. Every source file must be listed
-# in its layer's CMakeLists.txt. Usage: check_layers.sh [SRC_DIR]
+# desktop seams up to the assembly (see gui_order below). Includes are written from src/
+# ("core/…"); a path climbing out of a folder ("../") is refused too, since it would hide a
+# crossing. Every source file must be listed in its layer's CMakeLists.txt.
+# Usage: check_layers.sh [SRC_DIR]
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
 
