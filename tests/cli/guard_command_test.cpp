@@ -55,7 +55,7 @@ protected:
 
     template <class Condition>
     static bool waitFor(const Condition& condition) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + 30s;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;

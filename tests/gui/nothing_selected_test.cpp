@@ -1,6 +1,8 @@
 // The entries of the list and folder menus with nothing selected: each one either does its work
 // (asks its question, starts its job) or says in a message why nothing
 // happened. None may end in silence.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,17 +32,22 @@ QStringList entryIds(const QString& menuTitle) {
     return {};
 }
 
-// What a window shows that an entry did something: a box or chooser asked, or a job run.
+// What a window shows that an entry did something: a box or chooser asked, a job run, or the
+// clipboard filled.
 struct Watch {
     explicit Watch(ObjectDataWindow& w)
         : w(w),
           asked(w.dialogs.asked().size()),
-          jobs(&w.window().jobs(), &JobRunner::busyChanged) {}
-    bool acted() const { return w.dialogs.asked().size() > asked || jobs.count() > 0; }
+          jobs(&w.window().jobs(), &JobRunner::busyChanged),
+          clipboard(QGuiApplication::clipboard(), &QClipboard::dataChanged) {}
+    bool acted() const {
+        return w.dialogs.asked().size() > asked || jobs.count() > 0 || clipboard.count() > 0;
+    }
 
     ObjectDataWindow& w;
     qsizetype asked;
     QSignalSpy jobs;
+    QSignalSpy clipboard;
 };
 
 }  // namespace
@@ -53,6 +60,8 @@ private Q_SLOTS:
     void listEntriesSayWhy();
     void folderEntriesSayWhy_data();
     void folderEntriesSayWhy();
+    void entriesForOneFileSayWhyOnOtherRows_data();
+    void entriesForOneFileSayWhyOnOtherRows();
 };
 
 void NothingSelectedTest::listEntriesSayWhy_data() {
@@ -94,6 +103,35 @@ void NothingSelectedTest::folderEntriesSayWhy() {
     QFETCH(QString, id);
     ObjectDataWindow w;
     w.checkTags({u"甲"_s}, {u"甲"_s});
+    Watch watch(w);
+    w.run(qPrintable(id));
+    QVERIFY2(watch.acted(), qPrintable(id + u" did nothing and said nothing"_s));
+}
+
+void NothingSelectedTest::entriesForOneFileSayWhyOnOtherRows_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("folderRow");
+    for (const QString& id : entryIds(menus::kFileMenu)) {
+        QTest::addRow("%s on a folder row", qPrintable(id)) << id << true;
+        QTest::addRow("%s on two files", qPrintable(id)) << id << false;
+    }
+}
+
+// Entries made for one file, given a folder row or two files: each works or says why not.
+void NothingSelectedTest::entriesForOneFileSayWhyOnOtherRows() {
+    QFETCH(QString, id);
+    QFETCH(bool, folderRow);
+    ObjectDataWindow w;
+    w.makeFile("a.txt");
+    w.makeFile("b.txt");
+    w.makeFile("sub/c.txt");
+    w.checkTags({u"甲"_s}, {u"甲"_s});
+    w.list();
+    if (folderRow) {
+        w.select({"sub"});
+    } else {
+        w.select({"a.txt", "b.txt"});
+    }
     Watch watch(w);
     w.run(qPrintable(id));
     QVERIFY2(watch.acted(), qPrintable(id + u" did nothing and said nothing"_s));

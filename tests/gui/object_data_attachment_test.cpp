@@ -221,8 +221,11 @@ void ObjectDataAttachmentTest::deleteAllRemovesEveryStream() {
     mustDo(w.memos().writeMemo(w.at("host.txt"), "备注"));
     w.list();
     w.select({"host.txt", "other.txt"});
-    w.run("file.deleteAttachments");  // two rows: nothing
+    w.run("file.deleteAttachments");  // two rows: nothing, and the user is told why
     QCOMPARE(w.attachmentStore().list(w.at("host.txt")).value().size(), 3u);
+    QCOMPARE(w.dialogs.asked().size(), 1);
+    QCOMPARE(w.dialogs.asked().front().text, u"请仅指定一个文件"_s);
+    w.dialogs.clearAsked();
     w.select({"host.txt"});
     QCOMPARE(w.window().attachments()->rowCount(), 3);
     w.run("file.deleteAttachments");

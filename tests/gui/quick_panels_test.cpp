@@ -95,8 +95,12 @@ void QuickPanelsTest::addsAndRemovesFoldersAcrossARestart() {
         QVERIFY(listed.wait(20000));
     }
     trigger(*window, "folder.addQuickFolder");
-    trigger(*window, "folder.addQuickFolder");  // the same folder stays one row
+    trigger(*window, "folder.addQuickFolder");  // the same folder stays one row, and says so
     QCOMPARE(fixture.application().quickPanels().folders(), QStringList{folder});
+    QVERIFY(!fixture.dialogs.asked().isEmpty());
+    QCOMPARE(fixture.dialogs.asked().back().text, u"常用文件夹中已有此文件夹：\n"_s + folder);
+    QCOMPARE(window->quickFolders()->currentItem(), window->quickFolders()->row(0));
+    QCOMPARE(window->fileTabs()->currentIndex(), 0);
     window->folderTree()->resetToMyComputer();
     trigger(*window, "folder.addQuickFolder");  // My Computer's parsing name is stored as well
     QVERIFY(configBytes(fixture).contains(codepage::encode("常用文件夹0=").c_str()));

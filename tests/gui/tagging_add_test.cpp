@@ -36,6 +36,7 @@ class TaggingAddTest : public QObject {
 private Q_SLOTS:
     void assignsCheckedTagsByEveryTrigger_data();
     void assignsCheckedTagsByEveryTrigger();
+    void nameThatIsNotUtf8ReachesItsFile();
     void hotkeyActionsRunTheCommands();
     void assignRefusesInOrder();
     void searchResultsKeepRepeatsAndFoldersMirrorInTheirParent();
@@ -83,6 +84,29 @@ void TaggingAddTest::assignsCheckedTagsByEveryTrigger() {
     // The tree's checks and the bar stay as they were.
     QCOMPARE(w.window->findChild<QLabel*>(ui::kCheckedBar)->text(), u"+乙"_s);
     QVERIFY(w.dialogs.asked().isEmpty());
+}
+
+// A name copied from a disk written elsewhere may hold bytes that are not UTF-8 (here GBK); the
+// selection hands the row's own bytes to the store, so the tags reach that very file.
+void TaggingAddTest::nameThatIsNotUtf8ReachesItsFile() {
+    TaggingWindow w;
+    const std::string name = "\xb0\xa1-gbk.txt";
+    w.file(name);
+    w.list();
+    ObjectRowModel* rows = w.fileList()->rows();
+    int row = 0;
+    while (row < rows->rowCount() && rows->rowAt(row).name != name) {
+        ++row;
+    }
+    QVERIFY(row < rows->rowCount());
+    w.fileList()->selectionModel()->setCurrentIndex(
+        rows->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w.checkTag(u"丙"_s);
+    click(w, ui::kAssignButton);
+    QCOMPARE(w.record(name), "<文件>+丙+");
+    QCOMPARE(QString::fromStdString(rows->rowAt(row).tags), u"<文件>+丙"_s);
+    QVERIFY(w.dialogs.asked().isEmpty());
+    std::filesystem::remove(w.root / name);  // the temporary folder's clean-up reads names as UTF-8
 }
 
 // The configurable keys' actions reach the same commands as their buttons and menu entry.

@@ -13,6 +13,7 @@
 #include "core/fileops/object_transfer.h"
 #include "core/fileops/trash_objects.h"
 #include "core/settings/config.h"
+#include "gui/browser/list_selection.h"
 #include "gui/browser/preview_window.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/shell/app_state.h"
@@ -50,33 +51,6 @@ QString withTrailingSeparator(QString folder) {
 
 QString currentFolderOf(const WindowServices& services) {
     return services.pathEdit()->text();
-}
-
-std::filesystem::path rowPath(const WindowServices& services, bool searchTab, int row) {
-    if (searchTab) {
-        return std::filesystem::path(services.searchResults()->results()->rowAt(row).path());
-    }
-    return std::filesystem::path(services.fileList()->rows()->rowAt(row).path());
-}
-
-ShownSelection shownSelection(const WindowServices& services) {
-    ShownSelection selection;
-    selection.searchTab = services.fileTabs()->currentIndex() == 1;
-    selection.rows = selection.searchTab ? services.searchResults()->selectedRows()
-                                         : services.fileList()->selectedRows();
-    for (int row : selection.rows) {
-        selection.paths.push_back(rowPath(services, selection.searchTab, row));
-        if (selection.searchTab) {
-            const ObjectRow& result = services.searchResults()->results()->rowAt(row);
-            selection.names << QString::fromStdString(result.name);
-            selection.folderRows << result.isFolder;
-        } else {
-            const ObjectRow& object = services.fileList()->rows()->rowAt(row);
-            selection.names << QString::fromStdString(object.name);
-            selection.folderRows << object.isFolder;
-        }
-    }
-    return selection;
 }
 
 FileOperations::FileOperations(const WindowServices& services)
@@ -150,7 +124,7 @@ Result<fileops::TransferOutcome> FileOperations::transferTo(
 }
 
 void FileOperations::transfer(bool move) {
-    const ShownSelection selection = shownSelection(m_services);
+    const ListSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -176,6 +150,7 @@ void FileOperations::transfer(bool move) {
         failures << errorText(error);
     }
     if (move) {
+        RowUpdates moved(m_services, selection.list);
         for (int i = 0; i < selection.rows.size(); ++i) {
             const auto& done = outcome->done;
             const auto& path = selection.paths[size_t(i)];
@@ -183,15 +158,10 @@ void FileOperations::transfer(bool move) {
             if (std::find(done.begin(), done.end(), object) == done.end()) {
                 continue;  // not moved: the row keeps its old folder
             }
-            const int row = selection.rows[i];
-            const bool folderRow = selection.searchTab && selection.folderRows[i];
+            const bool folderRow = selection.searchTab() && selection.folders[i];
             const QString folder = folderRow ? withTrailingSeparator(target) + selection.names[i]
                                              : withTrailingSeparator(target);
-            if (selection.searchTab) {
-                m_services.searchResults()->results()->setRowFolder(row, folder);
-            } else {
-                m_services.fileList()->rows()->setRowFolder(row, folder);
-            }
+            moved.setFolder(path, folder);
         }
     }
     if (!failures.isEmpty()) {
@@ -207,7 +177,7 @@ void FileOperations::transfer(bool move) {
 }
 
 void FileOperations::deleteSelected() {
-    const ShownSelection selection = shownSelection(m_services);
+    const ListSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -228,7 +198,7 @@ void FileOperations::deleteSelected() {
             failures << toText(outcome.object) + QLatin1Char('\n') + errorText(*outcome.error);
         }
     }
-    if (selection.searchTab) {
+    if (selection.searchTab()) {
         m_services.searchResults()->results()->removeRows(trashed);
     } else {
         m_services.fileList()->rows()->removeRows(trashed);
@@ -276,7 +246,7 @@ void FileOperations::openInFileManager(const QString& folder) {
 }
 
 void FileOperations::copyNames() {
-    const ShownSelection selection = shownSelection(m_services);
+    const ListSelection selection = shownSelection(m_services);
     if (selection.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -290,9 +260,10 @@ void FileOperations::copyNames() {
 }
 
 void FileOperations::previewRow(bool searchTab, int row) {
-    const bool folderRow = searchTab ? m_services.searchResults()->results()->isFolderRow(row)
-                                     : m_services.fileList()->rows()->isFolderRow(row);
-    const QString path = toText(rowPath(m_services, searchTab, row));
+    const ObjectRowModel* rows =
+        searchTab ? m_services.searchResults()->results() : m_services.fileList()->rows();
+    const bool folderRow = rows->isFolderRow(row);
+    const QString path = toText(rows->rowAt(row).path());
     const bool previewOn = m_services.config().read(config::kPreviewPictures) == "1";
     if (folderRow || !isPreviewedPicture(path, previewOn)) {
         if (m_preview) {

@@ -20,20 +20,8 @@ namespace qm {
 
 class PreviewWindow;
 
-// The selected rows of the shown list (model rows, in order) with their paths and names.
-struct ShownSelection {
-    bool searchTab = false;
-    QList<int> rows;
-    std::vector<std::filesystem::path> paths;
-    QStringList names;
-    QList<bool> folderRows;
-};
-
 // The folder the file list shows; the browser keeps it in the path box.
 QString currentFolderOf(const WindowServices& services);
-ShownSelection shownSelection(const WindowServices& services);
-// The path of one row of the file list or the search results.
-std::filesystem::path rowPath(const WindowServices& services, bool searchTab, int row);
 
 class FileOperations : public QObject {
     Q_OBJECT

@@ -8,10 +8,10 @@
 #include "core/store/executable_content.h"
 #include "core/store/object_data.h"
 #include "gui/browser/browser_controller.h"
+#include "gui/browser/list_selection.h"
 #include "gui/dialogs/common_file_dialog.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/objectdata/failure_report.h"
-#include "gui/objectdata/shown_rows.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
@@ -81,17 +81,17 @@ void AttachmentCommands::fillList(const std::filesystem::path& host) {
 }
 
 void AttachmentCommands::addAttachment() {
-    const ShownRows rows = shownRows(m_services);
-    if (rows.selected.empty()) {
+    const ListSelection rows = shownSelection(m_services);
+    if (rows.paths.empty()) {
         tellNoRowSelected(m_services);
         return;
     }
-    if (rows.selected.size() > 1) {
+    if (rows.paths.size() > 1) {
         m_services.dialogs().refuse(&m_services.window(), QString(),
                                     QStringLiteral("请仅指定一个文件"));
         return;
     }
-    if (rows.selectedFolders.front()) {
+    if (rows.folders.front()) {
         m_services.dialogs().refuse(&m_services.window(), QString(),
                                     QStringLiteral("文件夹不能插入附件"));
         return;
@@ -101,7 +101,7 @@ void AttachmentCommands::addAttachment() {
     if (source.isEmpty()) {
         return;
     }
-    const std::filesystem::path host = rows.selected.front();
+    const std::filesystem::path host = rows.paths.front();
     AppState& state = m_services.state();
     auto added = AttachmentStore(state.streams(), state.files()).add(host, source.toStdString());
     if (!added) {
@@ -112,7 +112,7 @@ void AttachmentCommands::addAttachment() {
     if (hostOfList() == host && !listHolds(list, *added)) {
         list->appendRow({text(added->name), text(added->crc)});
     }
-    RowUpdates(m_services, m_browser, rows.searchTab).setMark(host, true);
+    RowUpdates(m_services, rows.list, &m_browser).setMark(host, true);
 }
 
 bool AttachmentCommands::ensureTempFolder() {
@@ -178,20 +178,26 @@ void AttachmentCommands::deleteAttachment() {
     }
     delete item;
     auto marked = carriesData(state.streams(), state.files(), host, ObjectKind::File);
-    RowUpdates(m_services, m_browser, shownRows(m_services).searchTab)
-        .setMark(host, marked.value_or(true));
+    RowUpdates(m_services, shownList(m_services), &m_browser).setMark(host, marked.value_or(true));
 }
 
 void AttachmentCommands::deleteAllAttachments() {
-    const ShownRows rows = shownRows(m_services);
-    if (rows.selected.empty()) {
+    const ListSelection rows = shownSelection(m_services);
+    if (rows.paths.empty()) {
         tellNoRowSelected(m_services);
         return;
     }
-    if (rows.selected.size() != 1 || rows.selectedFolders.front()) {
+    if (rows.paths.size() > 1) {
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("请仅指定一个文件"));
         return;
     }
-    const std::filesystem::path host = rows.selected.front();
+    if (rows.folders.front()) {
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("文件夹没有附件"));
+        return;
+    }
+    const std::filesystem::path host = rows.paths.front();
     AppState& state = m_services.state();
     auto cleared = AttachmentStore(state.streams(), state.files()).clear(host);
     if (hostOfList() == host) {
@@ -202,7 +208,7 @@ void AttachmentCommands::deleteAllAttachments() {
                     cleared.error());
     }
     auto marked = carriesData(state.streams(), state.files(), host, ObjectKind::File);
-    RowUpdates(m_services, m_browser, rows.searchTab).setMark(host, marked.value_or(true));
+    RowUpdates(m_services, rows.list, &m_browser).setMark(host, marked.value_or(true));
 }
 
 }  // namespace qm

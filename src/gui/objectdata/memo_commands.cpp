@@ -7,10 +7,10 @@
 
 #include "core/store/memo.h"
 #include "core/store/object_data.h"
+#include "gui/browser/list_selection.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
 #include "gui/objectdata/failure_report.h"
-#include "gui/objectdata/shown_rows.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
@@ -61,17 +61,17 @@ void MemoCommands::bind() {
 
 void MemoCommands::saveMemo() {
     const QString text = memoWithCrLf(m_services.memoEdit()->toPlainText());
-    const ShownRows rows = shownRows(m_services);
-    if (rows.selected.empty()) {
+    const ListSelection rows = shownSelection(m_services);
+    if (rows.paths.empty()) {
         plainMessage(m_services, common_text::selectFilesFirst());
         return;
     }
-    if (rows.selected.size() > 1) {
+    if (rows.paths.size() > 1) {
         plainMessage(m_services, QStringLiteral("请指定单独一个文件或文件夹"));
         return;
     }
     // The one selected row is the object: the memo box shows its memo.
-    const std::filesystem::path& object = rows.selected.front();
+    const std::filesystem::path& object = rows.paths.front();
     AppState& state = m_services.state();
     auto written = MemoStore(state.streams(), state.files()).writeMemo(object, text.toStdString());
     if (!written) {
@@ -79,9 +79,9 @@ void MemoCommands::saveMemo() {
                     written.error());
         return;
     }
-    const ObjectKind kind = rows.selectedFolders.front() ? ObjectKind::Folder : ObjectKind::File;
+    const ObjectKind kind = rows.folders.front() ? ObjectKind::Folder : ObjectKind::File;
     auto marked = carriesData(state.streams(), state.files(), object, kind);
-    RowUpdates(m_services, m_browser, rows.searchTab).setMark(object, marked.value_or(true));
+    RowUpdates(m_services, rows.list, &m_browser).setMark(object, marked.value_or(true));
     plainMessage(m_services, QStringLiteral("保存完毕。"));
 }
 
@@ -101,7 +101,7 @@ void MemoCommands::findInMemo() {
 }
 
 void MemoCommands::deleteMemos() {
-    const ShownRows rows = shownRows(m_services);
+    const ListSelection rows = shownSelection(m_services);
     if (!rows.hasCurrent()) {
         tellNoRowSelected(m_services);
         return;
@@ -113,20 +113,20 @@ void MemoCommands::deleteMemos() {
     }
     m_services.memoEdit()->clear();
     AppState& state = m_services.state();
-    const auto objects = rows.selected;
+    const auto objects = rows.paths;
     startJobFor<std::vector<ObjectResult>>(
         m_services.jobs(), JobKind::Walk, QString(),
         [&state, objects](JobContext& context) {
             return qm::deleteMemos(state.streams(), state.files(), objects,
                                    watchedBatchOptions(context));
         },
-        [this, objects, searchTab = rows.searchTab](
-            std::optional<std::vector<ObjectResult>>& results, const QString& failure) {
+        [this, objects, list = rows.list](std::optional<std::vector<ObjectResult>>& results,
+                                          const QString& failure) {
             if (!results) {
                 reportFailure(m_services, nullptr, failure);
                 return;
             }
-            RowUpdates updates(m_services, m_browser, searchTab);
+            RowUpdates updates(m_services, list, &m_browser);
             std::size_t changed = 0;
             for (const ObjectResult& result : *results) {
                 if (result.ok()) {

@@ -5,10 +5,10 @@
 #include "core/store/name_tag_grammar.h"
 #include "core/store/name_tags.h"
 #include "core/store/tag_store.h"
+#include "gui/browser/list_selection.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
 #include "gui/objectdata/failure_report.h"
-#include "gui/objectdata/shown_rows.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/job_result.h"
@@ -62,7 +62,7 @@ void NameTagCommands::fillCurrentTags(const std::vector<std::string>& tags) {
 }
 
 void NameTagCommands::renameByTags() {
-    const ShownRows rows = shownRows(m_services);
+    const ListSelection rows = shownSelection(m_services);
     if (!rows.hasCurrent()) {
         tellNoRowSelected(m_services);
         return;
@@ -70,7 +70,7 @@ void NameTagCommands::renameByTags() {
     // The search result list gives the checked tags alone, the file list adds their parents
     // when the option says so.
     const std::vector<std::string> tags =
-        rows.searchTab ? checkedTags(m_services).included : checkedTagList(m_services);
+        rows.searchTab() ? checkedTags(m_services).included : checkedTagList(m_services);
     if (tags.empty()) {
         showRefusal(m_services, Refusal::Reason::NoCheckedTag);
         return;
@@ -85,10 +85,9 @@ void NameTagCommands::renameByTags() {
     fillCurrentTags(tags);
     std::vector<fs::path> files;
     Results skipped;
-    for (std::size_t i = 0; i < rows.selected.size(); ++i) {
-        rows.selectedFolders[static_cast<qsizetype>(i)]
-            ? skipped.push_back(folderLeftAlone(rows.selected[i]))
-            : files.push_back(rows.selected[i]);
+    for (std::size_t i = 0; i < rows.paths.size(); ++i) {
+        rows.folders[static_cast<qsizetype>(i)] ? skipped.push_back(folderLeftAlone(rows.paths[i]))
+                                                : files.push_back(rows.paths[i]);
     }
     runOnFiles(
         m_services,
@@ -96,8 +95,8 @@ void NameTagCommands::renameByTags() {
             auto results = applyNameTags(store, files, tags, options);
             return results ? std::move(*results) : Results{};
         },
-        [this, skipped, searchTab = rows.searchTab](const Results& results) {
-            showRenamed(results, searchTab);
+        [this, skipped, list = rows.list](const Results& results) {
+            showRenamed(results, list);
             Results all = skipped;
             all.insert(all.end(), results.begin(), results.end());
             reportFailures(m_services, all);
@@ -106,13 +105,14 @@ void NameTagCommands::renameByTags() {
 
 // A file whose record was written shows it (the search result list as stored, trailing "+"
 // and all; the file list its tidy form) and its new name once the rename went through.
-void NameTagCommands::showRenamed(const Results& results, bool searchTab) {
-    RowUpdates updates(m_services, m_browser, searchTab);
+void NameTagCommands::showRenamed(const Results& results, ShownList list) {
+    RowUpdates updates(m_services, list, &m_browser);
     for (const ObjectResult& result : results) {
         if (!result.changed) {
             continue;
         }
-        updates.setRecord(result.oldPath, toQString(searchTab ? result.stored : result.tidy),
+        updates.setRecord(result.oldPath,
+                          toQString(list == ShownList::SearchResults ? result.stored : result.tidy),
                           result.marked);
         if (result.path != result.oldPath) {
             updates.setName(result.oldPath, result.path);
@@ -121,33 +121,35 @@ void NameTagCommands::showRenamed(const Results& results, bool searchTab) {
 }
 
 void NameTagCommands::restoreFromNames() {
-    const ShownRows rows = shownRows(m_services);
-    if (rows.selected.empty()) {
+    const ListSelection rows = shownSelection(m_services);
+    if (rows.paths.empty()) {
         tellNoRowSelected(m_services);
         return;
     }
     if (rows.hasCurrent() && rows.currentIsFolder) {
+        m_services.dialogs().refuse(&m_services.window(), QString(),
+                                    QStringLiteral("文件夹不带文件名标签，请选定文件"));
         return;
     }
-    const std::vector<fs::path> files = rows.selected;
+    const std::vector<fs::path> files = rows.paths;
     runOnFiles(
         m_services,
         [files](TagStore& store, const BatchOptions& options) {
             return qm::restoreFromNames(store, files, options, true);
         },
-        [this, searchTab = rows.searchTab](const Results& results) {
-            showRestored(results, searchTab);
-        });
+        [this, list = rows.list](const Results& results) { showRestored(results, list); });
 }
 
-void NameTagCommands::showRestored(const Results& results, bool searchTab) {
-    RowUpdates updates(m_services, m_browser, searchTab);
+void NameTagCommands::showRestored(const Results& results, ShownList list) {
+    RowUpdates updates(m_services, list, &m_browser);
     Results failures;
     bool missingBlock = false;
     for (const ObjectResult& result : results) {
         if (result.ok()) {
-            updates.setRecord(result.oldPath, toQString(searchTab ? result.stored : result.tidy),
-                              result.marked);
+            updates.setRecord(
+                result.oldPath,
+                toQString(list == ShownList::SearchResults ? result.stored : result.tidy),
+                result.marked);
         } else if (!readTagBlock(result.oldPath.filename().string())) {
             missingBlock = true;  // the run ended here
         } else {
@@ -163,7 +165,7 @@ void NameTagCommands::showRestored(const Results& results, bool searchTab) {
 }
 
 void NameTagCommands::stripNameTags() {
-    const ShownRows rows = shownRows(m_services);
+    const ListSelection rows = shownSelection(m_services);
     if (!rows.hasCurrent()) {
         tellNoRowSelected(m_services);
         return;
@@ -180,14 +182,14 @@ void NameTagCommands::stripNameTags() {
     if (!rows.anyFile()) {
         return;  // folders carry no name tags
     }
-    const std::vector<fs::path> files = rows.selected;
+    const std::vector<fs::path> files = rows.paths;
     runOnFiles(
         m_services,
         [files](TagStore& store, const BatchOptions& options) {
             return qm::stripNameTags(store, files, options);
         },
-        [this, searchTab = rows.searchTab](const Results& results) {
-            RowUpdates updates(m_services, m_browser, searchTab);
+        [this, list = rows.list](const Results& results) {
+            RowUpdates updates(m_services, list, &m_browser);
             for (const ObjectResult& result : results) {
                 if (result.path != result.oldPath) {
                     updates.setName(result.oldPath, result.path);

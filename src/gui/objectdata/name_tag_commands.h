@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/store/object_result.h"
+#include "core/tagging/selection.h"
 #include "gui/browser/browser_state.h"
 #include "gui/shell/window_services.h"
 
@@ -29,8 +30,8 @@ public:
 
 private:
     void fillCurrentTags(const std::vector<std::string>& tags);
-    void showRenamed(const std::vector<ObjectResult>& results, bool searchTab);
-    void showRestored(const std::vector<ObjectResult>& results, bool searchTab);
+    void showRenamed(const std::vector<ObjectResult>& results, ShownList list);
+    void showRestored(const std::vector<ObjectResult>& results, ShownList list);
 
     WindowServices m_services;
     BrowserState& m_browser;

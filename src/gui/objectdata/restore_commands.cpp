@@ -5,9 +5,9 @@
 #include "core/repair/doctor.h"
 #include "core/repair/doctor_repair.h"
 #include "core/store/record.h"
+#include "gui/browser/list_selection.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
-#include "gui/objectdata/shown_rows.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
@@ -71,33 +71,32 @@ void RestoreCommands::bind() {
 // Each selected object is looked at again under its folder's lock; one whose record is there
 // after all is left as it is.
 void RestoreCommands::restoreSelected() {
-    const ShownRows rows = shownRows(m_services);
-    if (rows.selected.empty()) {
+    const ListSelection rows = shownSelection(m_services);
+    if (rows.paths.empty()) {
         m_services.dialogs().refuse(&m_services.window(), QString(),
                                     common_text::selectFilesFirst());
         return;
     }
     Findings findings;
-    for (std::size_t i = 0; i < rows.selected.size(); ++i) {
+    for (std::size_t i = 0; i < rows.paths.size(); ++i) {
         repair::Finding finding;
         finding.kind = repair::FindingKind::RecordLostMirrorHolds;
-        finding.path = rows.selected[i];
-        finding.objectKind = rows.selectedFolders.value(static_cast<qsizetype>(i))
-                                 ? ObjectKind::Folder
-                                 : ObjectKind::File;
+        finding.path = rows.paths[i];
+        finding.objectKind =
+            rows.folders.value(static_cast<qsizetype>(i)) ? ObjectKind::Folder : ObjectKind::File;
         findings.push_back(std::move(finding));
     }
-    const bool searchTab = rows.searchTab;
+    const ShownList list = rows.list;
     startStoreJob<Findings>(
         m_services,
         [findings](TagStore& store, const BatchOptions& options) mutable {
             repair::repairFindings(store, findings, {.repair = true}, options.stop);
             return findings;
         },
-        [this, searchTab](Findings& done) {
+        [this, list](Findings& done) {
             AppState& state = m_services.state();
             TagStore store(state.streams(), state.files());
-            RowUpdates updates(m_services, m_browser, searchTab);
+            RowUpdates updates(m_services, list, &m_browser);
             for (const repair::Finding& finding : done) {
                 if (finding.state != repair::FindingState::Repaired) {
                     continue;

@@ -8,6 +8,8 @@
 
 #include "core/settings/config.h"
 #include "gui/browser/browser_controller.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/menu_registry.h"
@@ -148,7 +150,17 @@ bool QuickPanels::store(std::string_view section, const QStringList& values) {
 }
 
 void QuickPanels::addFolder(const QString& folder) {
-    if (folder.isEmpty() || folder == QStringLiteral("/") || folders().contains(folder)) {
+    if (folder.isEmpty()) {
+        return;
+    }
+    // The root is a folder like any other here (a drive's root is allowed where drives exist).
+    if (const qsizetype known = folders().indexOf(folder); known >= 0) {
+        ReportList* list = m_services.quickFolders();
+        const QSignalBlocker quiet(list);  // showing the row is not going to it
+        list->setCurrentItem(list->row(static_cast<int>(known)));
+        list->scrollToItem(list->currentItem());
+        m_services.dialogs().inform(&m_services.window(), common_text::infoTitle(),
+                                    QStringLiteral("常用文件夹中已有此文件夹：\n") + folder);
         return;
     }
     ReportList* list = m_services.quickFolders();

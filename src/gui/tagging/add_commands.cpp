@@ -83,7 +83,7 @@ void AddCommands::bind() {
 
 void AddCommands::assignCheckedTags() {
     const ShownList list = shownList(m_services);
-    const ListRows rows = takeRows(m_services, list);
+    const ListSelection rows = selectionOf(m_services, list);
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
         m_services.dialogs().refuse(&m_services.window(), QString(), kNoSelection);
         return;
@@ -100,7 +100,7 @@ void AddCommands::assignCheckedTags() {
     const AddContext context{list, AddSource::CheckedTags};
     runTagging(
         m_services, rows, true,
-        [objects = rows.objects, tags, context](TagStore& store, const BatchOptions& options) {
+        [objects = rows.paths, tags, context](TagStore& store, const BatchOptions& options) {
             return addTags(store, objects, tags, context, options);
         },
         [this](const auto& results) { showLastWritten(m_services, results); });
@@ -108,7 +108,7 @@ void AddCommands::assignCheckedTags() {
 
 void AddCommands::addTypedTag() {
     const ShownList list = shownList(m_services);
-    if (takeRows(m_services, list).currentRow < 0) {
+    if (selectionOf(m_services, list).currentRow < 0) {
         tellNoRowSelected(m_services);
         return;
     }
@@ -152,7 +152,7 @@ void AddCommands::addTreeTag() {
 
 void AddCommands::addOneTag(const std::string& tag, AddSource source) {
     const ShownList list = shownList(m_services);
-    const ListRows rows = takeRows(m_services, list);
+    const ListSelection rows = selectionOf(m_services, list);
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
         return;
     }
@@ -163,7 +163,7 @@ void AddCommands::addOneTag(const std::string& tag, AddSource source) {
     const AddContext context{list, source};
     runTagging(
         m_services, rows, source == AddSource::ManualEntry,
-        [objects = rows.objects, tag, context](TagStore& store, const BatchOptions& options) {
+        [objects = rows.paths, tag, context](TagStore& store, const BatchOptions& options) {
             return addTags(store, objects, {tag}, context, options);
         },
         [this](const auto& results) { showLastWritten(m_services, results); });

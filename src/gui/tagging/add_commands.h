@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/tagging/add_tags.h"
+#include "gui/browser/list_selection.h"
 #include "gui/shell/window_services.h"
-#include "gui/tagging/list_rows.h"
 
 namespace qm {
 

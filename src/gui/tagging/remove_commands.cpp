@@ -42,7 +42,7 @@ void RemoveCommands::bind() {
 }
 
 void RemoveCommands::removeAllTags() {
-    const ListRows rows = takeRows(m_services, shownList(m_services));
+    const ListSelection rows = shownSelection(m_services);
     if (rows.currentRow < 0 || rows.rows.isEmpty()) {
         tellNoRowSelected(m_services);
         return;
@@ -58,7 +58,7 @@ void RemoveCommands::removeAllTags() {
     const QString shown = m_browser.currentObject;
     runTagging(
         m_services, rows, true,
-        [objects = rows.objects, list = rows.list](TagStore& store, const BatchOptions& options) {
+        [objects = rows.paths, list = rows.list](TagStore& store, const BatchOptions& options) {
             return qm::removeAllTags(store, objects, list, options);
         },
         [this, shown](const std::vector<TaggingResult>& results) {
@@ -71,10 +71,10 @@ void RemoveCommands::removeAllTags() {
         });
 }
 
-QString RemoveCommands::currentObject(ShownList list, ObjectKind recordKind) const {
-    const ListRows rows = takeRows(m_services, list);
-    if (rows.currentRow >= 0) {
-        return rowObject(m_services, list, rows.currentRow);
+std::filesystem::path RemoveCommands::currentObject(ShownList list, ObjectKind recordKind) const {
+    const ListSelection rows = selectionOf(m_services, list);
+    if (rows.hasCurrent()) {
+        return rows.currentPath;
     }
     // No current row in the file list: the box shows the listed folder's own tags.
     if (list == ShownList::FileList && recordKind == ObjectKind::Folder) {
@@ -82,7 +82,7 @@ QString RemoveCommands::currentObject(ShownList list, ObjectKind recordKind) con
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
             folder.chop(1);
         }
-        return folder;
+        return std::filesystem::path(folder.toStdString());
     }
     return {};
 }
@@ -107,21 +107,21 @@ void RemoveCommands::removeSelectedTag() {
     const ShownList list = *kind == ObjectKind::File ? shownList(m_services)
                            : resultsActive           ? ShownList::SearchResults
                                                      : ShownList::FileList;
-    const ListRows rows = takeRows(m_services, list);
+    const ListSelection rows = selectionOf(m_services, list);
     if (auto single = checkSingleTagRemoval(list, *kind, static_cast<size_t>(rows.rows.size()));
         !single) {
         showRefusal(m_services, single.error());
         return;
     }
-    const QString object = currentObject(list, *kind);
-    if (object.isEmpty()) {
+    const std::filesystem::path object = currentObject(list, *kind);
+    if (object.empty()) {
         return;
     }
-    ListRows target = rows;
-    target.objects = {object.toStdString()};
+    ListSelection target = rows;
+    target.paths = {object};
     runTagging(
         m_services, target, false,
-        [objects = target.objects, tag](TagStore& store, const BatchOptions& options) {
+        [objects = target.paths, tag](TagStore& store, const BatchOptions& options) {
             return removeTag(store, objects, tag, options);
         },
         [this](const std::vector<TaggingResult>& results) {

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <QObject>
+#include <filesystem>
 
 #include "core/store/record.h"
 #include "gui/browser/browser_state.h"
+#include "gui/browser/list_selection.h"
 #include "gui/shell/window_services.h"
-#include "gui/tagging/list_rows.h"
 
 namespace qm {
 
@@ -26,7 +27,7 @@ public:
 private:
     // The object of the current row of `list` (for a folder record without a current row in the
     // file list, the listed folder itself); empty when there is none.
-    QString currentObject(ShownList list, ObjectKind recordKind) const;
+    std::filesystem::path currentObject(ShownList list, ObjectKind recordKind) const;
 
     WindowServices m_services;
     BrowserState& m_browser;

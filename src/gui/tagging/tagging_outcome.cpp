@@ -24,13 +24,25 @@ constexpr int kMixedSelectionMs = 2000;
 
 using Outcome = Guarded<std::vector<TaggingResult>>;
 
+// Each result whose object's data changed goes into its row (tags column and row mark); an
+// object that kept its old data keeps its old row.
+void showInRows(const WindowServices& services, ShownList list,
+                const std::vector<TaggingResult>& results) {
+    RowUpdates rows(services, list);
+    for (const TaggingResult& result : results) {
+        if (result.changed) {
+            rows.setRecord(result.path, QString::fromStdString(result.rowText), result.marked);
+        }
+    }
+}
+
 void finishTagging(const WindowServices& services, ShownList list, const Outcome& outcome,
                    bool stopped, const TaggingDone& done) {
     if (!outcome) {
         showRefusal(services, outcome.error());
         return;
     }
-    applyToRows(services, list, *outcome);
+    showInRows(services, list, *outcome);
     if (done) {
         done(*outcome);
     }
@@ -72,7 +84,7 @@ bool reportFailures(const WindowServices& services, const std::vector<TaggingRes
     return reportFailedObjects(services, std::vector<ObjectResult>(results.begin(), results.end()));
 }
 
-void runTagging(const WindowServices& services, const ListRows& rows, bool withWaitWindow,
+void runTagging(const WindowServices& services, const ListSelection& rows, bool withWaitWindow,
                 TaggingWork work, TaggingDone done) {
     if (services.jobs().isBusy()) {
         return;  // a running job may be writing the same objects; its commands wait for it

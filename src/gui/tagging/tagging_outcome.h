@@ -11,7 +11,7 @@
 #include "core/store/object_result.h"
 #include "core/tagging/refusal.h"
 #include "core/tagging/tagging_result.h"
-#include "gui/tagging/list_rows.h"
+#include "gui/browser/list_selection.h"
 
 namespace qm {
 
@@ -37,7 +37,7 @@ using TaggingDone = std::function<void(const std::vector<TaggingResult>&)>;
 // runs as a job on a worker (the window stays responsive and the stop button ends it between
 // objects); without, it runs at once. A refusal is shown and nothing else happens. Nothing runs
 // while another job does.
-void runTagging(const WindowServices& services, const ListRows& rows, bool withWaitWindow,
+void runTagging(const WindowServices& services, const ListSelection& rows, bool withWaitWindow,
                 TaggingWork work, TaggingDone done = {});
 
 }  // namespace qm

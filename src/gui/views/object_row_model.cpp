@@ -64,7 +64,10 @@ QString ObjectRowModel::pathOf(int row) const {
 }
 
 int ObjectRowModel::rowForPath(const QString& path) const {
-    const std::string wanted = path.toStdString();
+    return rowForPath(std::string_view(path.toStdString()));
+}
+
+int ObjectRowModel::rowForPath(std::string_view wanted) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].path() == wanted) {
             return static_cast<int>(i);

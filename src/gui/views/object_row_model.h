@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/search/result_row.h"
@@ -48,6 +49,7 @@ public:
     QString pathOf(int row) const;
     // The row showing this path, -1 when none.
     int rowForPath(const QString& path) const;
+    int rowForPath(std::string_view path) const;
     bool isFolderRow(int row) const;
 
     // Reads the objects of these paths again and updates their rows (tags column and mark).

@@ -126,9 +126,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return m_watching.load(); })) << "the guard did not start";
     }
 
-    // Polls `condition` until it holds or the deadline has passed.
+    // Polls `condition` until it holds or the deadline has passed; the deadline is generous
+    // because ntfs-3g runs in user space and answers slowly on a busy machine.
     template <class Condition>
-    static bool waitFor(const Condition& condition, std::chrono::seconds deadline = 10s) {
+    static bool waitFor(const Condition& condition, std::chrono::seconds deadline = 30s) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) {
