@@ -16,13 +16,13 @@
 #include "core/platform/file_io.h"
 #include "core/platform/program_folder.h"
 #include "core/platform/stream_store.h"
-#include "gui/browser/folder_tree.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/main_window.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/result_list_view.h"
 
 namespace {
 

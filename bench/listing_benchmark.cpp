@@ -27,10 +27,10 @@
 #include "gui/app/assembly.h"
 #include "gui/browser/browser_controller.h"
 #include "gui/browser/folder_listing.h"
-#include "gui/browser/object_row_model.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
+#include "gui/views/object_row_model.h"
 #include "resident_memory.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "core/platform/codepage.h"
-#include "gui/browser/folder_tree.h"
 #include "gui/maintenance/maintenance_commands.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/wait_window.h"
+#include "gui/views/folder_tree.h"
 #include "gui_test_support.h"
 #include "search_test_tree.h"
 #include "support/cli_runner.h"

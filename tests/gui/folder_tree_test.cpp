@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/browser/folder_tree.h"
 #include "gui/shell/control_names.h"
+#include "gui/views/folder_tree.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -29,8 +29,10 @@ void WindowFixture::createDatabaseFile() const {
     }
 }
 
-MainWindow& WindowFixture::build() {
-    m_application = std::make_unique<Application>(testInputs(home(), m_arguments), dialogs);
+MainWindow& WindowFixture::build(std::unique_ptr<GlobalHotkeys> desktopKeys) {
+    ApplicationInputs inputs = testInputs(home(), m_arguments);
+    inputs.desktopKeys = std::move(desktopKeys);
+    m_application = std::make_unique<Application>(std::move(inputs), dialogs);
     return m_application->window();
 }
 

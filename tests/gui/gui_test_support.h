@@ -45,8 +45,9 @@ public:
     void writeConfig(const std::string& utf8Text) const;
     // Creates the tag database file so that the start is not a first run.
     void createDatabaseFile() const;
-    // Builds the application (its window not yet started) once the program folder is prepared.
-    MainWindow& build();
+    // Builds the application (its window not yet started) once the program folder is prepared;
+    // `desktopKeys` stands for the desktop's key grab when given.
+    MainWindow& build(std::unique_ptr<GlobalHotkeys> desktopKeys = nullptr);
     MainWindow& window() { return m_application->window(); }
     Application& application() { return *m_application; }
 

@@ -4,7 +4,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/file_io.h"
 #include "core/store/mirror_file.h"
-#include "gui/browser/object_row_model.h"
+#include "gui/views/object_row_model.h"
 #include "gui/widgets/report_list.h"
 #include "gui_test_support.h"
 #include "object_data_window.h"

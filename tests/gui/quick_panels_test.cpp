@@ -11,11 +11,11 @@
 
 #include "core/platform/codepage.h"
 #include "gui/browser/browser_controller.h"
-#include "gui/browser/folder_tree.h"
 #include "gui/panels/quick_panels.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/menu_registry.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/quick_tag_list.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 #include "gui_test_support.h"

@@ -19,16 +19,16 @@
 #include "core/platform/file_io.h"
 #include "core/settings/config.h"
 #include "core/settings/key_bindings.h"
-#include "gui/browser/object_list_view.h"
 #include "gui/settings/settings_names.h"
 #include "gui/settings/settings_setup.h"
 #include "gui/settings/settings_window.h"
-#include "gui/settings/skins.h"
 #include "gui/shell/guard_status.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/status_bar.h"
 #include "gui/tags/dictionary_startup.h"
+#include "gui/views/object_list_view.h"
 #include "gui/widgets/report_list.h"
+#include "gui/widgets/skins.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -5,9 +5,10 @@
 
 #include "core/platform/codepage.h"
 #include "core/settings/config.h"
-#include "gui/settings/skins.h"
+#include "gui/settings/skin_choice.h"
 #include "gui/shell/control_names.h"
 #include "gui/widgets/group_box.h"
+#include "gui/widgets/skins.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;

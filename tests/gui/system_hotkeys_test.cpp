@@ -5,11 +5,11 @@
 #include <QShortcut>
 #include <QTest>
 
-#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "gui/panels/feedback_label.h"
 #include "gui/platform/global_hotkeys.h"
 #include "gui/shell/control_names.h"
+#include "gui/views/feedback_label.h"
+#include "gui/views/object_list_view.h"
 #include "gui_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -57,9 +57,8 @@ struct Started {
     FakeGlobalHotkeys* desktop = nullptr;
 
     explicit Started(std::unique_ptr<FakeGlobalHotkeys> fake) {
-        window = &fixture.build();
-        desktop = fake.release();
-        desktop->setParent(window);  // the window takes the grab it finds among its children
+        desktop = fake.get();
+        window = &fixture.build(std::move(fake));
         window->startUp();
         window->show();
         window->activateWindow();

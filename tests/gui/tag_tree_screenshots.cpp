@@ -10,11 +10,11 @@
 #include "core/platform/stream_store.h"
 #include "gui/app/assembly.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
 #include "gui/tags/dictionary_startup.h"
+#include "gui/widgets/skins.h"
 
 namespace {
 

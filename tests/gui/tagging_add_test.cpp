@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "core/settings/key_bindings.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/settings/hotkeys.h"
 #include "gui/settings/settings_setup.h"
 #include "gui/shell/control_names.h"
+#include "gui/views/quick_tag_list.h"
 #include "support/cli_runner.h"
 #include "support/test_volume.h"
 #include "tagging_fixture.h"

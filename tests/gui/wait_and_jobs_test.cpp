@@ -15,11 +15,11 @@
 #include <optional>
 #include <thread>
 
-#include "gui/browser/folder_tree.h"
 #include "gui/shell/job_progress.h"
 #include "gui/shell/job_runner.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/wait_window.h"
+#include "gui/views/folder_tree.h"
 #include "gui_test_support.h"
 #include "object_data_window.h"
 #include "watched_job.h"

@@ -19,10 +19,7 @@
 #include <mutex>
 
 #include "gui/browser/file_operations.h"
-#include "gui/browser/folder_tree.h"
-#include "gui/browser/object_list_view.h"
 #include "gui/browser/preview_window.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/list_message_box.h"
 #include "gui/search/unreadable_report.h"
@@ -30,6 +27,9 @@
 #include "gui/shell/job_runner.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/result_list_view.h"
 #include "gui_test_support.h"
 #include "search_test_tree.h"
 

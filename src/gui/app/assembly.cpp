@@ -27,7 +27,7 @@ Application::Application(ApplicationInputs inputs, Dialogs& dialogs)
     : m_state(std::make_unique<AppState>(std::move(inputs.programFolder),
                                          std::move(inputs.arguments), std::move(inputs.streams),
                                          std::move(inputs.files))),
-      m_window(std::make_unique<MainWindow>(*m_state, dialogs)) {
+      m_window(std::make_unique<MainWindow>(*m_state, dialogs, std::move(inputs.desktopKeys))) {
     attachAreas(dialogs, inputs.database);
     setStartupHooks();
 }

@@ -11,6 +11,7 @@
 #include "core/dictionary/tag_database.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "gui/platform/global_hotkeys.h"
 
 namespace qm {
 
@@ -34,6 +35,8 @@ struct ApplicationInputs {
     std::unique_ptr<FileIo> files;
     // How the tag database seals itself; tests lower the cost of deriving its key.
     TagDatabaseOptions database;
+    // The desktop's key grab; none means the grab of the platform the program runs on.
+    std::unique_ptr<GlobalHotkeys> desktopKeys = nullptr;
 
     // A program folder on the real disk, with no arguments: the screenshot and benchmark programs.
     static ApplicationInputs onRealDisk(std::filesystem::path programFolder);

@@ -11,7 +11,7 @@
 
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
-#include "gui/browser/object_row.h"
+#include "gui/views/object_row.h"
 
 namespace qm {
 

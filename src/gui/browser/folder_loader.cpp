@@ -5,8 +5,8 @@
 
 #include "core/platform/thread_priority.h"
 #include "gui/browser/folder_listing.h"
-#include "gui/browser/object_row_model.h"
 #include "gui/shell/app_state.h"
+#include "gui/views/object_row_model.h"
 
 namespace qm {
 

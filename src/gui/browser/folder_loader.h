@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "gui/browser/object_row.h"
+#include "gui/views/object_row.h"
 
 namespace qm {
 

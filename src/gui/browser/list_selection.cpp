@@ -1,10 +1,10 @@
 #include "gui/browser/list_selection.h"
 
 #include "gui/browser/browser_state.h"
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/object_row_model.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/object_row_model.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {

@@ -7,14 +7,14 @@
 
 #include "core/store/record.h"
 #include "gui/browser/browser_state.h"
-#include "gui/browser/object_list_view.h"
 #include "gui/browser/object_texts.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 

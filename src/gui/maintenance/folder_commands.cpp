@@ -1,6 +1,6 @@
 #include "gui/maintenance/folder_commands.h"
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/object_row_model.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/object_row_model.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,7 +12,6 @@
 #include "core/store/name_tags.h"
 #include "core/store/tag_store.h"
 #include "core/tagging/tags_below.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/maintenance/outcome_text.h"
 #include "gui/search/window_reach.h"
@@ -23,6 +22,7 @@
 #include "gui/shell/wait_window.h"
 #include "gui/shell/window_services.h"
 #include "gui/tagging/tagging_outcome.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {

@@ -8,9 +8,7 @@
 
 #include "core/settings/config.h"
 #include "gui/browser/browser_controller.h"
-#include "gui/browser/folder_tree.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/error_text.h"
@@ -18,6 +16,8 @@
 #include "gui/shell/nothing_selected.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/quick_tag_list.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"
 

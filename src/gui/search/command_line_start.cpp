@@ -3,7 +3,6 @@
 #include "core/platform/other_instances.h"
 #include "core/search/command_line_search.h"
 #include "core/search/search_texts.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/search/search_controller.h"
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
@@ -13,6 +12,7 @@
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/result_list_view.h"
 
 namespace qm {
 

@@ -10,7 +10,6 @@
 #include "core/search/memo_search.h"
 #include "core/search/search_texts.h"
 #include "core/settings/config_keys.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/search/unreadable_report.h"
 #include "gui/search/window_reach.h"
@@ -22,6 +21,7 @@
 #include "gui/shell/progress_hooks.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/result_list_view.h"
 
 namespace qm {
 

@@ -5,10 +5,10 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "gui/browser/folder_tree.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/folder_tree.h"
 #include "gui/widgets/tab_control.h"
 
 namespace qm {

@@ -11,11 +11,11 @@
 #include <QTextEdit>
 
 #include "core/settings/config_keys.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/settings/virtual_keys.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/menu_registry.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/quick_tag_list.h"
 
 namespace qm {
 

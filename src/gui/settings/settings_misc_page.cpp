@@ -10,16 +10,16 @@
 #include <QTreeView>
 
 #include "core/settings/config.h"
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/settings/settings_window.h"
-#include "gui/settings/skins.h"
+#include "gui/settings/skin_choice.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
 #include "gui/shell/error_text.h"
 #include "gui/shell/window_services.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/quick_tag_list.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/report_list.h"
 
 namespace qm {

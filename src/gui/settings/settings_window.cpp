@@ -18,13 +18,13 @@
 #include "gui/settings/guard_switch.h"
 #include "gui/settings/key_box.h"
 #include "gui/settings/settings_names.h"
-#include "gui/settings/skins.h"
+#include "gui/settings/skin_choice.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/error_text.h"
-#include "gui/shell/guard_status.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/window_services.h"
 #include "gui/widgets/report_list.h"
+#include "gui/widgets/skins.h"
 
 namespace qm {
 
@@ -159,12 +159,7 @@ QWidget* SettingsWindow::buildMiscPage() {
     grid->addWidget(m_preview, 5, 0, 1, 3);
     m_guard = new GuardSwitch(
         m_config, *m_services.state().userServices, m_services.dialogs(),
-        [this] {
-            if (auto* status = m_services.status()->findChild<GuardStatus*>(kGuardStatusName)) {
-                status->refresh();
-            }
-        },
-        page);
+        [this] { m_services.status()->refreshGuardStatus(); }, page);
     grid->addWidget(m_guard, 6, 0, 1, 3);
     grid->setRowStretch(7, 1);
     connect(m_skins, &QComboBox::activated, this, &SettingsWindow::skinChosen);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "gui/views/my_computer.h"
+
 namespace qm::ui {
 
 // Left band: folders and files.
@@ -67,8 +69,5 @@ inline const QString kFileDialog = QStringLiteral("通用对话框");
 inline const QString kFloatAssignButton = QStringLiteral("按钮_浮动添加勾选标签");
 inline const QString kFloatTagButton = QStringLiteral("按钮_浮动打标签");
 inline const QString kStatusBar = QStringLiteral("状态条");
-
-// The parsing name of the virtual root above every folder.
-inline const QString kMyComputer = QStringLiteral("::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
 
 }  // namespace qm::ui

@@ -14,15 +14,15 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "gui/browser/folder_tree.h"
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/common_file_dialog.h"
-#include "gui/panels/feedback_label.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/control_table.h"
 #include "gui/shell/status_bar.h"
+#include "gui/views/feedback_label.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/quick_tag_list.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/report_list.h"
 #include "gui/widgets/tab_control.h"

@@ -1,6 +1,7 @@
 #include "gui/shell/guard_status.h"
 
 #include "core/platform/user_services.h"
+#include "gui/shell/status_bar.h"
 
 namespace qm {
 
@@ -18,9 +19,9 @@ void GuardStatus::refresh() {
                     : QStringLiteral("可在 设置 → 杂项 中开启“自动修复丢失的标签”"));
 }
 
-GuardStatus* installGuardStatus(QStatusBar& bar, UserServices& services) {
+GuardStatus* installGuardStatus(StatusBar& bar, UserServices& services) {
     auto* status = new GuardStatus(services, &bar);
-    bar.addPermanentWidget(status);
+    bar.setGuardStatus(status);
     return status;
 }
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <QLabel>
-#include <QStatusBar>
 
 namespace qm {
 
+class StatusBar;
 class UserServices;
 
 class GuardStatus : public QLabel {
@@ -22,7 +22,7 @@ private:
 };
 
 // Puts the guard's word at the right end of the status bar.
-GuardStatus* installGuardStatus(QStatusBar& bar, UserServices& services);
+GuardStatus* installGuardStatus(StatusBar& bar, UserServices& services);
 
 inline const QString kGuardStatusName = QStringLiteral("标签_自动修复状态");
 

@@ -10,12 +10,8 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include "gui/browser/folder_tree.h"
-#include "gui/browser/object_list_view.h"
-#include "gui/browser/result_list_view.h"
 #include "gui/dialogs/aux_windows.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/job_runner.h"
@@ -23,6 +19,10 @@
 #include "gui/shell/menu_table.h"
 #include "gui/shell/status_bar.h"
 #include "gui/shell/wait_window.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/quick_tag_list.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/owned_window.h"
 #include "gui/widgets/pictures.h"
 #include "gui/widgets/report_list.h"
@@ -31,12 +31,17 @@
 
 namespace qm {
 
-MainWindow::MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(AppState& state, Dialogs& dialogs,
+                       std::unique_ptr<GlobalHotkeys> desktopKeys, QWidget* parent)
     : QMainWindow(parent),
       m_state(state),
       m_dialogs(dialogs),
       m_config(state.files(), state.programFolder()),
-      m_client(new QWidget(this)) {
+      m_client(new QWidget(this)),
+      m_desktopKeys(desktopKeys.release()) {
+    if (m_desktopKeys) {
+        m_desktopKeys->setParent(this);
+    }
     setObjectName(QStringLiteral("启动窗口"));
     setWindowTitle(windowTitleText());
     setWindowIcon(QIcon(applicationPicture(64)));

@@ -10,6 +10,7 @@
 
 #include "core/settings/config.h"
 #include "gui/dialogs/aux_windows.h"
+#include "gui/platform/global_hotkeys.h"
 #include "gui/shell/control_set.h"
 #include "gui/shell/startup_hooks.h"
 #include "gui/shell/window_services.h"
@@ -30,7 +31,10 @@ public:
     static constexpr QSize kStartSize{1098, 680};
     static constexpr QPoint kStartPosition{50, 50};
 
-    MainWindow(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+    // `desktopKeys` is the desktop's key grab (a test's own); without one, start-up takes the grab
+    // of the platform the program runs on.
+    MainWindow(AppState& state, Dialogs& dialogs,
+               std::unique_ptr<GlobalHotkeys> desktopKeys = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     static QString windowTitleText();
@@ -114,6 +118,7 @@ private:
     void applyFontSize();
     void clearCurrentTags();
     void registerSystemHotkeys();
+    GlobalHotkeys& desktopKeys();
     bool runCommandLineSearchIfAsked();
     void colourQuickTags();
     void restyleGroupBoxes();
@@ -131,6 +136,8 @@ private:
     WaitWindowHost* m_wait;
     JobRunner* m_jobs;
     QPointer<FirstRunGuide> m_guide;
+    // A child of the window, so the grabs end with it.
+    GlobalHotkeys* m_desktopKeys = nullptr;
     bool m_started = false;
     bool m_tagDictionaryLocked = false;
 };

@@ -7,20 +7,19 @@
 #include <QTreeView>
 #include <filesystem>
 
-#include "gui/browser/folder_tree.h"
-#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/panels/feedback_label.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/platform/global_hotkeys.h"
-#include "gui/settings/skins.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/control_names.h"
 #include "gui/shell/main_window.h"
-
-#include "gui/browser/result_list_view.h"
+#include "gui/views/feedback_label.h"
+#include "gui/views/folder_tree.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/quick_tag_list.h"
+#include "gui/views/result_list_view.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/report_list.h"
+#include "gui/widgets/skins.h"
 
 namespace qm {
 
@@ -42,17 +41,6 @@ const SystemHotkey kSystemHotkeys[] = {
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Left, FeedbackLabel::kCollapseAll, "Ctrl + Shift + ←"},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_Right, FeedbackLabel::kExpandAll, "Ctrl + Shift + →"},
 };
-
-// The desktop's key grab: one a test gave the window as a child before start-up, else the grab of
-// the platform the program runs on. The window owns it, so the grabs end with the window.
-GlobalHotkeys* globalHotkeysOf(MainWindow& window) {
-    if (auto* given = window.findChild<GlobalHotkeys*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return given;
-    }
-    GlobalHotkeys* made = makeGlobalHotkeys().release();
-    made->setParent(&window);
-    return made;
-}
 
 void reportTakenHotkeys(MainWindow& window, Dialogs& dialogs, const QStringList& keys) {
     if (keys.isEmpty()) {
@@ -173,7 +161,7 @@ void MainWindow::clearCurrentTags() {
 // program holds it, it works while a window of the program has the focus.
 void MainWindow::registerSystemHotkeys() {
     auto* feedback = m_controls.get<FeedbackLabel>(ui::kFeedbackLabel);
-    GlobalHotkeys* desktop = globalHotkeysOf(*this);
+    GlobalHotkeys* desktop = &desktopKeys();
     connect(desktop, &GlobalHotkeys::pressed, feedback, &FeedbackLabel::deliver);
     QStringList taken;
     for (const SystemHotkey& key : kSystemHotkeys) {
@@ -197,6 +185,16 @@ void MainWindow::registerSystemHotkeys() {
         m_controls.get<QRadioButton>(radio)->setChecked(true);
         collapse ? collapseAllTags() : expandAllTags();
     });
+}
+
+// The grab the window was given, else the grab of the platform the program runs on, taken when
+// the keys are first registered.
+GlobalHotkeys& MainWindow::desktopKeys() {
+    if (!m_desktopKeys) {
+        m_desktopKeys = makeGlobalHotkeys().release();
+        m_desktopKeys->setParent(this);
+    }
+    return *m_desktopKeys;
 }
 
 bool MainWindow::runCommandLineSearchIfAsked() {

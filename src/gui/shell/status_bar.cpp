@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "gui/shell/guard_status.h"
+
 namespace qm {
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
@@ -32,6 +34,17 @@ QString StatusBar::partText(int index) const {
 
 QLabel* StatusBar::part(int index) const {
     return index >= 0 && index < kParts ? m_parts[static_cast<size_t>(index)] : nullptr;
+}
+
+void StatusBar::setGuardStatus(GuardStatus* status) {
+    m_guard = status;
+    addPermanentWidget(status);
+}
+
+void StatusBar::refreshGuardStatus() {
+    if (m_guard) {
+        m_guard->refresh();
+    }
 }
 
 QString tagCountText(int count) {

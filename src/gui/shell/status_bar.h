@@ -2,12 +2,15 @@
 // job and list messages, size and time of the selected row).
 #pragma once
 
+#include <QPointer>
 #include <QStatusBar>
 #include <array>
 
 class QLabel;
 
 namespace qm {
+
+class GuardStatus;
 
 class StatusBar : public QStatusBar {
     Q_OBJECT
@@ -21,8 +24,14 @@ public:
     QString partText(int part) const;
     QLabel* part(int part) const;
 
+    // The guard's word at the right end, once the program installs one (installGuardStatus).
+    void setGuardStatus(GuardStatus* status);
+    // Asks the guard again after a change; nothing when no word is installed.
+    void refreshGuardStatus();
+
 private:
     std::array<QLabel*, kParts> m_parts{};
+    QPointer<GuardStatus> m_guard;
 };
 
 // Part 1's text: "当前共 " N " 个标签".

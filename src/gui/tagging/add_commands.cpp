@@ -4,9 +4,7 @@
 #include <QListWidget>
 #include <QTreeView>
 
-#include "gui/browser/object_list_view.h"
 #include "gui/dialogs/dialogs.h"
-#include "gui/panels/quick_tag_list.h"
 #include "gui/search/window_reach.h"
 #include "gui/shell/app_state.h"
 #include "gui/shell/common_texts.h"
@@ -18,6 +16,8 @@
 #include "gui/tagging/tagging_outcome.h"
 #include "gui/tagging/tree_tags.h"
 #include "gui/tags/tag_tree_controller.h"
+#include "gui/views/object_list_view.h"
+#include "gui/views/quick_tag_list.h"
 
 namespace qm {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/search/result_row.h"
-#include "gui/browser/name_icon_provider.h"
-#include "gui/browser/object_row.h"
+#include "gui/views/name_icon_provider.h"
+#include "gui/views/object_row.h"
 
 namespace qm {
 

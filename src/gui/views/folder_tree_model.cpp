@@ -1,12 +1,12 @@
-#include "gui/browser/folder_tree_model.h"
+#include "gui/views/folder_tree_model.h"
 
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QStorageInfo>
 
-#include "gui/browser/name_icon_provider.h"
-#include "gui/shell/control_names.h"
+#include "gui/views/my_computer.h"
+#include "gui/views/name_icon_provider.h"
 
 namespace qm {
 

@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <functional>
 
-#include "gui/browser/object_row_model.h"
+#include "gui/views/object_row_model.h"
 
 namespace qm {
 

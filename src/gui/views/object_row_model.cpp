@@ -1,4 +1,4 @@
-#include "gui/browser/object_row_model.h"
+#include "gui/views/object_row_model.h"
 
 #include <QSet>
 #include <algorithm>

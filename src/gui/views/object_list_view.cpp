@@ -1,4 +1,4 @@
-#include "gui/browser/object_list_view.h"
+#include "gui/views/object_list_view.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "gui/panels/feedback_label.h"
+#include "gui/views/feedback_label.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "gui/settings/skin_sheets.h"
+#include "gui/widgets/skin_sheets.h"
 
 #include <QHash>
 

@@ -5,7 +5,7 @@
 
 #include <QTreeView>
 
-#include "gui/browser/folder_tree_model.h"
+#include "gui/views/folder_tree_model.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "gui/browser/name_icon_provider.h"
+#include "gui/views/name_icon_provider.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "gui/panels/quick_tag_list.h"
+#include "gui/views/quick_tag_list.h"
 
 #include "gui/widgets/pictures.h"
 

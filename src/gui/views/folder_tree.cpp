@@ -1,4 +1,4 @@
-#include "gui/browser/folder_tree.h"
+#include "gui/views/folder_tree.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "gui/browser/result_list_view.h"
+#include "gui/views/result_list_view.h"
 
 #include <QDesktopServices>
 #include <QHeaderView>

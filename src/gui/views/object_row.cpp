@@ -1,5 +1,5 @@
 // Kept apart from the tag store's headers: the search's row type names its kind enum the same.
-#include "gui/browser/object_row.h"
+#include "gui/views/object_row.h"
 
 #include "core/search/result_row.h"
 #include "core/walk/title_of_path.h"

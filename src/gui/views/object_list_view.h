@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QTreeView>
 
-#include "gui/browser/object_row_model.h"
+#include "gui/views/object_row_model.h"
 
 namespace qm {
 
