@@ -14,8 +14,8 @@
 #include "core/dictionary/tag_record.h"
 #include "core/platform/file_io.h"
 #include "core/platform/stream_store.h"
+#include "gui/app/assembly.h"
 #include "gui/dialogs/scripted_dialogs.h"
-#include "gui/shell/app_state.h"
 #include "gui/shell/main_window.h"
 #include "gui/tags/dictionary_startup.h"
 
@@ -63,11 +63,10 @@ struct Run {
 
 Run measureOnce(const std::filesystem::path& home) {
     Run run;
-    qm::AppState state(home, {}, qm::makeSystemStreamStore(), qm::makeSystemFileIo());
     qm::ScriptedDialogs dialogs;
-    qm::MainWindow window(state, dialogs);
-    qm::DictionaryStartup startup(state, dialogs);
-    startup.install(window);
+    qm::Application application(qm::ApplicationInputs::onRealDisk(home), dialogs);
+    qm::MainWindow& window = application.window();
+    qm::DictionaryStartup& startup = application.dictionary();
     run.open = millis([&] {
         window.startUp();
         window.show();
