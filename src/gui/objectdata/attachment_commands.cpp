@@ -80,20 +80,23 @@ void AttachmentCommands::fillList(const std::filesystem::path& host) {
     }
 }
 
-void AttachmentCommands::addAttachment() {
-    const ListSelection rows = shownSelection(m_services);
+bool AttachmentCommands::isOneFile(const ListSelection& rows, const QString& folderRefusal) const {
     if (rows.paths.empty()) {
         tellNoRowSelected(m_services);
-        return;
+        return false;
     }
-    if (rows.paths.size() > 1) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请仅指定一个文件"));
-        return;
+    const QString refusal = rows.paths.size() > 1  ? QStringLiteral("请仅指定一个文件")
+                            : rows.folders.front() ? folderRefusal
+                                                   : QString();
+    if (!refusal.isEmpty()) {
+        m_services.dialogs().refuse(&m_services.window(), QString(), refusal);
     }
-    if (rows.folders.front()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("文件夹不能插入附件"));
+    return refusal.isEmpty();
+}
+
+void AttachmentCommands::addAttachment() {
+    const ListSelection rows = shownSelection(m_services);
+    if (!isOneFile(rows, QStringLiteral("文件夹不能插入附件"))) {
         return;
     }
     auto* dialog = m_services.controls().get<CommonFileDialog>(ui::kFileDialog);
@@ -183,18 +186,7 @@ void AttachmentCommands::deleteAttachment() {
 
 void AttachmentCommands::deleteAllAttachments() {
     const ListSelection rows = shownSelection(m_services);
-    if (rows.paths.empty()) {
-        tellNoRowSelected(m_services);
-        return;
-    }
-    if (rows.paths.size() > 1) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("请仅指定一个文件"));
-        return;
-    }
-    if (rows.folders.front()) {
-        m_services.dialogs().refuse(&m_services.window(), QString(),
-                                    QStringLiteral("文件夹没有附件"));
+    if (!isOneFile(rows, QStringLiteral("文件夹没有附件"))) {
         return;
     }
     const std::filesystem::path host = rows.paths.front();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include "gui/browser/browser_state.h"
+#include "gui/browser/list_selection.h"
 #include "gui/shell/window_services.h"
 
 namespace qm {
@@ -37,6 +38,8 @@ public:
     std::function<bool(const QUrl&)> openUrl;
 
 private:
+    // Whether the shown list's selection is exactly one file row; tells the user why not.
+    bool isOneFile(const ListSelection& rows, const QString& folderRefusal) const;
     // The file whose attachments the attachment list shows.
     std::filesystem::path hostOfList() const;
     void fillList(const std::filesystem::path& host);
