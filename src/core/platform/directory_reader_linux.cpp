@@ -88,9 +88,12 @@ Kind statKind(int dirFd, const char* name, bool followLink) {
 
 // Folders are looked at once each (never files): the entry's own inode number is that of the
 // folder a mount covers, so only a stat tells which folder a walk would really enter.
-Kind kindOf(int dirFd, const char* name, unsigned char type) {
+Kind kindOf(int dirFd, const char* name, unsigned char type, bool namesFolders) {
     switch (type) {
         case DT_DIR: {
+            if (!namesFolders) {
+                return {EntryKind::Folder, {}};
+            }
             Kind kind = statKind(dirFd, name, false);
             // A folder that cannot be looked at stays a folder: its walk reports why.
             return kind.kind == EntryKind::File ? Kind{EntryKind::Folder, {}} : kind;
@@ -131,7 +134,8 @@ public:
                 auto* entry = reinterpret_cast<LinuxDirent64*>(buffer.get() + offset);
                 offset += entry->d_reclen;
                 if (!isDotOrDotDot(entry->d_name)) {
-                    const Kind kind = kindOf(fd, entry->d_name, entry->d_type);
+                    const Kind kind =
+                        kindOf(fd, entry->d_name, entry->d_type, listing.namesSubfolders());
                     listing.add(entry->d_name, kind.kind, kind.id, entry->d_ino);
                 }
             }

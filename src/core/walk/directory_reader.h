@@ -60,6 +60,12 @@ public:
     // The listed folder itself, when the reader knows it.
     FolderId id() const { return m_id; }
     void setId(FolderId id) { m_id = id; }
+    // Whether the reader looks at each sub-folder entry to name it (Entry::id); on by default. A
+    // walk that names each folder as it opens it turns this off and spares one look per folder,
+    // which on a cold cache is a disk read made while the parent's listing waits. A setting of
+    // the buffer: reset() keeps it.
+    bool namesSubfolders() const { return m_namesSubfolders; }
+    void setNamesSubfolders(bool names) { m_namesSubfolders = names; }
 
     // Closes the folder and forgets the entries (keeping the memory for the next folder).
     void reset();
@@ -71,6 +77,7 @@ private:
     std::string m_names;
     int m_fd = -1;
     FolderId m_id;
+    bool m_namesSubfolders = true;
 };
 
 // A folder kept open for the reads of its entries after its listing has moved on to the next

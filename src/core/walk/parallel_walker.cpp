@@ -166,13 +166,25 @@ private:
         }
     }
 
+    // Whether the walk reads the folder it has just listed: each folder once, whatever path
+    // reached it (a bind mount), and no pseudo filesystem below the start. Asked here, of the
+    // folder itself, rather than of its parent's entry: the parent's worker then lists on
+    // without looking at each sub-folder, and on a cold cache the look is a disk read that the
+    // open of the folder makes anyway, on whichever worker takes it.
+    bool enters(const std::string& folder, const DirectoryListing& listing) {
+        if (!m_startEntered.exchange(true)) {
+            m_pseudo.walkStartedAt(listing.id());
+            m_visited.enter(listing);
+            return true;
+        }
+        return !m_pseudo.leavesOut(folder, listing.id()) && m_visited.enter(listing);
+    }
+
     void queueSubfolders(const std::string& folder, const DirectoryListing& listing) {
         std::lock_guard lock(m_mutex);
         int pushed = 0;
         for (std::size_t i = 0; i < listing.size(); ++i) {
-            if (listing.kind(i) == EntryKind::Folder &&
-                !isPseudoFilesystemFolder(listing, i, folder + std::string(listing.name(i))) &&
-                m_visited.enter(listing.folderId(i))) {
+            if (listing.kind(i) == EntryKind::Folder) {
                 // A push the queue cannot take loses that sub-tree, as the queue reports.
                 pushed += m_queue.pushText(folder + std::string(listing.name(i)) + '/') ? 1 : 0;
             }
@@ -186,14 +198,18 @@ private:
 
     void work(int index) {
         DirectoryListing listing;
+        listing.setNamesSubfolders(false);  // enters() names each folder once it is open
         std::string pending, prefix;
         while (auto taken = take()) {
             const std::string& folder = *taken;
-            if (m_reader.list(folder, listing).has_value()) {
-                m_folders.fetch_add(1, std::memory_order_relaxed);
+            const bool listed = m_reader.list(folder, listing).has_value();
+            if (!enters(folder, listing)) {
+                listing.reset();
+                finishFolder();
+                continue;
             }
-            if (!m_startEntered.exchange(true)) {
-                m_visited.enter(listing);  // the start folder, before any sub-folder is queued
+            if (listed) {
+                m_folders.fetch_add(1, std::memory_order_relaxed);
             }
             queueSubfolders(folder, listing);
             prefix.clear();
@@ -239,6 +255,7 @@ private:
     std::atomic<std::uint64_t> m_folders{0};
     std::atomic<std::uint64_t> m_files{0};
     VisitedFolders m_visited;
+    PseudoFilesystemDevices m_pseudo;
     std::atomic<bool> m_startEntered{false};
 };
 

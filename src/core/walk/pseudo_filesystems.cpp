@@ -71,12 +71,9 @@ bool isPseudoFilesystemMagic(std::uint64_t magic) {
     return std::ranges::find(kPseudoMagics, magic) != kPseudoMagics.end();
 }
 
-bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index,
-                              const std::string& path) {
-    const FolderId folder = listing.folderId(index);
-    if (folder.known() && listing.id().known() && folder.device == listing.id().device) {
-        return false;
-    }
+namespace {
+
+bool isPseudoFilesystemAt(const std::string& path, FolderId folder) {
     const std::optional<std::uint64_t> magic = filesystemMagicOf(path);
     if (!magic) {
         return false;
@@ -85,6 +82,39 @@ bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index
         return isDeviceFilesystem(path, folder);
     }
     return isPseudoFilesystemMagic(*magic);
+}
+
+}  // namespace
+
+bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index,
+                              const std::string& path) {
+    const FolderId folder = listing.folderId(index);
+    if (folder.known() && listing.id().known() && folder.device == listing.id().device) {
+        return false;
+    }
+    return isPseudoFilesystemAt(path, folder);
+}
+
+void PseudoFilesystemDevices::walkStartedAt(FolderId start) {
+    if (start.known()) {
+        std::lock_guard lock(m_mutex);
+        m_pseudoByDevice[start.device] = false;
+    }
+}
+
+bool PseudoFilesystemDevices::leavesOut(const std::string& folder, FolderId id) {
+    if (!id.known()) {
+        return false;  // a reader that names no folder: nothing to tell them apart by
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto known = m_pseudoByDevice.find(id.device); known != m_pseudoByDevice.end()) {
+            return known->second;
+        }
+    }
+    const bool pseudo = isPseudoFilesystemAt(folder, id);
+    std::lock_guard lock(m_mutex);
+    return m_pseudoByDevice.emplace(id.device, pseudo).first->second;
 }
 
 }  // namespace qm

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/walk/directory_reader.h"
 
@@ -23,5 +25,20 @@ bool isPseudoFilesystemMagic(std::uint64_t magic);
 // filesystem. Only an entry on another device than its folder is looked at further.
 bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index,
                               const std::string& path);
+
+// The same test made by a walk on each folder it has opened rather than on its parent's entries:
+// what each device holds is asked once, and the device of the walk's start folder is always
+// walked (a walk started inside a pseudo filesystem reads it as asked). Thread-safe.
+class PseudoFilesystemDevices {
+public:
+    // Before any other folder: the start folder, named by its own listing.
+    void walkStartedAt(FolderId start);
+    // Whether the walk leaves out `folder` (its path), which it has opened as `id`.
+    bool leavesOut(const std::string& folder, FolderId id);
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::uint64_t, bool> m_pseudoByDevice;
+};
 
 }  // namespace qm
