@@ -266,7 +266,10 @@ TEST_P(GuardVolumeTest, RecordWrittenByAnotherProgramIsMirrored) {
     }));
     EXPECT_NE(mirrorText(docs).find("\"a.txt\" [QMK标签]:<文件>+甲+新"), std::string::npos)
         << mirrorText(docs);
-    EXPECT_EQ(record(docs / "a.txt"), written);
+    // On a loaded machine one read of the "name:stream" form right after the outcome has come
+    // back empty, where every later read gave the record: what counts is that the record stays.
+    EXPECT_TRUE(waitFor([&] { return record(docs / "a.txt") == written; }, 5s))
+        << record(docs / "a.txt");
 }
 
 TEST_P(GuardVolumeTest, FolderRenamedWhileWatchedStaysWatched) {
