@@ -55,7 +55,7 @@ public:
         }
         int rc = ::close(m_fd);
         m_fd = -1;
-        if (rc != 0 || std::rename(m_temp.c_str(), m_file.c_str()) != 0) {
+        if (rc != 0 || !putInPlace()) {
             failWith(errno);
             return takeBack();
         }
@@ -64,6 +64,22 @@ public:
     }
 
 private:
+    // A scratch file trades places with its old copy, which then goes: renaming over a file makes
+    // ext4 write the new one out before the rename returns (its guard for programs that skip the
+    // sync), a wait of a fifth of a second for the 150 MB path file of a large walk, which the
+    // scratch file does not want. Only a regular file is traded: anything else at the final name
+    // is left where it is, and the rename reports why it cannot be replaced.
+    bool putInPlace() {
+        struct stat old {};
+        if (m_durability == Durability::Scratch && ::lstat(m_file.c_str(), &old) == 0 &&
+            S_ISREG(old.st_mode) &&
+            ::renameat2(AT_FDCWD, m_temp.c_str(), AT_FDCWD, m_file.c_str(), RENAME_EXCHANGE) == 0) {
+            ::unlink(m_temp.c_str());  // the old copy; if it stays, the next write removes it
+            return true;
+        }
+        return std::rename(m_temp.c_str(), m_file.c_str()) == 0;
+    }
+
     std::unexpected<Error> failWith(int e) {
         m_error = errorFromErrno(e, m_file.string(), "cannot write the file");
         return std::unexpected(*m_error);

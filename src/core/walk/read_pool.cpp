@@ -101,6 +101,18 @@ void ReadPool::work(int reader) {
     }
 }
 
+void ReadPool::noteReads(std::chrono::nanoseconds elapsed, std::size_t reads) {
+    if (reads == 0 || !cacheAnswers()) {
+        pace(elapsed, reads);
+        return;
+    }
+    if (elapsed / reads <= kWaitedForDisk) {
+        m_slowInARow.store(0, std::memory_order_relaxed);
+    } else if (m_slowInARow.fetch_add(1, std::memory_order_relaxed) + 1 >= kSlowInARow) {
+        pace(elapsed, reads);
+    }
+}
+
 // Doubling on slow reads reaches a full disk queue within a few folders of a cold walk; taking
 // readers back one at a time keeps a warm stretch between cold ones from emptying the queue.
 void ReadPool::pace(std::chrono::nanoseconds elapsed, std::size_t reads) {

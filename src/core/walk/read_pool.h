@@ -69,7 +69,12 @@ public:
     // Whether reads come from the cache: callers then read themselves rather than submit.
     bool cacheAnswers() const { return m_cacheAnswers.load(std::memory_order_relaxed); }
     // How long `reads` reads made outside the pool took, by which it paces itself as by its own.
-    void noteReads(std::chrono::nanoseconds elapsed, std::size_t reads) { pace(elapsed, reads); }
+    // While the walkers read themselves, it takes kSlowInARow folders in a row whose reads waited
+    // to hand the reads over: with more walkers than cores, a walker that loses the processor in
+    // the middle of a folder makes that one folder look slow on the warmest cache, while on a
+    // cold one nearly every folder is.
+    void noteReads(std::chrono::nanoseconds elapsed, std::size_t reads);
+    static constexpr int kSlowInARow = 8;
     // The most readers that took tasks at once during the pool's life.
     int peakActiveReaders() const { return m_peakActive.load(std::memory_order_relaxed); }
 
@@ -87,6 +92,7 @@ private:
     std::atomic<int> m_active;  // readers that may take tasks; changed under m_mutex
     std::atomic<int> m_peakActive;
     std::atomic<bool> m_cacheAnswers{true};
+    std::atomic<int> m_slowInARow{0};
     bool m_closing = false;
     bool m_stopped = false;
     std::vector<std::jthread> m_threads;

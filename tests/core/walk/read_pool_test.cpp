@@ -81,15 +81,26 @@ TEST(ReadPoolTest, ReadsThatWaitForTheDiskDeepenThePool) {
     }
 }
 
-// A walk starts reading its own folders; the first reads that wait for the disk hand them to
-// the pool for the rest of the walk, however fast later reads are.
+// A walk starts reading its own folders; a run of folders whose reads wait for the disk hands
+// them to the pool for the rest of the walk, however fast later reads are. One slow folder
+// between fast ones (a walker that lost the processor) does not.
 TEST(ReadPoolTest, TheWalkersReadThemselvesUntilTheDiskIsWaitedFor) {
     ReadPool pool(std::stop_token{}, 8);
+    const auto slow = ReadPool::kWaitedForDisk * 2 * 100;
     EXPECT_TRUE(pool.cacheAnswers());
     pool.noteReads(ReadPool::kFromCache / 2 * 100, 100);
     pool.noteReads((ReadPool::kFromCache + ReadPool::kWaitedForDisk) / 2 * 100, 100);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i + 1 < ReadPool::kSlowInARow; ++i) {
+            pool.noteReads(slow, 100);
+        }
+        pool.noteReads(ReadPool::kFromCache / 2 * 100, 100);
+    }
     EXPECT_TRUE(pool.cacheAnswers());
-    pool.noteReads(ReadPool::kWaitedForDisk * 2 * 100, 100);
+    EXPECT_EQ(pool.peakActiveReaders(), ReadPool::kMinReaders);
+    for (int i = 0; i < ReadPool::kSlowInARow; ++i) {
+        pool.noteReads(slow, 100);
+    }
     EXPECT_FALSE(pool.cacheAnswers());
     EXPECT_EQ(pool.peakActiveReaders(), 2 * ReadPool::kMinReaders);
     for (int i = 0; i < 4 * ReadPool::kMinReaders; ++i) {
