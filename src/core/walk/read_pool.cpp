@@ -4,7 +4,32 @@
 
 namespace qm {
 
-ReadPool::ReadPool(std::stop_token stop, int maxReaders)
+namespace {
+
+// A shorter look at the processor clock says little: its ticks are coarse.
+constexpr auto kShortestLook = std::chrono::milliseconds(50);
+
+}  // namespace
+
+ProgramProcessorUse::ProgramProcessorUse()
+    : m_wallMark(std::chrono::steady_clock::now()), m_processorMark(std::clock()) {}
+
+std::optional<double> ProgramProcessorUse::operator()() {
+    std::lock_guard lock(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    const std::clock_t processor = std::clock();
+    const std::chrono::duration<double> wall = now - m_wallMark;
+    if (wall < kShortestLook || processor == static_cast<std::clock_t>(-1)) {
+        return std::nullopt;
+    }
+    const double used = static_cast<double>(processor - m_processorMark) / CLOCKS_PER_SEC;
+    m_wallMark = now;
+    m_processorMark = processor;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return used / wall.count() / cores;
+}
+
+ReadPool::ReadPool(std::stop_token stop, int maxReaders, ProcessorUse processorUse)
     : m_maxReaders(std::max(1, maxReaders)),
       m_active(std::min(kMinReaders, m_maxReaders)),
       m_peakActive(m_active.load()),
@@ -13,7 +38,10 @@ ReadPool::ReadPool(std::stop_token stop, int maxReaders)
                    m_stopped = true;
                    m_taskReady.notify_all();
                    m_paused.notify_all();
-               })) {
+               })),
+      m_processorUse(processorUse
+                         ? std::move(processorUse)
+                         : [own = std::make_shared<ProgramProcessorUse>()] { return (*own)(); }) {
     m_threads.reserve(static_cast<std::size_t>(m_maxReaders));
     for (int i = 0; i < m_maxReaders; ++i) {
         m_threads.emplace_back([this, i] { work(i); });
@@ -108,8 +136,20 @@ void ReadPool::noteReads(std::chrono::nanoseconds elapsed, std::size_t reads) {
     }
     if (elapsed / reads <= kWaitedForDisk) {
         m_slowInARow.store(0, std::memory_order_relaxed);
-    } else if (m_slowInARow.fetch_add(1, std::memory_order_relaxed) + 1 >= kSlowInARow) {
+        return;
+    }
+    // Asked at every kSlowInARow-th slow folder in a row: the clock is a system call.
+    if ((m_slowInARow.fetch_add(1, std::memory_order_relaxed) + 1) % kSlowInARow != 0) {
+        return;
+    }
+    const std::optional<double> used = m_processorUse();
+    if (!used) {
+        return;
+    }
+    if (*used < kBusyProcessor) {
         pace(elapsed, reads);
+    } else {
+        m_slowInARow.store(0, std::memory_order_relaxed);
     }
 }
 

@@ -22,10 +22,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -38,6 +40,23 @@ public:
     // Runs on reader `reader` (0 to ReadPool::readers() - 1; one task at a time per reader) and
     // returns how many reads it made, by which the pool paces itself.
     virtual std::size_t run(int reader) = 0;
+};
+
+// The share of the machine's processors (0 to 1) the program used since the last call, or
+// nothing when too little time has passed to tell.
+using ProcessorUse = std::function<std::optional<double>()>;
+
+// The program's own use, measured with its processor clock; each call made from a new object
+// measures from its construction.
+class ProgramProcessorUse {
+public:
+    ProgramProcessorUse();
+    std::optional<double> operator()();
+
+private:
+    std::mutex m_mutex;
+    std::chrono::steady_clock::time_point m_wallMark;
+    std::clock_t m_processorMark;
 };
 
 class ReadPool {
@@ -53,7 +72,10 @@ public:
     static constexpr std::chrono::microseconds kWaitedForDisk{20};
     static constexpr std::chrono::microseconds kFromCache{5};
 
-    explicit ReadPool(std::stop_token stop, int maxReaders = kMaxReaders);
+    // A pool turns on only when the processor has room (see noteReads): `processorUse` says how
+    // much of it the program takes; empty, the program's own use is measured.
+    explicit ReadPool(std::stop_token stop, int maxReaders = kMaxReaders,
+                      ProcessorUse processorUse = {});
     ~ReadPool();
     ReadPool(const ReadPool&) = delete;
     ReadPool& operator=(const ReadPool&) = delete;
@@ -72,9 +94,15 @@ public:
     // While the walkers read themselves, it takes kSlowInARow folders in a row whose reads waited
     // to hand the reads over: with more walkers than cores, a walker that loses the processor in
     // the middle of a folder makes that one folder look slow on the warmest cache, while on a
-    // cold one nearly every folder is.
+    // cold one nearly every folder is. And the processor must have room: when the walkers'
+    // waits keep the processor busy anyway (a disk that answers in microseconds, whose reads
+    // cost more processor time in the kernel than they wait), handing reads to more threads
+    // only adds their hand-over and wake-ups, measured at a fifth more time on a cold walk of
+    // a million files on such a disk.
     void noteReads(std::chrono::nanoseconds elapsed, std::size_t reads);
     static constexpr int kSlowInARow = 8;
+    // Above this share of the processors the walk counts as held by the processor, not the disk.
+    static constexpr double kBusyProcessor = 0.75;
     // The most readers that took tasks at once during the pool's life.
     int peakActiveReaders() const { return m_peakActive.load(std::memory_order_relaxed); }
 
@@ -97,6 +125,7 @@ private:
     bool m_stopped = false;
     std::vector<std::jthread> m_threads;
     std::stop_callback<std::function<void()>> m_onStop;
+    ProcessorUse m_processorUse;
 };
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -82,12 +83,25 @@ TEST(ReadPoolTest, ReadsThatWaitForTheDiskDeepenThePool) {
 }
 
 // A walk starts reading its own folders; a run of folders whose reads wait for the disk hands
-// them to the pool for the rest of the walk, however fast later reads are. One slow folder
-// between fast ones (a walker that lost the processor) does not.
+// them to the pool for the rest of the walk, however fast later reads are, unless the processor
+// is kept busy all the same. One slow folder between fast ones (a walker that lost the
+// processor) does not.
 TEST(ReadPoolTest, TheWalkersReadThemselvesUntilTheDiskIsWaitedFor) {
-    ReadPool pool(std::stop_token{}, 8);
+    std::optional<double> processorUse = ReadPool::kBusyProcessor + 0.1;
+    ReadPool pool(std::stop_token{}, 8, [&] { return processorUse; });
     const auto slow = ReadPool::kWaitedForDisk * 2 * 100;
     EXPECT_TRUE(pool.cacheAnswers());
+    for (int i = 0; i < 4 * ReadPool::kSlowInARow; ++i) {
+        pool.noteReads(slow, 100);
+    }
+    EXPECT_TRUE(pool.cacheAnswers());  // the processor was the limit, not the disk
+    processorUse = std::nullopt;       // too soon to tell
+    for (int i = 0; i < 4 * ReadPool::kSlowInARow; ++i) {
+        pool.noteReads(slow, 100);
+    }
+    EXPECT_TRUE(pool.cacheAnswers());
+    processorUse = ReadPool::kBusyProcessor / 2;
+    pool.noteReads(ReadPool::kFromCache / 2 * 100, 100);
     pool.noteReads(ReadPool::kFromCache / 2 * 100, 100);
     pool.noteReads((ReadPool::kFromCache + ReadPool::kWaitedForDisk) / 2 * 100, 100);
     for (int round = 0; round < 3; ++round) {
