@@ -310,9 +310,41 @@ std::string encode(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// The three-byte form holds every Chinese character: encoded here without the general decoder,
+// which the walks' path files (a million names) feel. 0 when the bytes at utf8[i] are not a
+// well-formed three-byte character with a two-byte stored form.
+std::uint32_t twoByteCodeOfThreeByteForm(const CodeTables& table, std::string_view utf8, size_t i) {
+    if (i + 2 >= utf8.size()) {
+        return 0;
+    }
+    const auto c0 = static_cast<unsigned char>(utf8[i]);
+    const auto c1 = static_cast<unsigned char>(utf8[i + 1]);
+    const auto c2 = static_cast<unsigned char>(utf8[i + 2]);
+    if ((c0 >> 4) != 0xE || (c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) {
+        return 0;
+    }
+    const char32_t cp = ((c0 & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
+    if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;  // overlong, or a surrogate (our escapes among them): the general path
+    }
+    const std::uint32_t code = table.encode[cp];
+    return code > 0xFF && code <= 0xFFFF ? code : 0;
+}
+
+}  // namespace
+
 void encodeAppend(std::string& out, std::string_view utf8) {
+    const CodeTables& table = tables();
     size_t i = 0;
     while (i < utf8.size()) {
+        if (const std::uint32_t code = twoByteCodeOfThreeByteForm(table, utf8, i); code != 0) {
+            const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+            out.append(pair, 2);
+            i += 3;
+            continue;
+        }
         // ASCII stays as it is: copy each run of it at once (paths are mostly ASCII around their
         // non-ASCII names).
         size_t run = i;

@@ -80,7 +80,8 @@ private:
     void noteFailure(int errnoValue, const std::string& path);
 
     StreamFormCache& m_forms;
-    std::string m_value;  // reused from entry to entry: no allocation per file
+    std::string m_value;         // reused from entry to entry: no allocation per file
+    std::string m_attributesOf;  // the stream m_attribute and m_sambaAttribute name
     std::string m_attribute;
     std::string m_sambaAttribute;
     std::string m_names;  // the attribute names of the entry listed last

@@ -83,8 +83,11 @@ std::optional<std::string_view> FolderStreamReader::read(int folderFd, const cha
     // One listing tells the many files that carry no attributes at all apart in one call, and
     // says which form a tagged file's stream has: the plain attribute, or Samba's, as on objects
     // Windows clients tagged through a Samba share.
-    m_attribute.assign("user.").append(stream);
-    m_sambaAttribute.assign("user.DosStream.").append(stream).append(":$DATA");
+    if (m_attributesOf != stream) {  // the same stream for every entry of a search
+        m_attributesOf.assign(stream);
+        m_attribute.assign("user.").append(stream);
+        m_sambaAttribute.assign("user.DosStream.").append(stream).append(":$DATA");
+    }
     switch (listedForm(folderFd, name, path)) {
         case Form::None:
             return std::nullopt;

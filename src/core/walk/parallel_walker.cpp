@@ -183,10 +183,12 @@ private:
     void queueSubfolders(const std::string& folder, const DirectoryListing& listing) {
         std::lock_guard lock(m_mutex);
         int pushed = 0;
+        std::string& path = m_subfolderPath;  // under m_mutex: one buffer for every push
         for (std::size_t i = 0; i < listing.size(); ++i) {
             if (listing.kind(i) == EntryKind::Folder) {
+                path.assign(folder).append(listing.name(i)).push_back('/');
                 // A push the queue cannot take loses that sub-tree, as the queue reports.
-                pushed += m_queue.pushText(folder + std::string(listing.name(i)) + '/') ? 1 : 0;
+                pushed += m_queue.pushText(path) ? 1 : 0;
             }
         }
         // One waiting worker per new folder: waking them all for one folder lets all but one go
@@ -248,6 +250,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;
+    std::string m_subfolderPath;
     int m_busy = 0;
     int m_waiting = 0;  // workers waiting in take()
     int m_exited = 0;
