@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -312,6 +313,21 @@ std::string encode(std::string_view utf8) {
 
 namespace {
 
+// Where the run of ASCII bytes that starts at text[i] ends, looked at eight bytes at a time.
+size_t asciiRunEnd(std::string_view text, size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
 // The three-byte form holds every Chinese character: encoded here without the general decoder,
 // which the walks' path files (a million names) feel. 0 when the bytes at utf8[i] are not a
 // well-formed three-byte character with a two-byte stored form.
@@ -339,21 +355,17 @@ void encodeAppend(std::string& out, std::string_view utf8) {
     const CodeTables& table = tables();
     size_t i = 0;
     while (i < utf8.size()) {
+        // ASCII stays as it is: copy each run of it at once (paths are mostly ASCII around their
+        // non-ASCII names).
+        if (const size_t run = asciiRunEnd(utf8, i); run > i) {
+            out.append(utf8.data() + i, run - i);
+            i = run;
+            continue;
+        }
         if (const std::uint32_t code = twoByteCodeOfThreeByteForm(table, utf8, i); code != 0) {
             const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
             out.append(pair, 2);
             i += 3;
-            continue;
-        }
-        // ASCII stays as it is: copy each run of it at once (paths are mostly ASCII around their
-        // non-ASCII names).
-        size_t run = i;
-        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) {
-            ++run;
-        }
-        if (run > i) {
-            out.append(utf8.substr(i, run - i));
-            i = run;
             continue;
         }
         auto c = static_cast<unsigned char>(utf8[i]);

@@ -20,22 +20,9 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
-bool isAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Paths are UTF-8 in memory and GBK in the path file.
 void appendStored(std::string& out, std::string_view utf8) {
-    if (isAscii(utf8)) {
-        out.append(utf8);
-    } else {
-        codepage::encodeAppend(out, utf8);
-    }
+    codepage::encodeAppend(out, utf8);
 }
 
 // The path file, written in large pieces by the workers under its own lock into a temporary that
