@@ -60,6 +60,32 @@ TEST_P(FileReplaceTest, ReplacingKeepsAttributesStreamsOwnerAndMode) {
     }
 }
 
+// A scratch file (the walks' path file) trades places with its old copy where the volume can, and
+// is renamed over it where not: either way the new bytes stand under the name and no temporary or
+// old copy is left. Something else at the name (a folder) is neither replaced nor moved away.
+TEST_P(FileReplaceTest, AScratchFileTakesThePlaceOfItsOldCopyOnly) {
+    const auto file = fresh() / "temp_qmk.txt";
+    for (const char* content : {"first", "second, longer than the first"}) {
+        auto writer = files->openAtomic(file, Durability::Scratch);
+        ASSERT_TRUE(writer) << writer.error().message;
+        ASSERT_TRUE((*writer)->append(content));
+        ASSERT_TRUE((*writer)->commit());
+        EXPECT_EQ(test::readBytes(file), content);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fresh()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    const auto folder = fresh() / "taken";
+    std::filesystem::create_directories(folder / "inside");
+    auto writer = files->openAtomic(folder, Durability::Scratch);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE((*writer)->append("x"));
+    EXPECT_FALSE((*writer)->commit());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(fresh() / "taken.part"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, FileReplaceTest, test::kAllVolumes, test::VolumeKindName());
 
 }  // namespace
