@@ -13,12 +13,7 @@ ObjectListView::ObjectListView(ObjectRowModel* model, QWidget* parent)
     : QTreeView(parent), m_rows(model) {
     model->setParent(this);
     setModel(model);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpReportRows(*this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* delegate = new ReportRowDelegate(this);
     delegate->rowMarks = true;
@@ -43,12 +38,7 @@ ObjectListView::ObjectListView(ObjectRowModel* model, QWidget* parent)
 }
 
 QList<int> ObjectListView::selectedRows() const {
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) {
-        rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRowsInOrder(*this);
 }
 
 QStringList ObjectListView::selectedPaths() const {

@@ -27,12 +27,7 @@ ResultListView::ResultListView(QWidget* parent)
       m_opener(openOnDesktop) {
     setModel(m_model);
     setItemDelegate(new ReportRowDelegate(this));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);  // a hundred thousand rows scroll without measuring each
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
+    setUpReportRows(*this);  // uniform rows: a hundred thousand scroll without measuring each
     header()->setStretchLastSection(false);
     // The rows come in the order the search gives them; a header click sorts by its column and
     // a second one reverses, until the next search brings its own order.
@@ -70,12 +65,7 @@ void ResultListView::setColumnColours(QColor background, QColor text,
 }
 
 QList<int> ResultListView::selectedRows() const {
-    QList<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) {
-        rows.append(index.row());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return selectedRowsInOrder(*this);
 }
 
 // A folder row opens its folder (column 1); a file row opens the file itself.

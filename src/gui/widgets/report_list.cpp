@@ -1,19 +1,34 @@
 #include "gui/widgets/report_list.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <algorithm>
 
 #include "gui/widgets/pictures.h"
 
 namespace qm {
 
+void setUpReportRows(QTreeView& view) {
+    view.setRootIsDecorated(false);
+    view.setItemsExpandable(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+QList<int> selectedRowsInOrder(const QTreeView& view) {
+    QList<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
+        rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpReportRows(*this);
     setItemDelegate(new ReportRowDelegate(this));
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(1);  // some columns are kept 1 or 5 pixels wide

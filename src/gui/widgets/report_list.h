@@ -10,6 +10,11 @@
 
 namespace qm {
 
+// The report look every list of rows shares: flat rows, whole rows selected, several at a time.
+void setUpReportRows(QTreeView& view);
+// The rows selected in `view`, top to bottom.
+QList<int> selectedRowsInOrder(const QTreeView& view);
+
 class ReportList : public QTreeWidget {
     Q_OBJECT
 
