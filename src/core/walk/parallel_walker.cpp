@@ -20,11 +20,6 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
-// Paths are UTF-8 in memory and GBK in the path file.
-void appendStored(std::string& out, std::string_view utf8) {
-    codepage::encodeAppend(out, utf8);
-}
-
 // The path file, written in large pieces by the workers under its own lock into a temporary that
 // replaces it at the end: a walk that fails (a full volume) or is killed leaves the old one whole.
 class PathFileWriter {
@@ -201,13 +196,14 @@ private:
                 m_folders.fetch_add(1, std::memory_order_relaxed);
             }
             queueSubfolders(folder, listing);
+            // Paths are UTF-8 in memory and GBK in the path file.
             prefix.clear();
-            appendStored(prefix, folder);
+            codepage::encodeAppend(prefix, folder);
             std::uint64_t files = 0;
             for (std::size_t i = 0; i < listing.size(); ++i) {
                 if (listing.kind(i) == EntryKind::File) {
                     pending.append(prefix);
-                    appendStored(pending, listing.name(i));
+                    codepage::encodeAppend(pending, listing.name(i));
                     pending.append("\r\n");
                     ++files;
                 }

@@ -97,6 +97,7 @@ bool isPseudoFilesystemFolder(const DirectoryListing& listing, std::size_t index
 
 void PseudoFilesystemDevices::walkStartedAt(FolderId start) {
     if (start.known()) {
+        m_startDevice = start.device;
         std::lock_guard lock(m_mutex);
         m_pseudoByDevice[start.device] = false;
     }
@@ -105,6 +106,9 @@ void PseudoFilesystemDevices::walkStartedAt(FolderId start) {
 bool PseudoFilesystemDevices::leavesOut(const std::string& folder, FolderId id) {
     if (!id.known()) {
         return false;  // a reader that names no folder: nothing to tell them apart by
+    }
+    if (m_startDevice && id.device == *m_startDevice) {
+        return false;  // nearly every folder of a walk: no lock taken
     }
     {
         std::lock_guard lock(m_mutex);

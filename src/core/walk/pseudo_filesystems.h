@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,8 @@ public:
     bool leavesOut(const std::string& folder, FolderId id);
 
 private:
+    // Set before the walk queues any other folder, so the workers read it without the lock.
+    std::optional<std::uint64_t> m_startDevice;
     std::mutex m_mutex;
     std::unordered_map<std::uint64_t, bool> m_pseudoByDevice;
 };
