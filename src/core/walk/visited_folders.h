@@ -3,6 +3,7 @@
 // reached it first. Safe to share between the workers of a parallel walk.
 #pragma once
 
+#include <array>
 #include <mutex>
 #include <unordered_set>
 
@@ -18,13 +19,20 @@ public:
     bool enter(const DirectoryListing& listing) { return enter(listing.id()); }
 
 private:
+    static std::size_t hash(const FolderId& id) {
+        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
+    }
     struct Hash {
-        std::size_t operator()(const FolderId& id) const {
-            return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
-        }
+        std::size_t operator()(const FolderId& id) const { return hash(id); }
     };
-    std::mutex m_mutex;
-    std::unordered_set<FolderId, Hash> m_seen;
+    // Every folder of a walk passes here: one lock for all would have the workers of a parallel
+    // walk queue for it, so the set is split by hash into parts with a lock each.
+    struct Part {
+        std::mutex mutex;
+        std::unordered_set<FolderId, Hash> seen;
+    };
+    static constexpr std::size_t kParts = 16;
+    std::array<Part, kParts> m_parts;
 };
 
 }  // namespace qm
