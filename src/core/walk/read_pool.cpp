@@ -41,7 +41,14 @@ ReadPool::ReadPool(std::stop_token stop, int maxReaders, ProcessorUse processorU
                })),
       m_processorUse(processorUse
                          ? std::move(processorUse)
-                         : [own = std::make_shared<ProgramProcessorUse>()] { return (*own)(); }) {
+                         : [own = std::make_shared<ProgramProcessorUse>()] { return (*own)(); }) {}
+
+// With m_mutex held. A walk whose reads all come from the cache never hands one over, so the
+// readers start with the first task rather than with every search.
+void ReadPool::startReaders() {
+    if (!m_threads.empty()) {
+        return;
+    }
     m_threads.reserve(static_cast<std::size_t>(m_maxReaders));
     for (int i = 0; i < m_maxReaders; ++i) {
         m_threads.emplace_back([this, i] { work(i); });
@@ -59,6 +66,7 @@ void ReadPool::submit(std::unique_ptr<ReadTask> task, int caller) {
             return;
         }
         if (m_queue.size() < kMaxQueued) {
+            startReaders();
             m_queue.push_back(std::move(task));
             if (m_queue.size() > kMaxQueued / 2) {
                 deepen();  // the readers fall behind
@@ -71,13 +79,15 @@ void ReadPool::submit(std::unique_ptr<ReadTask> task, int caller) {
 }
 
 void ReadPool::finish() {
+    std::vector<std::jthread> readers;
     {
         std::lock_guard lock(m_mutex);
         m_closing = true;
         m_taskReady.notify_all();
         m_paused.notify_all();
+        readers = std::move(m_threads);
     }
-    m_threads.clear();  // joins
+    readers.clear();  // joins
     std::lock_guard lock(m_mutex);
     m_queue.clear();  // what a stop left unrun
 }

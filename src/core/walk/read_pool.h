@@ -107,6 +107,7 @@ public:
     int peakActiveReaders() const { return m_peakActive.load(std::memory_order_relaxed); }
 
 private:
+    void startReaders();
     void work(int reader);
     std::unique_ptr<ReadTask> take(int reader);
     void pace(std::chrono::nanoseconds elapsed, std::size_t reads);
