@@ -97,6 +97,14 @@ std::optional<std::filesystem::path> ntfsRoot(VolumeKind kind, std::string* whyN
 
 }  // namespace
 
+bool changeMountTable() {
+    TempDir point;
+    if (::mount("tmpfs", point.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+        return false;
+    }
+    return ::umount2(point.path().c_str(), 0) == 0;
+}
+
 bool ntfsRequired() {
     return std::getenv("QUILLMARK_REQUIRE_NTFS") != nullptr || std::filesystem::exists("/dev/fuse");
 }

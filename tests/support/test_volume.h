@@ -37,6 +37,11 @@ bool ntfsRequired();
         QSKIP((whyNot).c_str());                                     \
     } while (false)
 
+// Mounts a small tmpfs and unmounts it again, as another program mounting a stick would: answers
+// cached per volume until the mount table changes are then asked afresh. False when the system
+// refused (tests run as root).
+bool changeMountTable();
+
 // Fixture for tests that run once on each volume: fresh() is an empty folder on it.
 class VolumeTest : public ::testing::TestWithParam<VolumeKind> {
 protected:

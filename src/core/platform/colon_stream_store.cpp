@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "core/platform/attribute_name_limit.h"
 #include "core/platform/stream_replace.h"
@@ -77,10 +78,44 @@ void forgetStaleEntry(const std::string& path) {
     (void)::unlink(path.c_str());
 }
 
+// Only a volume that does not know the attribute says no. Any other failure says nothing of the
+// volume: the object was renamed away since it was found, or it is a "name:stream" entry, which
+// the volume lets us open and stat but not ask for its streams. Taking such a failure for "no"
+// would send every later read and write on the volume to attributes it does not keep.
+std::optional<bool> streamListAnswer(const std::filesystem::path& path, int& why) {
+    if (getxattr(path.c_str(), kListAttribute, nullptr, 0) >= 0) {
+        return true;
+    }
+    why = errno;
+    if (why == ENODATA || why == ENOTSUP) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+bool sameVolume(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev;
+}
+
 }  // namespace
 
-bool ColonStreamStore::volumeSpeaksColon(const std::filesystem::path& object) {
-    return getxattr(object.c_str(), kListAttribute, nullptr, 0) >= 0;
+Result<bool> ColonStreamStore::volumeSpeaksColon(const std::filesystem::path& object) {
+    int why = 0;
+    if (auto answer = streamListAnswer(object, why)) {
+        return *answer;
+    }
+    // The folder holding the object stays put while its entries come and go.
+    const auto folder = object.parent_path();
+    if (!folder.empty() && sameVolume(object, folder)) {
+        if (auto answer = streamListAnswer(folder, why)) {
+            return *answer;
+        }
+    }
+    return std::unexpected(
+        errorFromErrno(why, object.string(), "cannot tell which form of streams the volume keeps"));
 }
 
 Result<std::string> ColonStreamStore::read(const std::filesystem::path& object,

@@ -16,8 +16,10 @@ public:
     Result<std::vector<std::string>> list(const std::filesystem::path& object) override;
     Result<std::uint64_t> size(const std::filesystem::path& object, std::string_view name) override;
 
-    // True when the volume holding `object` answers the stream-list attribute.
-    static bool volumeSpeaksColon(const std::filesystem::path& object);
+    // Whether the volume holding `object` answers the stream-list attribute; an error when
+    // neither the object nor its folder could tell (callers that cache the answer per volume
+    // must not cache that).
+    static Result<bool> volumeSpeaksColon(const std::filesystem::path& object);
 };
 
 }  // namespace qm

@@ -32,7 +32,8 @@ class StreamFormCache {
 public:
     explicit StreamFormCache(StreamReadFault fault = {}) : m_fault(std::move(fault)) {}
     const StreamReadFault& fault() const { return m_fault; }
-    bool speaksColon(DeviceId device, const std::string& folderPath);
+    // nullopt when the folder could not tell (then nothing is kept for its volume).
+    std::optional<bool> speaksColon(DeviceId device, const std::string& folderPath);
     bool relativeReadsMissing() const { return m_noRelativeReads.load(std::memory_order_relaxed); }
     void noteRelativeReadsMissing() { m_noRelativeReads.store(true); }
     bool relativeListsMissing() const { return m_noRelativeLists.load(std::memory_order_relaxed); }

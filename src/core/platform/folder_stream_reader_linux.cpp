@@ -40,13 +40,17 @@ long getAttributeAt(int folderFd, const char* name, const char* attribute, void*
 
 }  // namespace
 
-bool StreamFormCache::speaksColon(DeviceId device, const std::string& folderPath) {
+std::optional<bool> StreamFormCache::speaksColon(DeviceId device, const std::string& folderPath) {
     std::lock_guard lock(m_mutex);
-    auto it = m_colon.find(device);
-    if (it == m_colon.end()) {
-        it = m_colon.emplace(device, ColonStreamStore::volumeSpeaksColon(folderPath)).first;
+    if (auto it = m_colon.find(device); it != m_colon.end()) {
+        return it->second;
     }
-    return it->second;
+    auto colon = ColonStreamStore::volumeSpeaksColon(folderPath);
+    if (!colon) {
+        return std::nullopt;  // a folder removed during the walk says nothing of its volume
+    }
+    m_colon.emplace(device, *colon);
+    return *colon;
 }
 
 void FolderStreamReader::enterFolder(int folderFd, const std::string& folderPath,
@@ -59,8 +63,9 @@ void FolderStreamReader::enterFolder(int folderFd, const std::string& folderPath
     }
     if (!m_known || *device != m_device) {
         m_device = *device;
-        m_colon = m_forms.speaksColon(*device, folderPath);
-        m_known = true;
+        const auto colon = m_forms.speaksColon(*device, folderPath);
+        m_colon = colon.value_or(false);
+        m_known = colon.has_value();
     }
 }
 

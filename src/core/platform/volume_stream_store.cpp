@@ -188,12 +188,15 @@ private:
         if (m_mounts.changed()) {
             m_colonByDevice.clear();
         }
-        auto it = m_colonByDevice.find(st.st_dev);
-        if (it == m_colonByDevice.end()) {
-            it = m_colonByDevice.emplace(st.st_dev, ColonStreamStore::volumeSpeaksColon(object))
-                     .first;
+        if (auto it = m_colonByDevice.find(st.st_dev); it != m_colonByDevice.end()) {
+            return it->second;
         }
-        return it->second;
+        // Kept only when the volume answered: the next object asks again otherwise.
+        auto colon = ColonStreamStore::volumeSpeaksColon(object);
+        if (colon) {
+            m_colonByDevice.emplace(st.st_dev, *colon);
+        }
+        return colon;
     }
 
     SambaShareTest m_sambaShared;

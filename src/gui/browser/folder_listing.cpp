@@ -170,7 +170,8 @@ void listFolderRows(StreamStore& streams, FileIo& files, const std::string& fold
         systemDirectoryReader().list(base, listing);
     }
     // Volumes that speak the "path:name" form go through the stream store.
-    const bool attributes = listing.size() > 0 && !ColonStreamStore::volumeSpeaksColon(base);
+    const bool attributes =
+        listing.size() > 0 && !ColonStreamStore::volumeSpeaksColon(base).value_or(false);
     AttributeRowReader fast;
     const repair::MirrorIndex mirror = mirrorIndexOf(files, base);
     auto flush = [&](bool last) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -108,8 +109,13 @@ protected:
         GuardSinks sinks;
         sinks.outcome = [this](const GuardOutcome& outcome) {
             log.write(outcomeLine(outcome, std::time(nullptr)));
-            std::lock_guard lock(m_mutex);
-            outcomes.push_back(outcome);
+            {
+                std::lock_guard lock(m_mutex);
+                outcomes.push_back(outcome);
+            }
+            if (afterOutcome) {
+                afterOutcome();
+            }
         };
         sinks.notice = [this](const std::string& text) {
             std::lock_guard lock(m_mutex);
@@ -178,6 +184,7 @@ protected:
     GuardLog log{guardLogPath(home.path())};
     std::unique_ptr<ScriptedWatch> watch;
     std::string refusedPart;
+    std::function<void()> afterOutcome;  // run by the guard's thread; set before it starts
     std::filesystem::path docs;
     std::map<std::string, std::string> original;
     std::vector<GuardOutcome> outcomes;
@@ -255,6 +262,10 @@ TEST_P(GuardVolumeTest, WhatIsNotItsBusinessIsLeftAlone) {
 }
 
 TEST_P(GuardVolumeTest, RecordWrittenByAnotherProgramIsMirrored) {
+    // Another program mounts something just as the guard has mirrored the record and goes on to
+    // the rest of what the write touched (on the colon form the "a.txt:streamtag" entry): this
+    // volume's records must still be read, and restored, in the form it speaks.
+    afterOutcome = [] { EXPECT_TRUE(changeMountTable()); };
     startGuard();
     const std::string written = codepage::encode("<文件>+甲+新");
     ASSERT_TRUE(streams->write(docs / "a.txt", store::kTagStream, written).has_value());
@@ -266,10 +277,10 @@ TEST_P(GuardVolumeTest, RecordWrittenByAnotherProgramIsMirrored) {
     }));
     EXPECT_NE(mirrorText(docs).find("\"a.txt\" [QMK标签]:<文件>+甲+新"), std::string::npos)
         << mirrorText(docs);
-    // On a loaded machine one read of the "name:stream" form right after the outcome has come
-    // back empty, where every later read gave the record: what counts is that the record stays.
-    EXPECT_TRUE(waitFor([&] { return record(docs / "a.txt") == written; }, 5s))
-        << record(docs / "a.txt");
+    EXPECT_EQ(record(docs / "a.txt"), written);
+    editorSave(docs / "b.txt");
+    EXPECT_TRUE(restored("b.txt")) << record(docs / "b.txt");
+    EXPECT_EQ(record(docs / "a.txt"), written);
 }
 
 TEST_P(GuardVolumeTest, FolderRenamedWhileWatchedStaysWatched) {

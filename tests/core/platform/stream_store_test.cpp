@@ -50,6 +50,19 @@ TEST_P(StreamStoreTest, EmptyValueIsAStreamOfNoBytes) {
     EXPECT_EQ(store->read(file, "streammemo").value(), "");
 }
 
+// After a mount anywhere the store asks each volume again which form it speaks. What it asks
+// first may be a name that cannot answer (a "name:stream" entry, a file renamed away a moment
+// ago): that must not settle the form of the whole volume.
+TEST_P(StreamStoreTest, VolumeFormSurvivesAnUnansweredAskAfterAMount) {
+    auto file = makeFile("a.txt");
+    ASSERT_TRUE(store->write(file, "streamtag", "<v>"));
+    ASSERT_TRUE(test::changeMountTable());
+    auto entry = file;
+    entry += ":streamtag";
+    (void)store->read(entry, "streamtag");
+    EXPECT_EQ(store->read(file, "streamtag").value_or("(unreadable)"), "<v>");
+}
+
 TEST_P(StreamStoreTest, RefusesNamesThatCouldLeaveTheObject) {
     auto file = makeFile("a");
     for (std::string_view bad :
