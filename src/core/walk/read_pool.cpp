@@ -156,6 +156,11 @@ void ReadPool::noteReads(std::chrono::nanoseconds elapsed, std::size_t reads) {
     if (!used) {
         return;
     }
+    // The first look covers the walk's start, when the walkers know a few folders between them
+    // and leave the processor idle whatever the disk does: it only starts the next look's span.
+    if (m_firstLook.exchange(false, std::memory_order_relaxed)) {
+        return;
+    }
     if (*used < kBusyProcessor) {
         pace(elapsed, reads);
     } else {

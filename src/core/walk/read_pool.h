@@ -98,7 +98,8 @@ public:
     // waits keep the processor busy anyway (a disk that answers in microseconds, whose reads
     // cost more processor time in the kernel than they wait), handing reads to more threads
     // only adds their hand-over and wake-ups, measured at a fifth more time on a cold walk of
-    // a million files on such a disk.
+    // a million files on such a disk. The processor is judged from its second look on: the
+    // first spans the walk's start, where it idles however fast the disk is.
     void noteReads(std::chrono::nanoseconds elapsed, std::size_t reads);
     static constexpr int kSlowInARow = 8;
     // Above this share of the processors the walk counts as held by the processor, not the disk.
@@ -122,6 +123,7 @@ private:
     std::atomic<int> m_peakActive;
     std::atomic<bool> m_cacheAnswers{true};
     std::atomic<int> m_slowInARow{0};
+    std::atomic<bool> m_firstLook{true};
     bool m_closing = false;
     bool m_stopped = false;
     std::vector<std::jthread> m_threads;

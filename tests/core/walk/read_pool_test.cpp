@@ -85,12 +85,18 @@ TEST(ReadPoolTest, ReadsThatWaitForTheDiskDeepenThePool) {
 // A walk starts reading its own folders; a run of folders whose reads wait for the disk hands
 // them to the pool for the rest of the walk, however fast later reads are, unless the processor
 // is kept busy all the same. One slow folder between fast ones (a walker that lost the
-// processor) does not.
+// processor) does not, and neither does the first look at the processor, which spans the
+// walk's start.
 TEST(ReadPoolTest, TheWalkersReadThemselvesUntilTheDiskIsWaitedFor) {
-    std::optional<double> processorUse = ReadPool::kBusyProcessor + 0.1;
+    std::optional<double> processorUse = ReadPool::kBusyProcessor / 2;
     ReadPool pool(std::stop_token{}, 8, [&] { return processorUse; });
     const auto slow = ReadPool::kWaitedForDisk * 2 * 100;
     EXPECT_TRUE(pool.cacheAnswers());
+    for (int i = 0; i < ReadPool::kSlowInARow; ++i) {
+        pool.noteReads(slow, 100);
+    }
+    EXPECT_TRUE(pool.cacheAnswers());  // the walk's start
+    processorUse = ReadPool::kBusyProcessor + 0.1;
     for (int i = 0; i < 4 * ReadPool::kSlowInARow; ++i) {
         pool.noteReads(slow, 100);
     }
