@@ -166,7 +166,7 @@ private:
     // Queues the folder's sub-folders but the last one, which it returns for the caller to walk
     // next. A worker that goes on down its own branch finds that branch's folders and their
     // entries still in the processor's caches; one that takes the oldest folder of the queue
-    // every time looks up paths from all over the tree, at a tenth more time for the walk.
+    // every time looks up paths from all over the tree, a few percent slower on a warm cache.
     std::optional<std::string> queueSubfolders(const std::string& folder,
                                                const DirectoryListing& listing) {
         std::size_t kept = listing.size();
