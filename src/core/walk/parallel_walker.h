@@ -1,4 +1,5 @@
-// The parallel walk of a folder tree: ten workers drain one work queue of folders and write every
+// The parallel walk of a folder tree: ten workers drain one work queue of folders (each going on
+// with the last sub-folder of the folder it has listed, queuing the others) and write every
 // file of the tree exactly once to the path file (temp_qmk.txt in the program folder; GBK, one
 // path per line, each ending with CR LF, in the order the workers find them). Only one parallel
 // walk of the program's job slot runs at a time, since every walk rewrites the one path file: a
