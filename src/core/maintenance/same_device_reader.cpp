@@ -9,9 +9,12 @@ Result<void> SameDeviceReader::list(const std::string& folder, DirectoryListing&
     const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all.kind(i) == EntryKind::Folder) {
-            // name(i) is NUL-terminated in the listing's memory.
-            const auto device =
-                entryDevice(all.fd(), all.name(i).data(), prefix + std::string(all.name(i)));
+            // The reader that named the folder has looked at it already; name(i) is
+            // NUL-terminated in the listing's memory.
+            const FolderId id = all.folderId(i);
+            const auto device = id.known() ? std::optional<DeviceId>(id.device)
+                                           : entryDevice(all.fd(), all.name(i).data(),
+                                                         prefix + std::string(all.name(i)));
             if (device != m_device) {
                 continue;
             }
