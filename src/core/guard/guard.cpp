@@ -41,12 +41,12 @@ constexpr const char* kUnread = "unknown";
 // Failures that waiting may end: a volume busy or failing for a moment under load, a probe of
 // the volume that could not tell, an object renamed away for a moment (NotFound: the next try
 // finds it back, or finds it gone for good and stops), a folder lock held by another program.
-// A value too large, a volume without streams, a link or a bad name stay as they are.
+// A value too large, a volume without streams, a link, a bad name or a right the user lacks
+// stay as they are.
 bool mayPass(ErrorCode code) {
     switch (code) {
         case ErrorCode::Io:
         case ErrorCode::Busy:
-        case ErrorCode::AccessDenied:
         case ErrorCode::VolumeFull:
         case ErrorCode::Conflict:
         case ErrorCode::NotFound:
