@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/guard/watch_tree.h"
+#include "core/platform/log.h"
 #include "core/platform/temporary_sibling.h"
 #include "core/platform/termination_signal.h"
 #include "core/repair/doctor.h"
@@ -32,6 +33,36 @@ bool guardsKind(repair::FindingKind kind) {
     return kind == repair::FindingKind::RecordLostMirrorHolds ||
            kind == repair::FindingKind::RecordLostNameHolds ||
            kind == repair::FindingKind::Differ || kind == repair::FindingKind::MirrorMissing;
+}
+
+// The source of a failure to read the object at all.
+constexpr const char* kUnread = "unknown";
+
+// Failures that waiting may end: a volume busy or failing for a moment under load, a probe of
+// the volume that could not tell, an object renamed away for a moment (NotFound: the next try
+// finds it back, or finds it gone for good and stops), a folder lock held by another program.
+// A value too large, a volume without streams, a link, a bad name or a right the user lacks
+// stay as they are.
+bool mayPass(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::Io:
+        case ErrorCode::Busy:
+        case ErrorCode::VolumeFull:
+        case ErrorCode::Conflict:
+        case ErrorCode::NotFound:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string reasonFor(const std::filesystem::path& object, const Error& error) {
+    return error.path.empty() || error.path == object.string() ? error.message : describe(error);
+}
+
+std::string waitText(std::chrono::milliseconds wait) {
+    return wait.count() % 1000 == 0 ? std::to_string(wait.count() / 1000) + " s"
+                                    : std::to_string(wait.count()) + " ms";
 }
 
 }  // namespace
@@ -65,16 +96,18 @@ Result<void> Guard::run(std::stop_token stop, int signalFd) {
         }
         auto events = m_watch.next(nextWait(), signalFd);
         if (!events) {
+            noticeUnfinished();
             return std::unexpected(events.error());
         }
         if (signalFd >= 0 && takeTerminationSignal(signalFd)) {
-            return {};
+            break;
         }
         for (const auto& event : *events) {
             handle(event);
         }
         checkDue();
     }
+    noticeUnfinished();
     return {};
 }
 
@@ -155,8 +188,73 @@ void Guard::handleWritten(const WatchEvent& event) {
 
 void Guard::checkDue() {
     for (const auto& object : m_queue.takeDue(Clock::now())) {
-        report(m_objects.check(object));
+        look(object);
     }
+}
+
+void Guard::look(const std::filesystem::path& object) {
+    const auto counted = m_failures.find(object);
+    const size_t failures = counted == m_failures.end() ? 0 : counted->second;
+    // A try after a wait must not go where the first could not: a folder on the way may have been
+    // swapped for a link meanwhile, or the watch on it ended.
+    if (!withinRoots(object)) {
+        endTries(object, "gone from the watched folders");
+        return;
+    }
+    auto checked = m_objects.check(object);
+    std::optional<GuardOutcome> outcome;
+    if (checked) {
+        outcome = std::move(*checked);
+    } else if (failures > 0 || mayPass(checked.error().code)) {
+        outcome = GuardOutcome{object, {}, kUnread, checked.error()};
+    } else {
+        logError("guard", checked.error());  // it never could be read: nothing is known lost
+        return;
+    }
+    if (!outcome) {
+        if (failures > 0) {
+            std::error_code error;
+            const bool there =
+                std::filesystem::exists(std::filesystem::symlink_status(object, error));
+            endTries(object, there ? "nothing left to mend" : "gone");
+        }
+        return;
+    }
+    if (outcome->error && mayPass(outcome->error->code) && failures < m_options.retries.size()) {
+        tryAgain(object, failures, *outcome);
+        return;
+    }
+    if (m_failures.erase(object) > 0 && outcome->error) {
+        outcome->error->message += "; given up after " + std::to_string(failures + 1) + " tries";
+    }
+    report(outcome);
+}
+
+void Guard::tryAgain(const std::filesystem::path& object, size_t failures,
+                     const GuardOutcome& failed) {
+    const auto wait = m_options.retries[failures];
+    m_failures[object] = failures + 1;
+    m_queue.retryAfter(object, Clock::now(), wait);
+    notice(object.string() +
+           (failed.source == kUnread ? ": cannot be read" : ": cannot be mended") + " yet (" +
+           reasonFor(object, *failed.error) + "); trying again in " + waitText(wait));
+}
+
+void Guard::endTries(const std::filesystem::path& object, const std::string& why) {
+    if (m_failures.erase(object) > 0) {
+        notice(object.string() + ": " + why + "; not tried again");
+    }
+}
+
+// Tries still waiting when the guard stops would otherwise end without a word.
+void Guard::noticeUnfinished() {
+    if (m_failures.empty()) {
+        return;
+    }
+    const auto more = m_failures.size() - 1;
+    notice("stopped before " + m_failures.begin()->first.string() +
+           (more > 0 ? " (and " + std::to_string(more) + " more)" : "") +
+           " could be tried again; `quillmark-cli doctor --repair` mends what is left");
 }
 
 void Guard::report(const std::optional<GuardOutcome>& outcome) {
@@ -201,7 +299,7 @@ void Guard::runPendingPass() {
     m_passAt.reset();
     for (const auto& finding : found->findings) {
         if (guardsKind(finding.kind)) {
-            report(m_objects.check(finding.path));
+            look(finding.path);
         }
     }
 }
@@ -215,6 +313,29 @@ std::optional<std::chrono::milliseconds> Guard::nextWait() const {
         wait = wait ? std::min(*wait, pass) : pass;
     }
     return wait;
+}
+
+// At or below a root, with no link on the way down from it (the root itself may lie behind one:
+// the user named it so).
+bool Guard::withinRoots(const std::filesystem::path& object) const {
+    const auto folder = object.parent_path();
+    for (const auto& root : m_options.roots) {
+        if (object == root) {
+            return true;  // a link in its place is refused by the check itself
+        }
+        const auto below = folder.lexically_relative(root);
+        if (below.empty() || *below.begin() == "..") {
+            continue;
+        }
+        std::error_code folderError;
+        std::error_code rootError;
+        const auto real = std::filesystem::canonical(folder, folderError);
+        const auto realRoot = std::filesystem::canonical(root, rootError);
+        if (!folderError && !rootError && real == (below == "." ? realRoot : realRoot / below)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Guard::isRoot(const std::filesystem::path& folder) const {

@@ -1,6 +1,5 @@
 #include "core/guard/object_guard.h"
 
-#include "core/platform/log.h"
 #include "core/repair/diagnosis.h"
 #include "core/repair/doctor_repair.h"
 #include "core/repair/record_presence.h"
@@ -72,15 +71,14 @@ std::optional<ObjectKind> kindOf(const std::filesystem::path& object) {
 
 }  // namespace
 
-std::optional<GuardOutcome> ObjectGuard::check(const std::filesystem::path& object) {
+Result<std::optional<GuardOutcome>> ObjectGuard::check(const std::filesystem::path& object) {
     const auto kind = kindOf(object);
     if (!kind || !refuseStoreFile(object)) {
         return std::nullopt;
     }
     auto copies = readCopies(m_store, object, *kind);
     if (!copies) {
-        logError("guard", copies.error());
-        return std::nullopt;
+        return std::unexpected(copies.error());
     }
     const bool wasKnown = m_known.contains(object);
     if (copies->mirror && recordHoldsTags(copies->stored)) {

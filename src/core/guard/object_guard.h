@@ -20,7 +20,8 @@ struct GuardOutcome {
     std::filesystem::path object;
     std::string record;  // the tidy record now stored
     // "mirror" or "name block" (the record came back from it), or "record" (the mirror line was
-    // written from the record).
+    // written from the record); "unknown" when the last try could not even read the object, so
+    // that where its tags would come from is not known.
     std::string source;
     std::optional<Error> error;  // the repair was refused; the object keeps its old data
 };
@@ -29,8 +30,9 @@ class ObjectGuard {
 public:
     explicit ObjectGuard(TagStore& store) : m_store(store) {}
 
-    // Looks at the object now; nullopt when nothing was to be done (or nothing could be read).
-    std::optional<GuardOutcome> check(const std::filesystem::path& object);
+    // Looks at the object now; nullopt when nothing was to be done, an error when its copies
+    // could not be read (nothing is known of it then, least of all that it was lost).
+    Result<std::optional<GuardOutcome>> check(const std::filesystem::path& object);
 
     // Objects whose record the guard has seen beside a mirror line: a later change of their
     // record is mirrored even where their line has gone.

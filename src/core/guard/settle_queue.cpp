@@ -18,6 +18,13 @@ void SettleQueue::touch(const std::filesystem::path& object, Clock::time_point n
     }
 }
 
+void SettleQueue::retryAfter(const std::filesystem::path& object, Clock::time_point now,
+                             std::chrono::milliseconds wait) {
+    // Counted from the try's own time, the longest wait does not cut it short, and a write
+    // meanwhile still brings it down to one settle time.
+    m_waiting.try_emplace(object, Waiting{now + wait, now + wait});
+}
+
 SettleQueue::Clock::time_point SettleQueue::dueOf(const Waiting& waiting) const {
     return std::min(waiting.due, waiting.first + m_settle * kLongestWaits);
 }

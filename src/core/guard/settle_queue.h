@@ -1,7 +1,8 @@
 // Objects waiting for their writer to finish: an editor's save is a burst of events (a temporary
 // written, renamed over the file, attributes set), so each object is looked at once, a settle
 // time after its last event. A file written without pause is still looked at once the longest
-// wait has passed since its first event.
+// wait has passed since its first event. An object the guard failed to mend waits here for its
+// next try as well, so that a new write in the meantime brings that try forward.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,10 @@ public:
     explicit SettleQueue(std::chrono::milliseconds settle) : m_settle(settle) {}
 
     void touch(const std::filesystem::path& object, Clock::time_point now);
+    // Looks at `object` again once `wait` has passed; an object already waiting (written again
+    // while it was looked at) keeps its earlier time.
+    void retryAfter(const std::filesystem::path& object, Clock::time_point now,
+                    std::chrono::milliseconds wait);
     // The objects whose time has come, taken out of the queue.
     std::vector<std::filesystem::path> takeDue(Clock::time_point now);
     // How long until the next object is due; nullopt when none waits.

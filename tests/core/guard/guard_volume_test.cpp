@@ -2,9 +2,11 @@
 // the ways other programs lose them (an editor's save by rename, sed -i, rsync without
 // attributes), and each record back byte for byte within a deadline waited on. What the guard
 // must leave alone (a record the user cleared, a file moved in from elsewhere, a planted link) is
-// checked once a later loss in the same folder was mended: events are handled in order.
+// checked once a later loss in the same folder was mended: events are handled in order. Failures
+// a volume gives for a moment are injected through the guard's stream store, with short retries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "core/store/mirror_file.h"
 #include "core/store/record_update.h"
 #include "core/store/store_names.h"
+#include "support/failing_platform.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
 #include "support/test_volume.h"
@@ -125,8 +128,8 @@ protected:
         if (roots.empty()) {
             roots.push_back(docs);
         }
-        m_guard = std::make_unique<Guard>(*watch, store, walker, slot,
-                                          GuardOptions{roots, std::chrono::milliseconds(100)},
+        m_guard = std::make_unique<Guard>(*watch, guardStore, walker, slot,
+                                          GuardOptions{roots, 100ms, {50ms, 100ms, 200ms}},
                                           std::move(sinks));
         m_thread = std::jthread([this](std::stop_token stop) { m_ran = m_guard->run(stop); });
         ASSERT_TRUE(waitFor([&] { return m_watching.load(); })) << "the guard did not start";
@@ -175,10 +178,31 @@ protected:
         return outcomes;
     }
 
+    std::vector<GuardOutcome> outcomesFor(const std::filesystem::path& object) {
+        auto told = takenOutcomes();
+        std::erase_if(told, [&](const GuardOutcome& each) { return each.object != object; });
+        return told;
+    }
+
+    size_t noticesWith(std::string_view part) {
+        std::lock_guard lock(m_mutex);
+        return std::count_if(notices.begin(), notices.end(), [&](const std::string& text) {
+            return text.find(part) != std::string::npos;
+        });
+    }
+
+    // Whether a fault rule is asked about `wanted` on the record stream of `object`.
+    static bool onRecord(Op wanted, Op asked, const std::filesystem::path& object,
+                         const std::filesystem::path& path, std::string_view name) {
+        return asked == wanted && path == object && name == store::kTagStream;
+    }
+
     TempDir home;
     std::unique_ptr<StreamStore> streams = makeSystemStreamStore();
     std::unique_ptr<FileIo> files = makeSystemFileIo();
     TagStore store{*streams, *files};
+    FailingStreamStore failingStreams{*streams};  // the guard's streams, which tests make fail
+    TagStore guardStore{failingStreams, *files};
     JobSlot slot{home.path()};
     ParallelWalker walker{slot, home.path() / kPathFileName};
     GuardLog log{guardLogPath(home.path())};
@@ -327,6 +351,68 @@ TEST_P(GuardVolumeTest, RemovedRootEndsItsWatchOnly) {
     EXPECT_TRUE(noticed("removed or unmounted"));
     editorSave(docs / "a.txt");
     EXPECT_TRUE(restored("a.txt"));
+}
+
+TEST_P(GuardVolumeTest, BriefFailuresAreTriedAgainUntilTheRestoreHolds) {
+    // The record cannot be read once, as when ntfs-3g answers EIO under load; then its restore is
+    // refused once, as by a busy volume.
+    std::atomic<int> readsToFail{1};
+    std::atomic<int> writesToFail{1};
+    failingStreams.setRule(
+        [&, file = docs / "a.txt"](Op op, const std::filesystem::path& path,
+                                   std::string_view name) -> std::optional<Error> {
+            if (onRecord(Op::Read, op, file, path, name) && readsToFail.fetch_sub(1) > 0) {
+                return Error{ErrorCode::Io, "Input/output error", path.string()};
+            }
+            if (onRecord(Op::Write, op, file, path, name) && writesToFail.fetch_sub(1) > 0) {
+                return Error{ErrorCode::Busy, "Device or resource busy", path.string()};
+            }
+            return std::nullopt;
+        });
+    startGuard();
+    editorSave(docs / "a.txt");
+    ASSERT_TRUE(restored("a.txt")) << record(docs / "a.txt");
+    EXPECT_TRUE(noticed("a.txt: cannot be read yet (Input/output error); trying again in 50 ms"));
+    EXPECT_TRUE(
+        noticed("a.txt: cannot be mended yet (Device or resource busy); trying again in 100 ms"));
+    ASSERT_TRUE(waitFor([&] { return !outcomesFor(docs / "a.txt").empty(); }));
+    const auto told = outcomesFor(docs / "a.txt");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].error) << told[0].error->message;
+    EXPECT_EQ(told[0].source, "mirror");
+}
+
+TEST_P(GuardVolumeTest, FailureThatLastsIsToldOnceTheTriesRunOut) {
+    // a.txt can never be restored; sub/d.txt is deleted for good as its restore is refused.
+    failingStreams.setRule([a = docs / "a.txt", d = docs / "sub/d.txt"](
+                               Op op, const std::filesystem::path& path,
+                               std::string_view name) -> std::optional<Error> {
+        if (onRecord(Op::Write, op, d, path, name)) {
+            std::error_code ignored;
+            std::filesystem::remove(d, ignored);
+        }
+        if (onRecord(Op::Write, op, a, path, name) || onRecord(Op::Write, op, d, path, name)) {
+            return Error{ErrorCode::Io, "Input/output error", path.string()};
+        }
+        return std::nullopt;
+    });
+    startGuard();
+    editorSave(docs / "a.txt");
+    editorSave(docs / "sub/d.txt");
+    ASSERT_TRUE(waitFor([&] { return !outcomesFor(docs / "a.txt").empty(); }));
+    const auto told = outcomesFor(docs / "a.txt");
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_TRUE(told[0].error);
+    EXPECT_EQ(told[0].error->message, "Input/output error; given up after 4 tries");
+    EXPECT_EQ(noticesWith("a.txt: cannot be mended yet"), 3u);
+    EXPECT_EQ(record(docs / "a.txt"), "");
+    const std::string line = (docs / "a.txt").string() +
+                             "\tfailed: Input/output error; given up after 4 tries\tmirror\n";
+    EXPECT_NE(readBytes(guardLogPath(home.path())).find(line), std::string::npos) << line;
+    // The object gone for good ends its tries without a failure told.
+    EXPECT_TRUE(noticed("d.txt: gone; not tried again"));
+    EXPECT_EQ(noticesWith("d.txt: cannot be mended yet"), 1u);
+    EXPECT_TRUE(outcomesFor(docs / "sub/d.txt").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, GuardVolumeTest, kAllVolumes, VolumeKindName{});
