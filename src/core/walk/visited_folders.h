@@ -4,8 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
 
 #include "core/walk/directory_reader.h"
 
@@ -19,19 +20,25 @@ public:
     bool enter(const DirectoryListing& listing) { return enter(listing.id()); }
 
 private:
-    static std::size_t hash(const FolderId& id) {
-        return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ULL ^ id.device);
-    }
-    struct Hash {
-        std::size_t operator()(const FolderId& id) const { return hash(id); }
-    };
-    // Every folder of a walk passes here: one lock for all would have the workers of a parallel
-    // walk queue for it, so the set is split by hash into parts with a lock each.
+    // Every folder of a walk passes here, so the set is split by hash into parts with a lock
+    // each (one lock for all had the workers of a parallel walk queue for it), and each part
+    // is an open-addressed table: a node set spent more time dividing by its prime bucket count
+    // and following pointers than the walk spent on the folder's listing.
     struct Part {
         std::mutex mutex;
-        std::unordered_set<FolderId, Hash> seen;
+        std::vector<FolderId> slots;  // a slot not known() is free; the size a power of two
+        std::size_t used = 0;
     };
     static constexpr std::size_t kParts = 16;
+    static constexpr std::size_t kFirstSlots = 256;
+
+    static std::uint64_t hash(const FolderId& id) {
+        const std::uint64_t mixed = id.inode * 0x9E3779B97F4A7C15ULL ^ id.device;
+        return mixed ^ (mixed >> 29);
+    }
+    static bool insert(std::vector<FolderId>& slots, FolderId id);
+    static void grow(Part& part);
+
     std::array<Part, kParts> m_parts;
 };
 
