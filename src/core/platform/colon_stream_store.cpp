@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/platform/attribute_name_limit.h"
+#include "core/platform/file_status.h"
 #include "core/platform/stream_replace.h"
 #include "core/platform/xattr_io.h"
 
@@ -93,13 +94,6 @@ std::optional<bool> streamListAnswer(const std::filesystem::path& path, int& why
     return std::nullopt;
 }
 
-bool sameVolume(const std::filesystem::path& a, const std::filesystem::path& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev;
-}
-
 }  // namespace
 
 Result<bool> ColonStreamStore::volumeSpeaksColon(const std::filesystem::path& object) {
@@ -109,7 +103,8 @@ Result<bool> ColonStreamStore::volumeSpeaksColon(const std::filesystem::path& ob
     }
     // The folder holding the object stays put while its entries come and go.
     const auto folder = object.parent_path();
-    if (!folder.empty() && sameVolume(object, folder)) {
+    if (const auto device = deviceOf(object);
+        !folder.empty() && device && device == deviceOf(folder)) {
         if (auto answer = streamListAnswer(folder, why)) {
             return *answer;
         }
